@@ -1,0 +1,179 @@
+#include "common/json_store.hpp"
+
+#include <atomic>
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <random>
+#include <sstream>
+
+#include "common/text.hpp"
+
+namespace common {
+namespace fs = std::filesystem;
+
+namespace {
+
+// One in-process lock per file, so two writers of one file never interleave.
+std::mutex& lock_for(const fs::path& path) {
+    static std::mutex table_mutex;
+    static std::map<std::string, std::unique_ptr<std::mutex>> table;
+    std::error_code ec;
+    fs::path key = fs::weakly_canonical(path, ec);
+    if (ec) key = fs::absolute(path, ec);
+    std::lock_guard guard(table_mutex);
+    auto& slot = table[key.lexically_normal().string()];
+    if (!slot) slot = std::make_unique<std::mutex>();
+    return *slot;
+}
+
+bool only_white_space(const std::string& text) {
+    return text.find_first_not_of(" \t\r\n\f\v") == std::string::npos;
+}
+
+void append_indented(std::string& out, const json& v, int depth, const std::string& eol) {
+    using value_t = json::value_t;
+    const std::string pad(static_cast<std::size_t>(depth + 1) * 4, ' ');
+    const std::string close_pad(static_cast<std::size_t>(depth) * 4, ' ');
+    switch (v.type()) {
+        case value_t::array: {
+            if (v.empty()) {
+                out += "[]";
+                return;
+            }
+            out += "[" + eol;
+            bool first = true;
+            for (const auto& item : v) {
+                if (!first) out += "," + eol;
+                first = false;
+                out += pad;
+                append_indented(out, item, depth + 1, eol);
+            }
+            out += eol + close_pad + "]";
+            return;
+        }
+        case value_t::object: {
+            if (v.empty()) {
+                out += "{}";
+                return;
+            }
+            out += "{" + eol;
+            bool first = true;
+            for (const auto& [key, item] : v.items()) {
+                if (!first) out += "," + eol;
+                first = false;
+                out += pad + json_string_literal(key) + ": ";
+                append_indented(out, item, depth + 1, eol);
+            }
+            out += eol + close_pad + "}";
+            return;
+        }
+        default:
+            out += compact_json(v);
+    }
+}
+
+}  // namespace
+
+bool holds_non_finite(const json& value) {
+    if (value.is_number_float()) return !std::isfinite(value.get<double>());
+    if (value.is_structured()) {
+        for (const auto& item : value) {
+            if (holds_non_finite(item)) return true;
+        }
+    }
+    return false;
+}
+
+read_result read_json(const fs::path& path) {
+    read_result result;
+    std::lock_guard guard(lock_for(path));
+    std::error_code ec;
+    if (!fs::exists(path, ec)) {
+        result.outcome = read_outcome::missing;
+        return result;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        result.outcome = read_outcome::malformed;
+        result.error = path.string() + ": the file cannot be opened for reading";
+        return result;
+    }
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    const std::string text = buffer.str();
+    if (only_white_space(text)) {
+        result.outcome = read_outcome::blank;
+        return result;
+    }
+    if (text.size() >= 3 && text.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+        result.outcome = read_outcome::malformed;
+        result.error = path.string() + ": the file starts with a UTF-8 byte-order mark, which JSON does not allow";
+        return result;
+    }
+    try {
+        result.document = json::parse(text);
+        result.outcome = read_outcome::document;
+    } catch (const json::exception& e) {
+        result.outcome = read_outcome::malformed;
+        result.error = path.string() + ": " + e.what();
+    }
+    return result;
+}
+
+std::string format_json(const json& document, const std::string& line_ending) {
+    if (holds_non_finite(document)) throw write_error("NaN and infinity cannot be written as JSON");
+    std::string out;
+    append_indented(out, document, 0, line_ending);
+    return out;
+}
+
+namespace {
+
+void write_locked(const fs::path& path, const std::string& text, bool owner_only) {
+    static std::atomic<unsigned> counter{0};
+    std::random_device rd;
+    const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+    const fs::path temp = folder / ("." + path.filename().string() + "." + std::to_string(rd()) + "." +
+                                    std::to_string(counter++) + ".tmp");
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        if (!out) throw write_error(path.string() + ": cannot create the temporary file " + temp.string());
+        if (owner_only) {
+            std::error_code ec;
+            fs::permissions(temp, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace, ec);
+        }
+        out.write(text.data(), static_cast<std::streamsize>(text.size()));
+        out.flush();
+        if (!out) {
+            out.close();
+            std::error_code ec;
+            fs::remove(temp, ec);
+            throw write_error(path.string() + ": writing the temporary file failed");
+        }
+    }
+    std::error_code ec;
+    fs::rename(temp, path, ec);
+    if (ec) {
+        std::error_code ignore;
+        fs::remove(temp, ignore);
+        throw write_error(path.string() + ": replacing the file failed: " + ec.message());
+    }
+}
+
+}  // namespace
+
+void write_text_atomically(const fs::path& path, const std::string& text, bool owner_only) {
+    std::lock_guard guard(lock_for(path));
+    write_locked(path, text, owner_only);
+}
+
+void write_json(const fs::path& path, const json& document, const write_options& options) {
+    const std::string text = format_json(document, options.line_ending);
+    std::lock_guard guard(lock_for(path));
+    write_locked(path, text, options.owner_only);
+}
+
+}  // namespace common

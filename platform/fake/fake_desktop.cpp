@@ -1,0 +1,522 @@
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+
+#include "platform/fake.hpp"
+#include "platform/keyboard_tables.hpp"
+#include "platform/utf.hpp"
+
+namespace platform::fake {
+
+using lock = std::lock_guard<std::recursive_mutex>;
+
+desktop::desktop() : monitors_{monitor{0, 0, 2560, 1440}} {}
+
+desktop& install() {
+    auto fresh = std::make_unique<desktop>();
+    desktop& ref = *fresh;
+    platform::install(std::move(fresh));
+    return ref;
+}
+
+// --- test controls ---
+
+HWND desktop::add_window(const window_spec& spec) {
+    lock l(mutex_);
+    const HWND h = next_handle_;
+    next_handle_ += 0x10;
+    windows_[h] = window{spec, utf8_to_utf16(spec.title)};
+    z_order_.insert(z_order_.begin(), h);  // a new window opens on top
+    return h;
+}
+
+void desktop::close_window(HWND hwnd) {
+    lock l(mutex_);
+    windows_.erase(hwnd);
+    std::erase(z_order_, hwnd);
+    if (foreground_ == hwnd) foreground_ = 0;
+}
+
+void desktop::set_window_rect(HWND hwnd, RECT rect) {
+    lock l(mutex_);
+    if (auto it = windows_.find(hwnd); it != windows_.end()) it->second.spec.rect = rect;
+}
+
+void desktop::set_window_visible(HWND hwnd, bool visible) {
+    lock l(mutex_);
+    if (auto it = windows_.find(hwnd); it != windows_.end()) it->second.spec.visible = visible;
+}
+
+void desktop::set_window_title(HWND hwnd, const std::string& utf8) {
+    lock l(mutex_);
+    if (auto it = windows_.find(hwnd); it != windows_.end()) {
+        it->second.spec.title = utf8;
+        it->second.title = utf8_to_utf16(utf8);
+    }
+}
+
+void desktop::at(double monotonic_time, std::function<void(desktop&)> action) {
+    lock l(mutex_);
+    actions_.emplace(monotonic_time, std::move(action));
+}
+
+void desktop::after(double seconds, std::function<void(desktop&)> action) {
+    lock l(mutex_);
+    actions_.emplace(monotonic_ + seconds, std::move(action));
+}
+
+void desktop::set_thread_layout(DWORD thread_id, HKL layout) {
+    lock l(mutex_);
+    layouts_[thread_id] = layout;
+}
+
+void desktop::set_vk_key_scan(char ch, SHORT result) {
+    lock l(mutex_);
+    vk_overrides_[ch] = result;
+}
+
+void desktop::set_send_handler(send_handler handler) {
+    lock l(mutex_);
+    send_handler_ = std::move(handler);
+}
+
+void desktop::set_monitors(std::vector<monitor> list) {
+    lock l(mutex_);
+    monitors_ = std::move(list);
+}
+
+void desktop::set_screen(image frame) {
+    lock l(mutex_);
+    frame_ = std::make_shared<const image>(std::move(frame));
+    source_ = nullptr;
+}
+
+void desktop::set_screen_source(screen_source source) {
+    lock l(mutex_);
+    source_ = std::move(source);
+    frame_.reset();
+}
+
+void desktop::set_capture_fails(bool fails) {
+    lock l(mutex_);
+    capture_fails_ = fails;
+}
+
+void desktop::set_clipboard_fails(bool fails) {
+    lock l(mutex_);
+    clipboard_fails_ = fails;
+}
+
+std::string desktop::clipboard() const {
+    lock l(mutex_);
+    return clipboard_;
+}
+
+void desktop::add_process(process_info info) {
+    lock l(mutex_);
+    processes_.push_back(std::move(info));
+}
+
+void desktop::remove_process(std::uint32_t pid) {
+    lock l(mutex_);
+    std::erase_if(processes_, [pid](const process_info& p) { return p.pid == pid; });
+}
+
+void desktop::set_start_fails(bool fails) {
+    lock l(mutex_);
+    start_fails_ = fails;
+}
+
+std::vector<std::string> desktop::launched_uris() const {
+    lock l(mutex_);
+    return uris_;
+}
+
+void desktop::advance(double seconds) {
+    lock l(mutex_);
+    const double target = monotonic_ + std::max(0.0, seconds);
+    while (!actions_.empty() && actions_.begin()->first <= target) {
+        auto node = actions_.extract(actions_.begin());
+        monotonic_ = std::max(monotonic_, node.key());
+        node.mapped()(*this);
+    }
+    monotonic_ = target;
+}
+
+void desktop::set_utc_offset(int seconds) {
+    lock l(mutex_);
+    utc_offset_ = seconds;
+}
+
+std::vector<event> desktop::events() const {
+    lock l(mutex_);
+    return events_;
+}
+
+std::vector<event> desktop::events_of(event_kind kind) const {
+    lock l(mutex_);
+    std::vector<event> out;
+    std::copy_if(events_.begin(), events_.end(), std::back_inserter(out),
+                 [kind](const event& e) { return e.kind == kind; });
+    return out;
+}
+
+void desktop::clear_events() {
+    lock l(mutex_);
+    events_.clear();
+}
+
+double desktop::slept() const {
+    lock l(mutex_);
+    double total = 0;
+    for (const auto& e : events_) {
+        if (e.kind == event_kind::sleep && e.seconds > 0) total += e.seconds;
+    }
+    return total;
+}
+
+bool desktop::happened(const std::function<bool(const event&)>& match) const {
+    lock l(mutex_);
+    return std::any_of(events_.begin(), events_.end(), match);
+}
+
+double desktop::now() const {
+    lock l(mutex_);
+    return monotonic_;
+}
+
+void desktop::record(event e) {
+    lock l(mutex_);
+    e.at = monotonic_;
+    events_.push_back(std::move(e));
+}
+
+// --- windows ---
+
+std::vector<HWND> desktop::top_level_windows() {
+    lock l(mutex_);
+    return z_order_;
+}
+
+bool desktop::is_window(HWND hwnd) {
+    lock l(mutex_);
+    return windows_.count(hwnd) != 0;
+}
+
+bool desktop::is_window_visible(HWND hwnd) {
+    lock l(mutex_);
+    auto it = windows_.find(hwnd);
+    return it != windows_.end() && it->second.spec.visible;
+}
+
+std::u16string desktop::window_title(HWND hwnd) {
+    lock l(mutex_);
+    auto it = windows_.find(hwnd);
+    return it == windows_.end() ? std::u16string{} : it->second.title;
+}
+
+std::optional<RECT> desktop::window_rect(HWND hwnd) {
+    lock l(mutex_);
+    auto it = windows_.find(hwnd);
+    if (it == windows_.end()) return std::nullopt;
+    return it->second.spec.rect;
+}
+
+DWORD desktop::window_thread_process(HWND hwnd, DWORD* process_id) {
+    lock l(mutex_);
+    auto it = windows_.find(hwnd);
+    if (it == windows_.end()) {
+        if (process_id) *process_id = 0;
+        return 0;
+    }
+    if (process_id) *process_id = it->second.spec.process_id;
+    return it->second.spec.thread_id;
+}
+
+bool desktop::set_foreground_window(HWND hwnd) {
+    lock l(mutex_);
+    event e;
+    e.kind = event_kind::set_foreground;
+    e.hwnd = hwnd;
+    record(e);
+    if (!windows_.count(hwnd)) return false;
+    foreground_ = hwnd;
+    std::erase(z_order_, hwnd);
+    z_order_.insert(z_order_.begin(), hwnd);
+    return true;
+}
+
+HWND desktop::foreground_window() {
+    lock l(mutex_);
+    return foreground_;
+}
+
+bool desktop::set_process_dpi_aware() {
+    lock l(mutex_);
+    dpi_aware_ = true;
+    return true;
+}
+
+bool desktop::dpi_aware() const {
+    lock l(mutex_);
+    return dpi_aware_;
+}
+
+// --- input ---
+
+bool desktop::post_message(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+    lock l(mutex_);
+    event e;
+    e.kind = event_kind::post_message;
+    e.hwnd = hwnd;
+    e.msg = msg;
+    e.wparam = wparam;
+    e.lparam = lparam;
+    record(e);
+    return windows_.count(hwnd) != 0;
+}
+
+LRESULT desktop::send_message(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+    send_handler handler;
+    {
+        lock l(mutex_);
+        event e;
+        e.kind = event_kind::send_message;
+        e.hwnd = hwnd;
+        e.msg = msg;
+        e.wparam = wparam;
+        e.lparam = lparam;
+        record(e);
+        if (!windows_.count(hwnd)) return 0;
+        handler = send_handler_;
+    }
+    return handler ? handler(hwnd, msg, wparam, lparam) : 0;
+}
+
+void desktop::key_event(BYTE vk, BYTE scan, DWORD flags, ULONG_PTR extra_info) {
+    event e;
+    e.kind = event_kind::key_event;
+    e.vk = vk;
+    e.scan = scan;
+    e.flags = flags;
+    e.extra = extra_info;
+    record(e);
+}
+
+UINT desktop::send_input(UINT count, const INPUT* inputs, int record_size) {
+    for (UINT i = 0; i < count; ++i) {
+        event e;
+        e.kind = event_kind::send_input;
+        e.input_type = inputs[i].type;
+        e.dx = inputs[i].mi.dx;
+        e.dy = inputs[i].mi.dy;
+        e.data = inputs[i].mi.mouseData;
+        e.flags = inputs[i].mi.dwFlags;
+        e.extra = inputs[i].mi.dwExtraInfo;
+        e.record_size = record_size;
+        record(e);
+    }
+    return count;
+}
+
+void desktop::mouse_event(DWORD flags, DWORD dx, DWORD dy, DWORD data, ULONG_PTR extra_info) {
+    event e;
+    e.kind = event_kind::mouse_event;
+    e.flags = flags;
+    e.dx = static_cast<LONG>(dx);
+    e.dy = static_cast<LONG>(dy);
+    e.data = data;
+    e.extra = extra_info;
+    record(e);
+}
+
+SHORT desktop::vk_key_scan(char ch) {
+    lock l(mutex_);
+    if (auto it = vk_overrides_.find(ch); it != vk_overrides_.end()) return it->second;
+    return us_vk_key_scan(ch);
+}
+
+UINT desktop::map_virtual_key(UINT code, UINT map_type) {
+    return map_type == MAPVK_VK_TO_VSC ? us_scan_code(code) : 0;
+}
+
+HKL desktop::load_keyboard_layout(const std::u16string& layout_id, UINT flags) {
+    event e;
+    e.kind = event_kind::load_layout;
+    e.text = utf16_to_utf8(layout_id);
+    e.flags = flags;
+    record(e);
+    if (layout_id.size() != 8) return 0;
+    // "0000LLLL" -> a handle whose both halves are the language id, as Windows gives it.
+    HKL language = 0;
+    for (char16_t c : layout_id.substr(4)) {
+        const int digit = (c >= u'0' && c <= u'9') ? c - u'0' : (c >= u'a' && c <= u'f') ? c - u'a' + 10
+                          : (c >= u'A' && c <= u'F') ? c - u'A' + 10 : -1;
+        if (digit < 0) return 0;
+        language = language * 16 + static_cast<HKL>(digit);
+    }
+    return (language << 16) | language;
+}
+
+HKL desktop::keyboard_layout(DWORD thread_id) {
+    lock l(mutex_);
+    if (auto it = layouts_.find(thread_id); it != layouts_.end()) return it->second;
+    return EN_US_LAYOUT;
+}
+
+DWORD desktop::current_thread_id() { return engine_thread_id; }
+
+// --- screen ---
+
+std::vector<monitor> desktop::monitors() {
+    lock l(mutex_);
+    return monitors_;
+}
+
+image desktop::capture_region(int left, int top, int width, int height) {
+    std::shared_ptr<const image> frame;
+    {
+        lock l(mutex_);
+        if (capture_fails_) throw capture_error("capture: the grab failed");
+        if (monitors_.empty()) throw capture_error("capture: there is no monitor");
+        int x0 = monitors_[0].left, y0 = monitors_[0].top;
+        int x1 = x0 + monitors_[0].width, y1 = y0 + monitors_[0].height;
+        for (const auto& m : monitors_) {
+            x0 = std::min(x0, m.left);
+            y0 = std::min(y0, m.top);
+            x1 = std::max(x1, m.left + m.width);
+            y1 = std::max(y1, m.top + m.height);
+        }
+        if (left < x0 || top < y0 || static_cast<long>(left) + width > x1 || static_cast<long>(top) + height > y1) {
+            throw capture_error("capture: the rectangle (" + std::to_string(left) + ", " + std::to_string(top) + ", " +
+                                std::to_string(width) + ", " + std::to_string(height) + ") leaves the desktop");
+        }
+        frame = source_ ? source_(*this) : frame_;
+    }
+    image out(width, height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            auto* dst = out.pixel(x, y);
+            dst[3] = 255;
+            const int sx = left + x, sy = top + y;
+            if (frame && sx >= 0 && sy >= 0 && sx < frame->width && sy < frame->height) {
+                const auto* src = frame->pixel(sx, sy);
+                dst[0] = src[0];
+                dst[1] = src[1];
+                dst[2] = src[2];
+            }
+        }
+    }
+    return out;
+}
+
+// --- clipboard ---
+
+bool desktop::set_clipboard_text(const std::string& utf8) {
+    lock l(mutex_);
+    event e;
+    e.kind = event_kind::set_clipboard;
+    e.text = utf8;
+    record(e);
+    if (clipboard_fails_) return false;
+    clipboard_ = utf8;
+    return true;
+}
+
+std::optional<std::string> desktop::clipboard_text() {
+    lock l(mutex_);
+    if (clipboard_fails_) return std::nullopt;
+    return clipboard_;
+}
+
+// --- processes ---
+
+std::vector<process_info> desktop::processes() {
+    lock l(mutex_);
+    return processes_;
+}
+
+std::optional<std::string> desktop::process_executable_path(std::uint32_t pid) {
+    lock l(mutex_);
+    for (const auto& p : processes_) {
+        if (p.pid == pid && !p.executable_path.empty()) return p.executable_path;
+    }
+    return std::nullopt;
+}
+
+bool desktop::terminate_process(std::uint32_t pid, std::uint32_t exit_code) {
+    lock l(mutex_);
+    event e;
+    e.kind = event_kind::terminate_process;
+    e.pid = pid;
+    e.data = exit_code;
+    record(e);
+    const auto before = processes_.size();
+    remove_process(pid);
+    return processes_.size() != before;
+}
+
+std::optional<std::uint32_t> desktop::start_detached(const std::string& program, const std::vector<std::string>& arguments,
+                                                     const std::string& working_directory) {
+    lock l(mutex_);
+    event e;
+    e.kind = event_kind::start_process;
+    e.text = program;
+    e.arguments = arguments;
+    record(e);
+    (void)working_directory;
+    if (start_fails_) return std::nullopt;
+    process_info info;
+    info.pid = next_pid_++;
+    info.executable_path = program;
+    info.name = program.substr(program.find_last_of("/\\") == std::string::npos ? 0 : program.find_last_of("/\\") + 1);
+    processes_.push_back(info);
+    return info.pid;
+}
+
+bool desktop::open_uri(const std::string& uri) {
+    lock l(mutex_);
+    event e;
+    e.kind = event_kind::open_uri;
+    e.text = uri;
+    record(e);
+    uris_.push_back(uri);
+    return true;
+}
+
+// --- clock ---
+
+double desktop::time_now() {
+    lock l(mutex_);
+    return start_wall_time + (monotonic_ - start_monotonic);
+}
+
+double desktop::monotonic() {
+    lock l(mutex_);
+    return monotonic_;
+}
+
+void desktop::sleep(double seconds) {
+    lock l(mutex_);
+    event e;
+    e.kind = event_kind::sleep;
+    e.seconds = seconds;
+    record(e);
+    if (seconds > 0 && std::isfinite(seconds)) advance(seconds);
+}
+
+std::string desktop::format_local_time(double epoch_seconds, const std::string& format) {
+    int offset;
+    {
+        lock l(mutex_);
+        offset = utc_offset_;
+    }
+    const auto t = static_cast<std::time_t>(std::floor(epoch_seconds)) + offset;
+    std::tm parts{};
+    ::gmtime_r(&t, &parts);
+    char buffer[256];
+    const std::size_t n = std::strftime(buffer, sizeof buffer, format.c_str(), &parts);
+    return std::string(buffer, n);
+}
+
+}  // namespace platform::fake

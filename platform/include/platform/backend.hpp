@@ -1,0 +1,75 @@
+#pragma once
+// The interface every backend implements. The free functions of the layer dispatch to the
+// installed backend; a program that installs none gets the default for its system.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/input.hpp"
+#include "platform/process.hpp"
+#include "platform/screen.hpp"
+#include "platform/types.hpp"
+
+namespace platform {
+
+class backend {
+public:
+    virtual ~backend() = default;
+
+    // windows
+    virtual std::vector<HWND> top_level_windows() = 0;  // topmost first, as EnumWindows delivers them
+    virtual bool is_window(HWND hwnd) = 0;
+    virtual bool is_window_visible(HWND hwnd) = 0;
+    virtual std::u16string window_title(HWND hwnd) = 0;
+    virtual std::optional<RECT> window_rect(HWND hwnd) = 0;
+    virtual DWORD window_thread_process(HWND hwnd, DWORD* process_id) = 0;
+    virtual bool set_foreground_window(HWND hwnd) = 0;
+    virtual HWND foreground_window() = 0;
+    virtual bool set_process_dpi_aware() = 0;
+
+    // input
+    virtual bool post_message(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) = 0;
+    virtual LRESULT send_message(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) = 0;
+    virtual void key_event(BYTE vk, BYTE scan, DWORD flags, ULONG_PTR extra_info) = 0;
+    virtual UINT send_input(UINT count, const INPUT* inputs, int record_size) = 0;
+    virtual void mouse_event(DWORD flags, DWORD dx, DWORD dy, DWORD data, ULONG_PTR extra_info) = 0;
+    virtual SHORT vk_key_scan(char ch) = 0;
+    virtual UINT map_virtual_key(UINT code, UINT map_type) = 0;
+    virtual HKL load_keyboard_layout(const std::u16string& layout_id, UINT flags) = 0;
+    virtual HKL keyboard_layout(DWORD thread_id) = 0;
+    virtual DWORD current_thread_id() = 0;
+
+    // screen
+    virtual std::vector<monitor> monitors() = 0;
+    virtual image capture_region(int left, int top, int width, int height) = 0;
+
+    // clipboard
+    virtual bool set_clipboard_text(const std::string& utf8) = 0;
+    virtual std::optional<std::string> clipboard_text() = 0;
+
+    // processes
+    virtual std::vector<process_info> processes() = 0;
+    virtual std::optional<std::string> process_executable_path(std::uint32_t pid) = 0;
+    virtual bool terminate_process(std::uint32_t pid, std::uint32_t exit_code) = 0;
+    virtual std::optional<std::uint32_t> start_detached(const std::string& program,
+                                                        const std::vector<std::string>& arguments,
+                                                        const std::string& working_directory) = 0;
+    virtual bool open_uri(const std::string& uri) = 0;
+
+    // clock
+    virtual double time_now() = 0;
+    virtual double monotonic() = 0;
+    virtual void sleep(double seconds) = 0;
+    virtual std::string format_local_time(double epoch_seconds, const std::string& format) = 0;
+};
+
+// Replaces the installed backend and returns the previous one (may be null).
+std::unique_ptr<backend> install(std::unique_ptr<backend> next);
+// The installed backend; installs the system default on first use.
+backend& current();
+// The system default: the real desktop when one can be reached, else the desktop-less one.
+std::unique_ptr<backend> make_default_backend();
+
+}  // namespace platform

@@ -1,0 +1,192 @@
+#pragma once
+// An in-memory desktop for tests: windows, a scripted screen, clipboard, processes, a
+// keyboard, and a virtual clock whose sleeps advance time at once. Every input call and
+// every sleep is recorded in order.
+//
+//   auto& desk = platform::fake::install();   // fresh desktop for this test
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/backend.hpp"
+
+namespace platform::fake {
+
+struct window_spec {
+    std::string title;  // UTF-8
+    RECT rect{0, 0, 2560, 1440};
+    bool visible = true;
+    DWORD process_id = 4242;
+    DWORD thread_id = 7;
+};
+
+enum class event_kind {
+    post_message,
+    send_message,
+    key_event,        // keybd_event
+    send_input,       // one record of SendInput
+    mouse_event,
+    set_foreground,
+    sleep,
+    load_layout,
+    set_clipboard,
+    open_uri,
+    start_process,
+    terminate_process,
+};
+
+struct event {
+    event_kind kind{};
+    double at = 0;  // monotonic time of the call
+    HWND hwnd = 0;
+    UINT msg = 0;
+    WPARAM wparam = 0;
+    LPARAM lparam = 0;
+    BYTE vk = 0;
+    BYTE scan = 0;
+    DWORD flags = 0;
+    ULONG_PTR extra = 0;
+    LONG dx = 0;
+    LONG dy = 0;
+    DWORD data = 0;
+    DWORD input_type = 0;
+    int record_size = 0;
+    double seconds = 0;
+    std::string text;  // URI, clipboard text, program, layout id
+    std::vector<std::string> arguments;
+    std::uint32_t pid = 0;
+};
+
+class desktop;
+using screen_source = std::function<std::shared_ptr<const image>(const desktop&)>;
+using send_handler = std::function<LRESULT(HWND, UINT, WPARAM, LPARAM)>;
+
+class desktop : public backend {
+public:
+    desktop();
+
+    // --- test controls ---
+    HWND add_window(const window_spec& spec);
+    void close_window(HWND hwnd);
+    void set_window_rect(HWND hwnd, RECT rect);
+    void set_window_visible(HWND hwnd, bool visible);
+    void set_window_title(HWND hwnd, const std::string& utf8);
+    // Runs the action once the monotonic clock reaches the time (during a sleep or advance).
+    void at(double monotonic_time, std::function<void(desktop&)> action);
+    void after(double seconds, std::function<void(desktop&)> action);
+
+    void set_thread_layout(DWORD thread_id, HKL layout);
+    void set_vk_key_scan(char ch, SHORT result);  // overrides the US table for one character
+    void set_send_handler(send_handler handler);  // what SendMessageW answers
+
+    void set_monitors(std::vector<monitor> list);
+    void set_screen(image frame);  // a fixed desktop frame
+    void set_screen_source(screen_source source);  // a frame computed from events and clock
+    void set_capture_fails(bool fails);
+
+    void set_clipboard_fails(bool fails);
+    std::string clipboard() const;
+
+    void add_process(process_info info);
+    void remove_process(std::uint32_t pid);
+    void set_start_fails(bool fails);
+    std::vector<std::string> launched_uris() const;
+
+    void advance(double seconds);
+    void set_utc_offset(int seconds);  // the fixed local time zone, UTC by default
+
+    std::vector<event> events() const;
+    std::vector<event> events_of(event_kind kind) const;
+    void clear_events();
+    // Sum of recorded sleeps since the start (or since clear_events).
+    double slept() const;
+    // Did an event of the kind with this message/key happen? Handy for screen sources.
+    bool happened(const std::function<bool(const event&)>& match) const;
+    double now() const;  // monotonic time
+
+    // --- backend ---
+    std::vector<HWND> top_level_windows() override;
+    bool is_window(HWND hwnd) override;
+    bool is_window_visible(HWND hwnd) override;
+    std::u16string window_title(HWND hwnd) override;
+    std::optional<RECT> window_rect(HWND hwnd) override;
+    DWORD window_thread_process(HWND hwnd, DWORD* process_id) override;
+    bool set_foreground_window(HWND hwnd) override;
+    HWND foreground_window() override;
+    bool set_process_dpi_aware() override;
+    bool dpi_aware() const;
+
+    bool post_message(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) override;
+    LRESULT send_message(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) override;
+    void key_event(BYTE vk, BYTE scan, DWORD flags, ULONG_PTR extra_info) override;
+    UINT send_input(UINT count, const INPUT* inputs, int record_size) override;
+    void mouse_event(DWORD flags, DWORD dx, DWORD dy, DWORD data, ULONG_PTR extra_info) override;
+    SHORT vk_key_scan(char ch) override;
+    UINT map_virtual_key(UINT code, UINT map_type) override;
+    HKL load_keyboard_layout(const std::u16string& layout_id, UINT flags) override;
+    HKL keyboard_layout(DWORD thread_id) override;
+    DWORD current_thread_id() override;
+
+    std::vector<monitor> monitors() override;
+    image capture_region(int left, int top, int width, int height) override;
+
+    bool set_clipboard_text(const std::string& utf8) override;
+    std::optional<std::string> clipboard_text() override;
+
+    std::vector<process_info> processes() override;
+    std::optional<std::string> process_executable_path(std::uint32_t pid) override;
+    bool terminate_process(std::uint32_t pid, std::uint32_t exit_code) override;
+    std::optional<std::uint32_t> start_detached(const std::string& program, const std::vector<std::string>& arguments,
+                                                const std::string& working_directory) override;
+    bool open_uri(const std::string& uri) override;
+
+    double time_now() override;
+    double monotonic() override;
+    void sleep(double seconds) override;
+    std::string format_local_time(double epoch_seconds, const std::string& format) override;
+
+    // The engine's own thread id in the fake, and the wall time the clock starts at.
+    static constexpr DWORD engine_thread_id = 1;
+    static constexpr double start_wall_time = 1767225600.0;  // 2026-01-01 00:00:00 UTC
+    static constexpr double start_monotonic = 1000.0;
+
+private:
+    struct window {
+        window_spec spec;
+        std::u16string title;
+    };
+    void record(event e);
+    void run_due_actions();
+
+    mutable std::recursive_mutex mutex_;
+    std::map<HWND, window> windows_;
+    std::vector<HWND> z_order_;  // topmost first
+    HWND next_handle_ = 0x10010;
+    HWND foreground_ = 0;
+    bool dpi_aware_ = false;
+    std::multimap<double, std::function<void(desktop&)>> actions_;
+    std::map<DWORD, HKL> layouts_;
+    std::map<char, SHORT> vk_overrides_;
+    send_handler send_handler_;
+    std::vector<monitor> monitors_;
+    std::shared_ptr<const image> frame_;
+    screen_source source_;
+    bool capture_fails_ = false;
+    std::string clipboard_;
+    bool clipboard_fails_ = false;
+    std::vector<process_info> processes_;
+    std::uint32_t next_pid_ = 5000;
+    bool start_fails_ = false;
+    std::vector<std::string> uris_;
+    std::vector<event> events_;
+    double monotonic_ = start_monotonic;
+    int utc_offset_ = 0;
+};
+
+// Installs a fresh fake desktop as the backend and returns it. The previous one is dropped.
+desktop& install();
+
+}  // namespace platform::fake

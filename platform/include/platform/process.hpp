@@ -1,0 +1,27 @@
+#pragma once
+// Processes: listing, executable paths, termination, detached starts, URIs.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+struct process_info {
+    std::uint32_t pid = 0;
+    std::string name;             // executable file name, e.g. "ArkAscended.exe"
+    std::string executable_path;  // full path, empty when it cannot be read
+};
+
+std::vector<process_info> list_processes();
+std::vector<process_info> find_processes_by_name(const std::string& name);  // case-insensitive
+std::optional<std::string> process_executable_path(std::uint32_t pid);
+bool terminate_process(std::uint32_t pid, std::uint32_t exit_code);
+// Starts a program without waiting for it; the arguments are passed as they are, never
+// through a shell. Returns the new process id.
+std::optional<std::uint32_t> start_detached(const std::string& program, const std::vector<std::string>& arguments,
+                                            const std::string& working_directory = {});
+// Hands a URI such as "steam://run/2399830" to the desktop's handler.
+bool open_uri(const std::string& uri);
+
+}  // namespace platform

@@ -1,0 +1,49 @@
+#pragma once
+// Monitors and region capture.
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+namespace platform {
+
+struct monitor {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    friend bool operator==(const monitor&, const monitor&) = default;
+};
+
+// Physical monitors, the primary first.
+std::vector<monitor> monitors();
+// Numbered like common capture tools: 0 is the union of all monitors, 1 the primary,
+// 2.. the others. Empty when there is no such monitor.
+std::optional<monitor> monitor_at(int index);
+
+// A desktop rectangle, 4 bytes a pixel in the order blue, green, red, alpha (255).
+struct image {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> bgra;  // row-major, width * 4 bytes a row
+
+    image() = default;
+    image(int w, int h) : width(w), height(h), bgra(static_cast<std::size_t>(w) * h * 4, 0) {}
+    std::uint8_t* pixel(int x, int y) { return bgra.data() + (static_cast<std::size_t>(y) * width + x) * 4; }
+    const std::uint8_t* pixel(int x, int y) const {
+        return bgra.data() + (static_cast<std::size_t>(y) * width + x) * 4;
+    }
+    void fill(std::uint8_t b, std::uint8_t g, std::uint8_t r);
+    void fill_rect(int x, int y, int w, int h, std::uint8_t b, std::uint8_t g, std::uint8_t r);
+};
+
+class capture_error : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Grabs the rectangle; throws capture_error when it leaves the desktop or the grab fails.
+// Safe to call from several threads at once.
+image capture_region(int left, int top, int width, int height);
+
+}  // namespace platform

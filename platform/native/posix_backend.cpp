@@ -1,0 +1,156 @@
+#include "native/posix_backend.hpp"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "platform/keyboard_tables.hpp"
+
+namespace platform::native {
+namespace fs = std::filesystem;
+
+DWORD posix_backend::window_thread_process(HWND, DWORD* process_id) {
+    if (process_id) *process_id = 0;
+    return 0;
+}
+
+SHORT posix_backend::vk_key_scan(char ch) { return us_vk_key_scan(ch); }
+
+UINT posix_backend::map_virtual_key(UINT code, UINT map_type) {
+    return map_type == MAPVK_VK_TO_VSC ? us_scan_code(code) : 0;
+}
+
+HKL posix_backend::load_keyboard_layout(const std::u16string& layout_id, UINT) {
+    return layout_id == u"00000409" ? EN_US_LAYOUT : 0;
+}
+
+DWORD posix_backend::current_thread_id() { return static_cast<DWORD>(::syscall(SYS_gettid)); }
+
+image posix_backend::capture_region(int, int, int, int) {
+    throw capture_error("capture: no desktop is reachable (no display backend on this system)");
+}
+
+namespace {
+
+std::string read_first_line(const fs::path& p) {
+    std::ifstream in(p);
+    std::string line;
+    std::getline(in, line);
+    return line;
+}
+
+}  // namespace
+
+std::optional<std::string> posix_backend::process_executable_path(std::uint32_t pid) {
+    std::error_code ec;
+    const auto target = fs::read_symlink(fs::path("/proc") / std::to_string(pid) / "exe", ec);
+    if (ec) return std::nullopt;
+    return target.string();
+}
+
+std::vector<process_info> posix_backend::processes() {
+    std::vector<process_info> out;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator("/proc", ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+        process_info info;
+        info.pid = static_cast<std::uint32_t>(std::stoul(name));
+        info.executable_path = process_executable_path(info.pid).value_or("");
+        if (!info.executable_path.empty()) {
+            info.name = fs::path(info.executable_path).filename().string();
+        } else {
+            info.name = read_first_line(entry.path() / "comm");
+        }
+        out.push_back(std::move(info));
+    }
+    return out;
+}
+
+bool posix_backend::terminate_process(std::uint32_t pid, std::uint32_t) {
+    // POSIX cannot impose an exit code; SIGKILL is the immediate end TerminateProcess gives.
+    return pid != 0 && ::kill(static_cast<pid_t>(pid), SIGKILL) == 0;
+}
+
+std::optional<std::uint32_t> posix_backend::start_detached(const std::string& program,
+                                                           const std::vector<std::string>& arguments,
+                                                           const std::string& working_directory) {
+    // Double fork: the program is re-parented to init, so no zombie is left to reap.
+    int report[2];
+    if (::pipe2(report, O_CLOEXEC) != 0) return std::nullopt;
+    std::vector<std::string> argv_store{program};
+    argv_store.insert(argv_store.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (auto& a : argv_store) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    const pid_t child = ::fork();
+    if (child < 0) {
+        ::close(report[0]);
+        ::close(report[1]);
+        return std::nullopt;
+    }
+    if (child == 0) {
+        ::setsid();
+        const pid_t grandchild = ::fork();
+        if (grandchild != 0) {
+            // Tell the parent the grandchild's pid (or -1), then leave.
+            const std::int64_t value = grandchild;
+            [[maybe_unused]] auto w = ::write(report[1], &value, sizeof value);
+            ::_exit(0);
+        }
+        if (!working_directory.empty() && ::chdir(working_directory.c_str()) != 0) ::_exit(127);
+        ::execvp(argv[0], argv.data());
+        const std::int64_t failed = -1;  // exec failed: report it through the same pipe
+        [[maybe_unused]] auto w = ::write(report[1], &failed, sizeof failed);
+        ::_exit(127);
+    }
+    ::close(report[1]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    std::int64_t pid = -1;
+    std::int64_t second = 0;
+    const bool got_pid = ::read(report[0], &pid, sizeof pid) == sizeof pid;
+    const bool exec_failed = ::read(report[0], &second, sizeof second) == sizeof second && second == -1;
+    ::close(report[0]);
+    if (!got_pid || pid <= 0 || exec_failed) return std::nullopt;
+    return static_cast<std::uint32_t>(pid);
+}
+
+bool posix_backend::open_uri(const std::string& uri) { return start_detached("xdg-open", {uri}, {}).has_value(); }
+
+double posix_backend::time_now() {
+    using namespace std::chrono;
+    return duration<double>(system_clock::now().time_since_epoch()).count();
+}
+
+double posix_backend::monotonic() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+void posix_backend::sleep(double seconds) {
+    if (!(seconds > 0) || !std::isfinite(seconds)) return;
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
+
+std::string posix_backend::format_local_time(double epoch_seconds, const std::string& format) {
+    const auto t = static_cast<std::time_t>(std::floor(epoch_seconds));
+    std::tm parts{};
+    ::localtime_r(&t, &parts);
+    char buffer[256];
+    const std::size_t n = std::strftime(buffer, sizeof buffer, format.c_str(), &parts);
+    return std::string(buffer, n);
+}
+
+}  // namespace platform::native

@@ -1,0 +1,50 @@
+#pragma once
+// The system services of a POSIX machine (clock, processes, URIs) with no desktop behind it:
+// no windows, input goes nowhere, capture fails. Desktop backends derive from it.
+#include "platform/backend.hpp"
+
+namespace platform::native {
+
+class posix_backend : public backend {
+public:
+    std::vector<HWND> top_level_windows() override { return {}; }
+    bool is_window(HWND) override { return false; }
+    bool is_window_visible(HWND) override { return false; }
+    std::u16string window_title(HWND) override { return {}; }
+    std::optional<RECT> window_rect(HWND) override { return std::nullopt; }
+    DWORD window_thread_process(HWND, DWORD* process_id) override;
+    bool set_foreground_window(HWND) override { return false; }
+    HWND foreground_window() override { return 0; }
+    bool set_process_dpi_aware() override { return true; }  // X11 and no desktop are physical pixels already
+
+    bool post_message(HWND, UINT, WPARAM, LPARAM) override { return false; }
+    LRESULT send_message(HWND, UINT, WPARAM, LPARAM) override { return 0; }
+    void key_event(BYTE, BYTE, DWORD, ULONG_PTR) override {}
+    UINT send_input(UINT, const INPUT*, int) override { return 0; }
+    void mouse_event(DWORD, DWORD, DWORD, DWORD, ULONG_PTR) override {}
+    SHORT vk_key_scan(char ch) override;
+    UINT map_virtual_key(UINT code, UINT map_type) override;
+    HKL load_keyboard_layout(const std::u16string& layout_id, UINT flags) override;
+    HKL keyboard_layout(DWORD) override { return 0x04090409; }
+    DWORD current_thread_id() override;
+
+    std::vector<monitor> monitors() override { return {}; }
+    image capture_region(int left, int top, int width, int height) override;
+
+    bool set_clipboard_text(const std::string&) override { return false; }
+    std::optional<std::string> clipboard_text() override { return std::nullopt; }
+
+    std::vector<process_info> processes() override;
+    std::optional<std::string> process_executable_path(std::uint32_t pid) override;
+    bool terminate_process(std::uint32_t pid, std::uint32_t exit_code) override;
+    std::optional<std::uint32_t> start_detached(const std::string& program, const std::vector<std::string>& arguments,
+                                                const std::string& working_directory) override;
+    bool open_uri(const std::string& uri) override;
+
+    double time_now() override;
+    double monotonic() override;
+    void sleep(double seconds) override;
+    std::string format_local_time(double epoch_seconds, const std::string& format) override;
+};
+
+}  // namespace platform::native

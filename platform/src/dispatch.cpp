@@ -1,0 +1,164 @@
+// The free functions of the layer: each forwards to the installed backend.
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <mutex>
+
+#include "platform/platform.hpp"
+#include "platform/utf.hpp"
+
+namespace platform {
+namespace {
+
+std::mutex install_mutex;
+std::unique_ptr<backend> installed;
+std::atomic<backend*> active{nullptr};
+
+std::string lower_ascii(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return s;
+}
+
+}  // namespace
+
+std::unique_ptr<backend> install(std::unique_ptr<backend> next) {
+    std::lock_guard lock(install_mutex);
+    std::swap(installed, next);
+    active.store(installed.get());
+    return next;
+}
+
+backend& current() {
+    if (auto* b = active.load()) return *b;
+    std::lock_guard lock(install_mutex);
+    if (!installed) {
+        installed = make_default_backend();
+        active.store(installed.get());
+    }
+    return *installed;
+}
+
+// windows
+BOOL EnumWindows(const WNDENUMPROC& callback, LPARAM lparam) {
+    for (HWND h : current().top_level_windows()) {
+        if (!callback(h, lparam)) return FALSE_;
+    }
+    return TRUE_;
+}
+BOOL IsWindow(HWND hwnd) { return current().is_window(hwnd) ? TRUE_ : FALSE_; }
+BOOL IsWindowVisible(HWND hwnd) { return current().is_window_visible(hwnd) ? TRUE_ : FALSE_; }
+int GetWindowTextLengthW(HWND hwnd) { return static_cast<int>(current().window_title(hwnd).size()); }
+int GetWindowTextW(HWND hwnd, char16_t* buffer, int max_count) {
+    if (buffer == nullptr || max_count <= 0) return 0;
+    const std::u16string title = current().window_title(hwnd);
+    const int n = std::min<int>(static_cast<int>(title.size()), max_count - 1);
+    std::copy_n(title.data(), n, buffer);
+    buffer[n] = u'\0';
+    return n;
+}
+BOOL GetWindowRect(HWND hwnd, RECT* rect) {
+    if (rect == nullptr) return FALSE_;
+    const auto r = current().window_rect(hwnd);
+    if (!r) return FALSE_;
+    *rect = *r;
+    return TRUE_;
+}
+DWORD GetWindowThreadProcessId(HWND hwnd, DWORD* process_id) {
+    return current().window_thread_process(hwnd, process_id);
+}
+BOOL SetForegroundWindow(HWND hwnd) { return current().set_foreground_window(hwnd) ? TRUE_ : FALSE_; }
+HWND GetForegroundWindow() { return current().foreground_window(); }
+BOOL SetProcessDPIAware() { return current().set_process_dpi_aware() ? TRUE_ : FALSE_; }
+std::string window_title_utf8(HWND hwnd) { return utf16_to_utf8(current().window_title(hwnd)); }
+
+// input
+BOOL PostMessageW(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+    return current().post_message(hwnd, msg, wparam, lparam) ? TRUE_ : FALSE_;
+}
+LRESULT SendMessageW(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+    return current().send_message(hwnd, msg, wparam, lparam);
+}
+void keybd_event(BYTE vk, BYTE scan, DWORD flags, ULONG_PTR extra_info) { current().key_event(vk, scan, flags, extra_info); }
+UINT SendInput(UINT count, const INPUT* inputs, int record_size) {
+    if (inputs == nullptr || record_size != static_cast<int>(sizeof(INPUT))) return 0;
+    return current().send_input(count, inputs, record_size);
+}
+void mouse_event(DWORD flags, DWORD dx, DWORD dy, DWORD data, ULONG_PTR extra_info) {
+    current().mouse_event(flags, dx, dy, data, extra_info);
+}
+SHORT VkKeyScanA(char ch) { return current().vk_key_scan(ch); }
+UINT MapVirtualKeyW(UINT code, UINT map_type) { return current().map_virtual_key(code, map_type); }
+HKL LoadKeyboardLayoutW(const char16_t* layout_id, UINT flags) {
+    if (layout_id == nullptr) return 0;
+    return current().load_keyboard_layout(std::u16string(layout_id), flags);
+}
+HKL GetKeyboardLayout(DWORD thread_id) { return current().keyboard_layout(thread_id); }
+DWORD GetCurrentThreadId() { return current().current_thread_id(); }
+
+// screen
+std::vector<monitor> monitors() { return current().monitors(); }
+std::optional<monitor> monitor_at(int index) {
+    const auto all = current().monitors();
+    if (index < 0 || all.empty()) return std::nullopt;
+    if (index == 0) {
+        int left = all[0].left, top = all[0].top;
+        int right = all[0].left + all[0].width, bottom = all[0].top + all[0].height;
+        for (const auto& m : all) {
+            left = std::min(left, m.left);
+            top = std::min(top, m.top);
+            right = std::max(right, m.left + m.width);
+            bottom = std::max(bottom, m.top + m.height);
+        }
+        return monitor{left, top, right - left, bottom - top};
+    }
+    if (static_cast<std::size_t>(index) > all.size()) return std::nullopt;
+    return all[static_cast<std::size_t>(index) - 1];
+}
+image capture_region(int left, int top, int width, int height) {
+    if (width <= 0 || height <= 0) throw capture_error("capture: empty rectangle");
+    return current().capture_region(left, top, width, height);
+}
+
+void image::fill(std::uint8_t b, std::uint8_t g, std::uint8_t r) { fill_rect(0, 0, width, height, b, g, r); }
+void image::fill_rect(int x, int y, int w, int h, std::uint8_t b, std::uint8_t g, std::uint8_t r) {
+    const int x0 = std::max(0, x), y0 = std::max(0, y);
+    const int x1 = std::min(width, x + w), y1 = std::min(height, y + h);
+    for (int yy = y0; yy < y1; ++yy) {
+        for (int xx = x0; xx < x1; ++xx) {
+            auto* p = pixel(xx, yy);
+            p[0] = b; p[1] = g; p[2] = r; p[3] = 255;
+        }
+    }
+}
+
+// clipboard
+bool set_clipboard_text(const std::string& utf8) { return current().set_clipboard_text(utf8); }
+std::optional<std::string> get_clipboard_text() { return current().clipboard_text(); }
+
+// processes
+std::vector<process_info> list_processes() { return current().processes(); }
+std::vector<process_info> find_processes_by_name(const std::string& name) {
+    const std::string wanted = lower_ascii(name);
+    std::vector<process_info> out;
+    for (auto& p : current().processes()) {
+        if (lower_ascii(p.name) == wanted) out.push_back(std::move(p));
+    }
+    return out;
+}
+std::optional<std::string> process_executable_path(std::uint32_t pid) { return current().process_executable_path(pid); }
+bool terminate_process(std::uint32_t pid, std::uint32_t exit_code) { return current().terminate_process(pid, exit_code); }
+std::optional<std::uint32_t> start_detached(const std::string& program, const std::vector<std::string>& arguments,
+                                            const std::string& working_directory) {
+    return current().start_detached(program, arguments, working_directory);
+}
+bool open_uri(const std::string& uri) { return current().open_uri(uri); }
+
+// clock
+double time_now() { return current().time_now(); }
+double monotonic() { return current().monotonic(); }
+void sleep(double seconds) { current().sleep(seconds); }
+std::string format_local_time(double epoch_seconds, const std::string& format) {
+    return current().format_local_time(epoch_seconds, format);
+}
+
+}  // namespace platform

@@ -1,0 +1,50 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
+
+#include "native/posix_backend.hpp"
+
+namespace {
+
+TEST(PosixBackend, HasNoDesktopButRealSystemServices) {
+    platform::native::posix_backend b;
+    EXPECT_TRUE(b.top_level_windows().empty());
+    EXPECT_THROW(b.capture_region(0, 0, 1, 1), platform::capture_error);
+    const double m0 = b.monotonic();
+    b.sleep(0.01);
+    EXPECT_GE(b.monotonic() - m0, 0.009);
+    EXPECT_GT(b.time_now(), 1.6e9);
+    EXPECT_EQ(b.format_local_time(0, "%Y").size(), 4u);
+}
+
+TEST(PosixBackend, StartsDetachedProgramsWithoutAShell) {
+    platform::native::posix_backend b;
+    const auto dir = std::filesystem::temp_directory_path() / ("qv_detached_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    // The argument would run a command if it went through a shell.
+    const auto pid = b.start_detached("/bin/sh", {"-c", "echo started > out.txt", "ignored; touch pwned"}, dir.string());
+    ASSERT_TRUE(pid.has_value());
+    for (int i = 0; i < 200 && !std::filesystem::exists(dir / "out.txt"); ++i) b.sleep(0.01);
+    b.sleep(0.05);
+    std::ifstream in(dir / "out.txt");
+    std::string line;
+    std::getline(in, line);
+    EXPECT_EQ(line, "started");
+    EXPECT_FALSE(std::filesystem::exists(dir / "pwned"));
+    EXPECT_FALSE(b.start_detached("/no/such/program", {}, {}).has_value());
+    std::filesystem::remove_all(dir);
+}
+
+TEST(PosixBackend, ListsItsOwnProcess) {
+    platform::native::posix_backend b;
+    const auto me = static_cast<std::uint32_t>(::getpid());
+    bool found = false;
+    for (const auto& p : b.processes()) found = found || p.pid == me;
+    EXPECT_TRUE(found);
+    EXPECT_TRUE(b.process_executable_path(me).has_value());
+}
+
+}  // namespace
