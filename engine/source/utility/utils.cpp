@@ -60,7 +60,7 @@ void send_key(platform::UINT message, int code) {
 double finite_number(std::string_view text, const std::string& what) {
     const auto value = common::parse_float(text);
     if (!value || !std::isfinite(*value)) {
-        throw std::invalid_argument(what + " is not a number: '" + std::string(text) + "'");
+        throw std::runtime_error(what + " is not a number: '" + std::string(text) + "'");
     }
     return *value;
 }
@@ -71,6 +71,12 @@ double field_number(const std::optional<ccc_fields>& ccc_data, std::size_t index
         throw std::runtime_error("the position line has no field " + std::to_string(index));
     }
     return finite_number((*ccc_data)[index], "position field " + std::to_string(index));
+}
+
+// A camera angle of no finite size would send a turn of no meaning and poison the tracking.
+double finite_angle(double degrees, const char* what) {
+    if (!std::isfinite(degrees)) throw std::out_of_range(std::string(what) + " is not a finite angle");
+    return degrees;
 }
 
 // diff lies from -180 up to but excluding 180; an opposite target turns left.
@@ -200,28 +206,33 @@ double normalize_yaw(double yaw) {
 }
 
 void turn_right(double degrees) {
+    finite_angle(degrees, "turn_right");
     windows::turn(degrees, 0);
     current_yaw = normalize_yaw(current_yaw + degrees);
 }
 
 void turn_left(double degrees) {
+    finite_angle(degrees, "turn_left");
     windows::turn(-degrees, 0);
     current_yaw = normalize_yaw(current_yaw - degrees);
 }
 
 void turn_down(double degrees) {
+    finite_angle(degrees, "turn_down");
     const double allowed = std::min(std::fabs(player_pitch_minimum - current_pitch), degrees);
     windows::turn(0, allowed);
     current_pitch = current_pitch - allowed;
 }
 
 void turn_up(double degrees) {
+    finite_angle(degrees, "turn_up");
     const double allowed = std::min(std::fabs(player_pitch_max - current_pitch), degrees);
     windows::turn(0, -allowed);
     current_pitch = current_pitch + allowed;
 }
 
 void set_pitch(double pitch) {
+    finite_angle(pitch, "set_pitch");
     const double change = current_pitch - pitch;
     if (change < 0) {
         turn_up(-change);
@@ -232,6 +243,8 @@ void set_pitch(double pitch) {
 }
 
 void turn_to(double yaw, double pitch) {
+    finite_angle(yaw, "turn_to yaw");
+    finite_angle(pitch, "turn_to pitch");
     const double start_yaw = current_yaw;
     const double start_pitch = current_pitch;
     turn_shorter_way(start_yaw, yaw);

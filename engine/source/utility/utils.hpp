@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -72,10 +73,12 @@ inline constexpr double player_pitch_max = 87;
 // A target yaw as a number or as a text holding one.
 class yaw_value {
 public:
-    yaw_value(double number) : value_(number) {}
+    template <typename number_type>
+        requires std::is_arithmetic_v<number_type>
+    yaw_value(number_type number) : value_(static_cast<double>(number)) {}
     yaw_value(std::string text) : value_(std::move(text)) {}
     yaw_value(const char* text) : value_(std::string(text)) {}
-    double number() const;  // throws std::invalid_argument for a text that is no finite number
+    double number() const;  // throws std::runtime_error for a text that is no finite number
 
 private:
     std::variant<double, std::string> value_;
@@ -83,6 +86,7 @@ private:
 
 double normalize_yaw(double yaw);  // above -180 up to 180
 
+// The turns refuse an angle that is not finite (std::out_of_range) before anything moves.
 void turn_right(double degrees);
 void turn_left(double degrees);
 void turn_down(double degrees);  // cut at player_pitch_minimum
