@@ -80,6 +80,15 @@ void desktop::set_send_handler(send_handler handler) {
     send_handler_ = std::move(handler);
 }
 
+void desktop::set_window_hung(HWND hwnd, bool hung) {
+    lock l(mutex_);
+    if (hung) {
+        hung_.insert(hwnd);
+    } else {
+        hung_.erase(hwnd);
+    }
+}
+
 void desktop::set_monitors(std::vector<monitor> list) {
     lock l(mutex_);
     monitors_ = std::move(list);
@@ -291,6 +300,33 @@ LRESULT desktop::send_message(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam)
         handler = send_handler_;
     }
     return handler ? handler(hwnd, msg, wparam, lparam) : 0;
+}
+
+LRESULT desktop::send_message_timeout(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam, UINT flags, UINT timeout_ms,
+                                      DWORD_PTR* result) {
+    send_handler handler;
+    {
+        lock l(mutex_);
+        event e;
+        e.kind = event_kind::send_message_timeout;
+        e.hwnd = hwnd;
+        e.msg = msg;
+        e.wparam = wparam;
+        e.lparam = lparam;
+        e.flags = flags;
+        e.timeout_ms = timeout_ms;
+        record(e);
+        if (result) *result = 0;
+        if (!windows_.count(hwnd)) return 0;
+        if (hung_.count(hwnd)) {
+            if ((flags & SMTO_ABORTIFHUNG) == 0) advance(timeout_ms / 1000.0);
+            return 0;
+        }
+        handler = send_handler_;
+    }
+    const LRESULT answer = handler ? handler(hwnd, msg, wparam, lparam) : 0;
+    if (result) *result = static_cast<DWORD_PTR>(answer);
+    return 1;
 }
 
 void desktop::key_event(BYTE vk, BYTE scan, DWORD flags, ULONG_PTR extra_info) {

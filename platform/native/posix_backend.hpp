@@ -19,6 +19,10 @@ public:
 
     bool post_message(HWND, UINT, WPARAM, LPARAM) override { return false; }
     LRESULT send_message(HWND, UINT, WPARAM, LPARAM) override { return 0; }
+    LRESULT send_message_timeout(HWND, UINT, WPARAM, LPARAM, UINT, UINT, DWORD_PTR* result) override {
+        if (result) *result = 0;
+        return 0;
+    }
     void key_event(BYTE, BYTE, DWORD, ULONG_PTR) override {}
     UINT send_input(UINT, const INPUT*, int) override { return 0; }
     void mouse_event(DWORD, DWORD, DWORD, DWORD, ULONG_PTR) override {}

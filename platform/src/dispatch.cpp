@@ -78,6 +78,10 @@ BOOL PostMessageW(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
 LRESULT SendMessageW(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     return current().send_message(hwnd, msg, wparam, lparam);
 }
+LRESULT SendMessageTimeoutW(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam, UINT flags, UINT timeout_ms,
+                            DWORD_PTR* result) {
+    return current().send_message_timeout(hwnd, msg, wparam, lparam, flags, timeout_ms, result);
+}
 void keybd_event(BYTE vk, BYTE scan, DWORD flags, ULONG_PTR extra_info) { current().key_event(vk, scan, flags, extra_info); }
 UINT SendInput(UINT count, const INPUT* inputs, int record_size) {
     if (inputs == nullptr || record_size != static_cast<int>(sizeof(INPUT))) return 0;

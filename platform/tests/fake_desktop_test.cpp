@@ -241,4 +241,37 @@ TEST(FakeDesktop, SendMessageReachesTheHandlerOnlyForLiveWindows) {
     EXPECT_EQ(desk.events_of(event_kind::send_message).size(), 2u);
 }
 
+TEST(FakeDesktop, BoundedSendAnswersAtOnceOrGivesUpOnAHungWindow) {
+    auto& desk = platform::fake::install();
+    const auto h = desk.add_window({.title = "ARK"});
+    desk.set_send_handler([](platform::HWND, platform::UINT, platform::WPARAM wparam, platform::LPARAM) {
+        return static_cast<platform::LRESULT>(wparam + 1);
+    });
+    platform::DWORD_PTR answer = 99;
+    EXPECT_NE(platform::SendMessageTimeoutW(h, platform::WM_KEYDOWN, 17, 0, platform::SMTO_ABORTIFHUNG, 1000, &answer), 0);
+    EXPECT_EQ(answer, 18u);
+    EXPECT_NE(platform::SendMessageTimeoutW(h, platform::WM_KEYUP, 17, 0, platform::SMTO_NORMAL, 1000, nullptr), 0);
+    EXPECT_DOUBLE_EQ(desk.now(), platform::fake::desktop::start_monotonic);
+
+    desk.set_window_hung(h, true);
+    EXPECT_EQ(platform::SendMessageTimeoutW(h, platform::WM_KEYDOWN, 65, 0, platform::SMTO_ABORTIFHUNG, 1000, &answer), 0);
+    EXPECT_EQ(answer, 0u);
+    EXPECT_DOUBLE_EQ(desk.now(), platform::fake::desktop::start_monotonic);  // gave up at once
+    EXPECT_EQ(platform::SendMessageTimeoutW(h, platform::WM_KEYDOWN, 65, 0, platform::SMTO_NORMAL, 1500, &answer), 0);
+    EXPECT_NEAR(desk.now() - platform::fake::desktop::start_monotonic, 1.5, 1e-9);  // waited the timeout out
+
+    desk.close_window(h);
+    EXPECT_EQ(platform::SendMessageTimeoutW(h, platform::WM_KEYDOWN, 65, 0, platform::SMTO_NORMAL, 1000, &answer), 0);
+
+    const auto sends = desk.events_of(event_kind::send_message_timeout);
+    ASSERT_EQ(sends.size(), 5u);
+    EXPECT_EQ(sends[0].hwnd, h);
+    EXPECT_EQ(sends[0].msg, platform::WM_KEYDOWN);
+    EXPECT_EQ(sends[0].wparam, 17u);
+    EXPECT_EQ(sends[0].flags, platform::SMTO_ABORTIFHUNG);
+    EXPECT_EQ(sends[0].timeout_ms, 1000u);
+    EXPECT_EQ(sends[3].timeout_ms, 1500u);
+    EXPECT_TRUE(desk.events_of(event_kind::send_message).empty());
+}
+
 }  // namespace

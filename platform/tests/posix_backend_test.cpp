@@ -47,4 +47,12 @@ TEST(PosixBackend, ListsItsOwnProcess) {
     EXPECT_TRUE(b.process_executable_path(me).has_value());
 }
 
+TEST(PosixBackend, BoundedSendFailsWithoutADesktop) {
+    platform::native::posix_backend b;
+    platform::DWORD_PTR answer = 7;
+    EXPECT_EQ(b.send_message_timeout(0x10010, 0x0100, 17, 0, 0x0002, 1000, &answer), 0);
+    EXPECT_EQ(answer, 0u);
+    EXPECT_EQ(b.send_message_timeout(0x10010, 0x0100, 17, 0, 0x0002, 1000, nullptr), 0);
+}
+
 }  // namespace

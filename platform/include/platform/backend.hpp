@@ -32,6 +32,9 @@ public:
     // input
     virtual bool post_message(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) = 0;
     virtual LRESULT send_message(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) = 0;
+    // Nonzero when the window handled the message within timeout_ms; the answer goes to *result.
+    virtual LRESULT send_message_timeout(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam, UINT flags,
+                                         UINT timeout_ms, DWORD_PTR* result) = 0;
     virtual void key_event(BYTE vk, BYTE scan, DWORD flags, ULONG_PTR extra_info) = 0;
     virtual UINT send_input(UINT count, const INPUT* inputs, int record_size) = 0;
     virtual void mouse_event(DWORD flags, DWORD dx, DWORD dy, DWORD data, ULONG_PTR extra_info) = 0;

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,7 @@ enum class event_kind {
     open_uri,
     start_process,
     terminate_process,
+    send_message_timeout,
 };
 
 struct event {
@@ -58,6 +60,7 @@ struct event {
     std::string text;  // URI, clipboard text, program, layout id
     std::vector<std::string> arguments;
     std::uint32_t pid = 0;
+    UINT timeout_ms = 0;  // send_message_timeout
 };
 
 class desktop;
@@ -81,6 +84,9 @@ public:
     void set_thread_layout(DWORD thread_id, HKL layout);
     void set_vk_key_scan(char ch, SHORT result);  // overrides the US table for one character
     void set_send_handler(send_handler handler);  // what SendMessageW answers
+    // A hung window answers no send: a bounded send waits out its timeout (or gives up at once
+    // with SMTO_ABORTIFHUNG) and fails.
+    void set_window_hung(HWND hwnd, bool hung);
 
     void set_monitors(std::vector<monitor> list);
     void set_screen(image frame);  // a fixed desktop frame
@@ -121,6 +127,8 @@ public:
 
     bool post_message(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) override;
     LRESULT send_message(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) override;
+    LRESULT send_message_timeout(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam, UINT flags, UINT timeout_ms,
+                                 DWORD_PTR* result) override;
     void key_event(BYTE vk, BYTE scan, DWORD flags, ULONG_PTR extra_info) override;
     UINT send_input(UINT count, const INPUT* inputs, int record_size) override;
     void mouse_event(DWORD flags, DWORD dx, DWORD dy, DWORD data, ULONG_PTR extra_info) override;
@@ -171,6 +179,7 @@ private:
     std::map<DWORD, HKL> layouts_;
     std::map<char, SHORT> vk_overrides_;
     send_handler send_handler_;
+    std::set<HWND> hung_;
     std::vector<monitor> monitors_;
     std::shared_ptr<const image> frame_;
     screen_source source_;

@@ -28,6 +28,12 @@ inline constexpr DWORD MOUSEEVENTF_RIGHTUP = 0x0010;
 inline constexpr DWORD MOUSEEVENTF_MOVE_NOCOALESCE = 0x2000;
 inline constexpr DWORD MOUSEEVENTF_ABSOLUTE = 0x8000;
 
+inline constexpr UINT SMTO_NORMAL = 0x0000;
+inline constexpr UINT SMTO_BLOCK = 0x0001;
+inline constexpr UINT SMTO_ABORTIFHUNG = 0x0002;
+inline constexpr UINT SMTO_NOTIMEOUTIFNOTHUNG = 0x0008;
+inline constexpr UINT SMTO_ERRORONEXIT = 0x0020;
+
 inline constexpr UINT MAPVK_VK_TO_VSC = 0;
 inline constexpr UINT KLF_ACTIVATE = 0x0001;
 
@@ -49,6 +55,10 @@ static_assert(sizeof(void*) != 8 || sizeof(INPUT) == 40, "INPUT must match the 6
 
 BOOL PostMessageW(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
 LRESULT SendMessageW(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
+// A send that gives up after timeout_ms (or at once for a hung window with SMTO_ABORTIFHUNG).
+// Nonzero when the window handled the message; its answer goes to *result when not null.
+LRESULT SendMessageTimeoutW(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam, UINT flags, UINT timeout_ms,
+                            DWORD_PTR* result);
 void keybd_event(BYTE vk, BYTE scan, DWORD flags, ULONG_PTR extra_info);
 UINT SendInput(UINT count, const INPUT* inputs, int record_size);
 void mouse_event(DWORD flags, DWORD dx, DWORD dy, DWORD data, ULONG_PTR extra_info);

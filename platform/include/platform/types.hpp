@@ -12,6 +12,7 @@ using UINT = std::uint32_t;
 using DWORD = std::uint32_t;
 using LONG = std::int32_t;
 using ULONG_PTR = std::uintptr_t;
+using DWORD_PTR = std::uintptr_t;
 using HWND = std::uintptr_t;   // pointer-sized window handle, 0 is null
 using HKL = std::uintptr_t;    // pointer-sized keyboard-layout handle
 using WPARAM = std::uintptr_t;

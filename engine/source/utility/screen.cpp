@@ -1,0 +1,121 @@
+#include "source/utility/screen.hpp"
+
+#include <cmath>
+#include <cstring>
+#include <optional>
+#include <stdexcept>
+
+#include "common/text.hpp"
+#include "platform/clock.hpp"
+#include "platform/screen.hpp"
+#include "platform/window.hpp"
+#include "source/stdout_seam.hpp"
+#include "source/utility/w_handle.hpp"
+
+namespace source::utility::screen {
+namespace {
+
+struct geometry {
+    int width = 0;
+    int height = 0;
+    resolution classified = resolution::of(0, 0);
+    region monitor;
+};
+
+// Written once by the loading thread before any game-driving thread starts.
+std::optional<geometry> fixed;
+
+geometry measure(int width, int height) {
+    return geometry{width, height, resolution::of(width, height), region{0, 0, width, height}};
+}
+
+std::string size_text(int width, int height) { return std::to_string(width) + "x" + std::to_string(height); }
+
+std::string seconds_text(double seconds) {
+    if (std::isfinite(seconds) && seconds == std::floor(seconds) && std::fabs(seconds) < 1e15) {
+        return std::to_string(static_cast<long long>(seconds));
+    }
+    return common::float_text(seconds);
+}
+
+const geometry& measured() {
+    if (!fixed) throw std::logic_error("the screen geometry is not measured yet: the screen module has not loaded");
+    return *fixed;
+}
+
+}  // namespace
+
+resolution resolution::of(int width, int height) {
+    if (width == 1920 && height == 1080) return resolution(1080);
+    if (width == 2560 && height == 1440) return resolution(1440);
+    return resolution(size_text(width, height));
+}
+
+std::string resolution::text() const {
+    return is_number() ? std::to_string(std::get<int>(value_)) : std::get<std::string>(value_);
+}
+
+std::pair<int, int> find_screen_size(double timeout) {
+    double waited = 0;
+    while (true) {
+        const platform::HWND window = w_handle::HWND;
+        platform::RECT rect;
+        if (window != 0 && platform::GetWindowRect(window, &rect)) {
+            const int width = rect.right - rect.left;
+            const int height = rect.bottom - rect.top;
+            stdout_seam::print_line("دقة نافذة اللعبة: " + size_text(width, height));
+            return {width, height};
+        }
+        if (waited >= timeout) {
+            throw std::runtime_error("لم تظهر نافذة لعبة ARK: Survival Ascended خلال " + seconds_text(timeout) +
+                                     " ثانية - شغّل اللعبة قبل أو أثناء تشغيل البوت");
+        }
+        if (waited == 0) {
+            stdout_seam::print_line("بانتظار ظهور نافذة لعبة ARK: Survival Ascended...");
+        } else if (static_cast<long long>(waited) % 10 == 0) {
+            stdout_seam::print_line("لا يزال ينتظر نافذة اللعبة... (" + std::to_string(static_cast<long long>(waited)) +
+                                    " ثانية)");
+        }
+        platform::sleep(1);
+        waited += 1;
+        w_handle::HWND = w_handle::find_window_by_title("ArkAscended");
+    }
+}
+
+void load() {
+    if (fixed) return;
+    w_handle::load();
+    const auto [width, height] = find_screen_size();
+    fixed = measure(width, height);
+    if (!fixed->classified.is_number()) {
+        const std::string size = size_text(width, height);
+        stdout_seam::print_line(size + " دقة مخصّصة - راح يعتمد على القوالب الملتقطة لها (assets/icons" + size +
+                                    "/)، التقطها من صفحة \"التقاط القوالب\" أول لو ما سويتها",
+                                false);
+    }
+}
+
+bool loaded() { return fixed.has_value(); }
+
+int screen_width() { return measured().width; }
+int screen_height() { return measured().height; }
+const resolution& screen_resolution() { return measured().classified; }
+const region& mon() { return measured().monitor; }
+
+cv::Mat get_screen_roi(int start_x, int start_y, int width, int height) {
+    const region wanted{start_y, start_x, width, height};
+    const platform::image grab = platform::capture_region(wanted.left, wanted.top, wanted.width, wanted.height);
+    cv::Mat out(grab.height, grab.width, CV_8UC4);
+    const std::size_t row_bytes = static_cast<std::size_t>(grab.width) * 4;
+    for (int y = 0; y < grab.height; ++y) {
+        std::memcpy(out.ptr(y), grab.bgra.data() + row_bytes * static_cast<std::size_t>(y), row_bytes);
+    }
+    return out;
+}
+
+namespace testing {
+void set_geometry(int width, int height) { fixed = measure(width, height); }
+void reset() { fixed.reset(); }
+}  // namespace testing
+
+}  // namespace source::utility::screen
