@@ -7,6 +7,10 @@
 #include <QSysInfo>
 #include <QUrl>
 #include <QWebSocket>
+#if QT_CONFIG(ssl)
+#include <QSslConfiguration>
+#include <QSslSocket>
+#endif
 
 namespace discord {
 
@@ -99,6 +103,13 @@ struct gateway::impl {
         resuming = resume && can_resume();
         const auto id = ++serial;
         socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, &context);
+#if QT_CONFIG(ssl)
+        if (QSslSocket::supportsSsl()) {
+            auto tls = QSslConfiguration::defaultConfiguration();
+            tls.setPeerVerifyMode(QSslSocket::VerifyPeer);  // certificate errors end the attempt
+            socket->setSslConfiguration(tls);
+        }
+#endif
         QObject::connect(socket, &QWebSocket::textMessageReceived, &context, [this, id](const QString& text) {
             if (id == serial) on_text(text.toStdString());
         });

@@ -275,3 +275,34 @@ TEST_F(client_fixture, a_guild_that_never_arrives_does_not_hold_the_ready_back) 
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(client_fixture, a_gateway_that_cannot_be_reached_is_retried_after_the_backoff) {
+    server.answer = [](const fake::http_request& request) -> std::optional<fake::http_response> {
+        if (request.path == "/gateway/bot") return fake::http_response::json(200, {{"url", "ws://127.0.0.1:1"}});
+        return std::nullopt;
+    };
+    make_client();
+    bot->start(fake::test_token);
+    ASSERT_TRUE(wait_until([&] { return timers->pending_count() == 1; }));
+    EXPECT_NEAR(timers->pending_delays()[0], 0.5, 1e-9);
+    EXPECT_TRUE(logged("gateway connection lost"));
+    timers->advance(0.5);
+    ASSERT_TRUE(wait_until([&] { return timers->pending_count() == 1 && timers->pending_delays()[0] > 0.9; }));
+    EXPECT_NEAR(timers->pending_delays()[0], 1.0, 1e-9);
+}
+
+TEST_F(client_fixture, a_run_closed_by_the_program_returns_without_an_error) {
+    make_client();
+    std::string stop_reason = "not stopped";
+    bot->on_ready([&](const discord::ready_info&) { bot->close(); });
+    bot->on_stopped([&](const std::string& reason) { stop_reason = reason; });
+    QObject watchdog;
+    QTimer::singleShot(5000, &watchdog, [&] { ADD_FAILURE() << "the run did not end"; bot->close(); });
+    EXPECT_NO_THROW(bot->run(fake::test_token));
+    EXPECT_EQ(stop_reason, "");
+    ASSERT_TRUE(wait_until([&] { return !server.connections.at(0)->open; }));
+}
+
+}  // namespace
