@@ -1,0 +1,27 @@
+#include "source/core_seams.hpp"
+
+#include <stdexcept>
+
+namespace source::core_seams {
+namespace {
+
+std::function<void()> window_wait_double;
+std::function<std::pair<std::string, std::string>()> yaw_pitch_double;
+
+}  // namespace
+
+void wait_for_game_window() {
+    if (window_wait_double) return window_wait_double();
+    throw std::runtime_error("game-window support is not built into this engine yet: the game window cannot be found");
+}
+
+std::pair<std::string, std::string> get_yaw_pitch() {
+    if (yaw_pitch_double) return yaw_pitch_double();
+    throw std::runtime_error("game-window support is not built into this engine yet: the camera cannot be read");
+}
+
+void set_wait_for_game_window(std::function<void()> wait) { window_wait_double = std::move(wait); }
+
+void set_get_yaw_pitch(std::function<std::pair<std::string, std::string>()> read) { yaw_pitch_double = std::move(read); }
+
+}  // namespace source::core_seams
