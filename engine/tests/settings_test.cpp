@@ -147,11 +147,16 @@ TEST_F(settings_test, file_failures_are_told_apart) {
         {"\xEF\xBB\xBF{}", "malformed file", "byte-order mark"},
         {"[1, 2]", "malformed file", "one JSON object"},
         {"{\"screen_resolution\": \"1440\"}", "missing key", "\"base_path\""},
+        {"folder", "unreadable file", "folder"},
     };
     for (const auto& c : cases) {
         std::error_code ec;
-        fs::remove(file, ec);
-        if (c.content != nullptr) write_file(file, c.content);
+        fs::remove_all(file, ec);
+        if (c.content != nullptr && std::string(c.content) == "folder") {
+            fs::create_directories(file);
+        } else if (c.content != nullptr) {
+            write_file(file, c.content);
+        }
         try {
             source::settings::read_file(file);
             ADD_FAILURE() << "loaded: " << (c.content ? c.content : "(no file)");
