@@ -9,7 +9,7 @@
 
 #include "common/parse_float.hpp"
 #include "platform/process.hpp"
-#include "source/stdout_seam.hpp"
+#include "source/console_output.hpp"
 
 namespace source::utility::local_player {
 namespace fs = std::filesystem;
@@ -110,7 +110,7 @@ double setting_number(std::string_view name) {
 }  // namespace
 
 std::optional<fs::path> path(std::string_view process_name) {
-    stdout_seam::print_line("finding path now ");
+    console_output::print_line("finding path now ", true);
     const std::string wanted(process_name);
     for (const auto& process : platform::find_processes_by_name(wanted)) {
         if (process.name != wanted) continue;  // the lookup ignores case, the game's name does not
@@ -142,8 +142,8 @@ fs::path get_base_path() {
         _base_path = root;
         return root;
     } catch (const std::exception& failure) {
-        stdout_seam::print_line(std::string(failure.what()) +
-                                " PLEASE OPEN UP ARK TO FIX THIS ERROR THEN RESTART THE SCRIPT");
+        console_output::print_line(std::string(failure.what()) +
+                                " PLEASE OPEN UP ARK TO FIX THIS ERROR THEN RESTART THE SCRIPT", true);
         std::throw_with_nested(game_files_error("ARK Survival Ascended is not running, cannot locate game files."));
     }
 }

@@ -9,7 +9,7 @@
 #include "platform/clock.hpp"
 #include "platform/screen.hpp"
 #include "platform/window.hpp"
-#include "source/stdout_seam.hpp"
+#include "source/console_output.hpp"
 #include "source/utility/w_handle.hpp"
 
 namespace source::utility::screen {
@@ -63,7 +63,7 @@ std::pair<int, int> find_screen_size(double timeout) {
         if (window != 0 && platform::GetWindowRect(window, &rect)) {
             const int width = rect.right - rect.left;
             const int height = rect.bottom - rect.top;
-            stdout_seam::print_line("دقة نافذة اللعبة: " + size_text(width, height));
+            console_output::print_line("دقة نافذة اللعبة: " + size_text(width, height), true);
             return {width, height};
         }
         if (waited >= timeout) {
@@ -71,10 +71,10 @@ std::pair<int, int> find_screen_size(double timeout) {
                                      " ثانية - شغّل اللعبة قبل أو أثناء تشغيل البوت");
         }
         if (waited == 0) {
-            stdout_seam::print_line("بانتظار ظهور نافذة لعبة ARK: Survival Ascended...");
+            console_output::print_line("بانتظار ظهور نافذة لعبة ARK: Survival Ascended...", true);
         } else if (static_cast<long long>(waited) % 10 == 0) {
-            stdout_seam::print_line("لا يزال ينتظر نافذة اللعبة... (" + std::to_string(static_cast<long long>(waited)) +
-                                    " ثانية)");
+            console_output::print_line("لا يزال ينتظر نافذة اللعبة... (" + std::to_string(static_cast<long long>(waited)) +
+                                    " ثانية)", true);
         }
         platform::sleep(1);
         waited += 1;
@@ -89,7 +89,7 @@ void load() {
     fixed = measure(width, height);
     if (!fixed->classified.is_number()) {
         const std::string size = size_text(width, height);
-        stdout_seam::print_line(size + " دقة مخصّصة - راح يعتمد على القوالب الملتقطة لها (assets/icons" + size +
+        console_output::print_line(size + " دقة مخصّصة - راح يعتمد على القوالب الملتقطة لها (assets/icons" + size +
                                     "/)، التقطها من صفحة \"التقاط القوالب\" أول لو ما سويتها",
                                 false);
     }

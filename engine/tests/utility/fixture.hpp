@@ -12,7 +12,7 @@
 #include "platform/fake.hpp"
 #include "source/character_seams.hpp"
 #include "source/logs/dudezlogs.hpp"
-#include "source/stdout_seam.hpp"
+#include "source/console_output.hpp"
 #include "source/utility/local_player.hpp"
 #include "source/utility/screen.hpp"
 #include "source/utility/utils.hpp"
@@ -83,10 +83,10 @@ protected:
     void SetUp() override {
         desk = &platform::fake::install();
         reset_window_and_input_state();
-        source::stdout_seam::set_sink([this](const std::string& line, bool) { printed.push_back(line); });
+        source::console_output::set_line_sink([this](source::console_output::stream, const std::string& line, bool) { printed.push_back(line); });
     }
     void TearDown() override {
-        source::stdout_seam::set_sink({});
+        source::console_output::set_line_sink({});
         reset_window_and_input_state();
     }
 

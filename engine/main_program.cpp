@@ -1,0 +1,9 @@
+// quorvel: the engine. No arguments; the working directory is the bot folder.
+#include "source/error_guard.hpp"
+#include "source/logs/dudezlogs.hpp"
+#include "source/start_up.hpp"
+
+int main() {
+    source::logs::dudezlogs::set_capturing(false);  // the in-memory record list is for tests
+    return source::error_guard::run_guarded("main", [] { return source::start_up::start(); });
+}

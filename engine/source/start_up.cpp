@@ -1,0 +1,71 @@
+#include "source/start_up.hpp"
+
+#include <exception>
+#include <string>
+
+#include "platform/clock.hpp"
+#include "platform/window.hpp"
+#include "source/console_output.hpp"
+#include "source/core_seams.hpp"
+#include "source/logs/dudezlogs.hpp"
+#include "source/settings.hpp"
+#include "source/task_manager.hpp"
+
+namespace source::start_up {
+namespace {
+
+constexpr double START_GRACE = 5.0;  // the same grace as /start gives, to bring the game to the front
+
+void fail_start(const std::string& message) { console_output::print_line("ERROR:" + message, true); }
+
+}  // namespace
+
+const std::vector<load_step>& automation_layer() {
+    static const std::vector<load_step> steps{
+        {"the engine log", &logs::dudezlogs::load},
+        {"the game window", &core_seams::wait_for_game_window},
+    };
+    return steps;
+}
+
+void load_automation_layer() {
+    for (const auto& step : automation_layer()) step.load();
+}
+
+void run_without_discord() {
+    load_automation_layer();
+    console_output::print_line("discord is disabled in the settings - starting the bot directly, no /start needed", true);
+    platform::sleep(START_GRACE);
+    task_manager::main();
+}
+
+int start() {
+    // Sizes and coordinates are physical pixels from here on, before the game window is measured.
+    platform::SetProcessDPIAware();
+    try {
+        settings::load();
+    } catch (const settings::settings_error& e) {
+        console_output::print_error_line(e.kind() + ": " + e.what());
+        return 1;
+    } catch (const std::exception& e) {
+        console_output::print_error_line(std::string("the settings could not be loaded: ") + e.what());
+        return 1;
+    }
+    if (!settings::current().discord_enabled) {
+        try {
+            run_without_discord();
+            return 0;
+        } catch (const std::exception& e) {
+            fail_start(e.what());
+            return 1;
+        }
+    }
+    fail_start(
+        "Discord support is not built into this engine yet - set \"discord_enabled\" to false in "
+        "json_files/settings.json to run without Discord");
+    console_output::print_line(
+        "you need to have a valid discord API key for the bot to run, and the Message Content intent enabled", true);
+    return 1;
+}
+
+}  // namespace source::start_up
