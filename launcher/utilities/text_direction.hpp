@@ -9,6 +9,8 @@
 namespace launcher {
 
 std::string rtl(std::string_view text);
+inline std::string rtl(const char* text) { return rtl(std::string_view(text)); }
+inline std::string rtl(const std::string& text) { return rtl(std::string_view(text)); }
 QString rtl(const QString& text);
 
 }  // namespace launcher
