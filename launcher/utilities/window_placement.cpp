@@ -68,7 +68,10 @@ void center_over(QWidget* dlg, QWidget* parent) {
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     const QWidget* top = parent->window();
     const QRect client = top->geometry();
-    const QSize wanted = dlg->sizeHint();
+    // The size the dialog asks for: its natural size within its own bounds.
+    QSize wanted = dlg->sizeHint();
+    if (!wanted.isValid()) wanted = dlg->size();
+    wanted = wanted.expandedTo(dlg->minimumSize()).boundedTo(dlg->maximumSize());
     const screen_point at = centred_position(client.x(), client.y(), client.width(), client.height(), wanted.width(),
                                              wanted.height());
     dlg->move(at.x, at.y);
