@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "native/posix_backend.hpp"
@@ -45,6 +47,22 @@ TEST(PosixBackend, ListsItsOwnProcess) {
     for (const auto& p : b.processes()) found = found || p.pid == me;
     EXPECT_TRUE(found);
     EXPECT_TRUE(b.process_executable_path(me).has_value());
+}
+
+TEST(PosixBackend, AMissingStandardStreamIsTakenByTheNullDevice) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(2);
+        platform::native::posix_backend b;
+        b.ensure_standard_streams();
+        const int next = ::open("/dev/null", O_RDONLY);  // must not land on the error stream
+        ::_exit(next > 2 && ::fcntl(2, F_GETFD) != -1 ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 }  // namespace
