@@ -2,7 +2,9 @@
 #include <cmath>
 #include <ctime>
 
+#include "platform/brightness.hpp"
 #include "platform/fake.hpp"
+#include "platform/window_style.hpp"
 #include "platform/keyboard_tables.hpp"
 #include "platform/utf.hpp"
 
@@ -553,6 +555,207 @@ std::string desktop::format_local_time(double epoch_seconds, const std::string& 
     char buffer[256];
     const std::size_t n = std::strftime(buffer, sizeof buffer, format.c_str(), &parts);
     return std::string(buffer, n);
+}
+
+// --- work areas and native title bars ---
+
+void desktop::set_work_areas(std::vector<RECT> areas) {
+    lock l(mutex_);
+    work_areas_ = std::move(areas);
+}
+
+void desktop::set_dwm_unsupported(bool unsupported) {
+    lock l(mutex_);
+    dwm_unsupported_ = unsupported;
+}
+
+std::vector<RECT> desktop::monitor_work_areas() {
+    lock l(mutex_);
+    return work_areas_;
+}
+
+// The toolkit's windows are top-level frames of their own here.
+HWND desktop::ancestor(HWND hwnd, UINT) { return hwnd; }
+
+HRESULT desktop::dwm_set_window_attribute(HWND hwnd, DWORD attribute, const void* value, DWORD value_size) {
+    lock l(mutex_);
+    event e;
+    e.kind = event_kind::dwm_attribute;
+    e.hwnd = hwnd;
+    e.data = attribute;
+    if (value_size == sizeof(DWORD)) e.flags = *static_cast<const DWORD*>(value);
+    record(e);
+    return dwm_unsupported_ ? E_NOTIMPL : S_OK;
+}
+
+bool desktop::set_window_pos(HWND hwnd, HWND, int x, int y, int, int, UINT flags) {
+    lock l(mutex_);
+    event e;
+    e.kind = event_kind::set_window_pos;
+    e.hwnd = hwnd;
+    e.flags = flags;
+    e.dx = x;
+    e.dy = y;
+    record(e);
+    return hwnd != 0;
+}
+
+// --- kill-on-close process groups ---
+
+void desktop::set_job_create_fails(bool fails) {
+    lock l(mutex_);
+    job_create_fails_ = fails;
+}
+
+void desktop::set_job_limit_fails(bool fails) {
+    lock l(mutex_);
+    job_limit_fails_ = fails;
+}
+
+void desktop::set_job_assign_fails(bool fails) {
+    lock l(mutex_);
+    job_assign_fails_ = fails;
+}
+
+DWORD desktop::job_limit_flags(HANDLE handle) const {
+    lock l(mutex_);
+    auto it = jobs_.find(handle);
+    return it == jobs_.end() ? 0 : it->second.limit_flags;
+}
+
+std::vector<std::uint32_t> desktop::job_members(HANDLE handle) const {
+    lock l(mutex_);
+    auto it = jobs_.find(handle);
+    return it == jobs_.end() ? std::vector<std::uint32_t>{} : it->second.members;
+}
+
+HANDLE desktop::create_job_object() {
+    lock l(mutex_);
+    if (job_create_fails_) return 0;
+    const HANDLE handle = next_job_++;
+    jobs_[handle] = job{};
+    event e;
+    e.kind = event_kind::job_create;
+    e.data = static_cast<DWORD>(handle);
+    record(e);
+    return handle;
+}
+
+bool desktop::set_job_limit_flags(HANDLE handle, DWORD limit_flags) {
+    lock l(mutex_);
+    event e;
+    e.kind = event_kind::job_limit;
+    e.data = static_cast<DWORD>(handle);
+    e.flags = limit_flags;
+    record(e);
+    auto it = jobs_.find(handle);
+    if (it == jobs_.end() || job_limit_fails_) return false;
+    it->second.limit_flags = limit_flags;
+    return true;
+}
+
+bool desktop::assign_process_to_job(HANDLE handle, std::uint32_t pid) {
+    lock l(mutex_);
+    event e;
+    e.kind = event_kind::job_assign;
+    e.data = static_cast<DWORD>(handle);
+    e.pid = pid;
+    record(e);
+    auto it = jobs_.find(handle);
+    if (it == jobs_.end() || job_assign_fails_) return false;
+    const bool running = std::any_of(processes_.begin(), processes_.end(),
+                                     [pid](const process_info& p) { return p.pid == pid; });
+    if (!running) return false;
+    it->second.members.push_back(pid);
+    return true;
+}
+
+bool desktop::terminate_job(HANDLE handle, UINT exit_code) {
+    lock l(mutex_);
+    event e;
+    e.kind = event_kind::job_terminate;
+    e.data = static_cast<DWORD>(handle);
+    e.flags = exit_code;
+    record(e);
+    auto it = jobs_.find(handle);
+    if (it == jobs_.end()) return false;
+    for (std::uint32_t pid : it->second.members) remove_process(pid);
+    it->second.members.clear();
+    return true;
+}
+
+std::function<void()> desktop::job_member_setup(HANDLE handle) {
+    lock l(mutex_);
+    if (!jobs_.count(handle)) return {};
+    return [] {};
+}
+
+// --- monitor brightness ---
+
+HANDLE desktop::add_physical_monitor(physical_monitor_spec spec) {
+    lock l(mutex_);
+    const HANDLE handle = next_physical_monitor_++;
+    physical_monitors_[handle].spec = spec;
+    return handle;
+}
+
+void desktop::set_monitor_configuration_missing(bool missing) {
+    lock l(mutex_);
+    monitor_configuration_missing_ = missing;
+}
+
+physical_monitor_state desktop::physical_monitor(HANDLE handle) const {
+    lock l(mutex_);
+    auto it = physical_monitors_.find(handle);
+    return it == physical_monitors_.end() ? physical_monitor_state{} : it->second;
+}
+
+std::vector<HANDLE> desktop::physical_monitor_handles() {
+    lock l(mutex_);
+    if (monitor_configuration_missing_) throw monitor_configuration_error("brightness: the monitor configuration facility is missing");
+    std::vector<HANDLE> out;
+    for (auto& [handle, state] : physical_monitors_) {
+        ++state.handed_out;
+        out.push_back(handle);
+    }
+    return out;
+}
+
+bool desktop::get_monitor_brightness(HANDLE monitor, DWORD& minimum, DWORD& current, DWORD& maximum) {
+    lock l(mutex_);
+    auto it = physical_monitors_.find(monitor);
+    if (it == physical_monitors_.end() || !it->second.spec.answers) return false;
+    minimum = it->second.spec.minimum;
+    current = it->second.spec.current;
+    maximum = it->second.spec.maximum;
+    return true;
+}
+
+bool desktop::set_monitor_brightness(HANDLE monitor, DWORD brightness) {
+    lock l(mutex_);
+    event e;
+    e.kind = event_kind::set_brightness;
+    e.data = static_cast<DWORD>(monitor);
+    e.flags = brightness;
+    record(e);
+    auto it = physical_monitors_.find(monitor);
+    if (it == physical_monitors_.end()) return false;
+    it->second.writes.push_back(brightness);
+    if (!it->second.spec.accepts_write) return false;
+    it->second.spec.current = brightness;
+    return true;
+}
+
+bool desktop::destroy_physical_monitor(HANDLE monitor) {
+    lock l(mutex_);
+    event e;
+    e.kind = event_kind::release_monitor;
+    e.data = static_cast<DWORD>(monitor);
+    record(e);
+    auto it = physical_monitors_.find(monitor);
+    if (it == physical_monitors_.end()) return false;
+    ++it->second.released;
+    return true;
 }
 
 }  // namespace platform::fake

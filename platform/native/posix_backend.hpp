@@ -1,6 +1,10 @@
 #pragma once
 // The system services of a POSIX machine (clock, processes, URIs) with no desktop behind it:
 // no windows, input goes nowhere, capture fails. Desktop backends derive from it.
+#include <map>
+#include <mutex>
+#include <set>
+
 #include "platform/backend.hpp"
 
 namespace platform::native {
@@ -49,6 +53,36 @@ public:
     double monotonic() override;
     void sleep(double seconds) override;
     std::string format_local_time(double epoch_seconds, const std::string& format) override;
+
+    // No desktop: no work areas and no native title bars.
+    std::vector<RECT> monitor_work_areas() override { return {}; }
+    HWND ancestor(HWND, UINT) override { return 0; }
+    HRESULT dwm_set_window_attribute(HWND, DWORD, const void*, DWORD) override;
+    bool set_window_pos(HWND, HWND, int, int, int, int, UINT) override { return false; }
+
+    // Process groups with a parent-death signal (posix_jobs.cpp).
+    HANDLE create_job_object() override;
+    bool set_job_limit_flags(HANDLE job, DWORD limit_flags) override;
+    bool assign_process_to_job(HANDLE job, std::uint32_t pid) override;
+    bool terminate_job(HANDLE job, UINT exit_code) override;
+    std::function<void()> job_member_setup(HANDLE job) override;
+
+    // DDC/CI through libddcutil, loaded on first use (ddc_brightness.cpp).
+    std::vector<HANDLE> physical_monitor_handles() override;
+    bool get_monitor_brightness(HANDLE monitor, DWORD& minimum, DWORD& current, DWORD& maximum) override;
+    bool set_monitor_brightness(HANDLE monitor, DWORD brightness) override;
+    bool destroy_physical_monitor(HANDLE monitor) override;
+
+    void ensure_standard_streams() override;
+
+private:
+    struct job_record {
+        bool kill_on_close = false;
+        std::set<int> members;  // process ids, each the leader of its own process group
+    };
+    std::mutex jobs_mutex_;
+    std::map<HANDLE, job_record> jobs_;
+    HANDLE next_job_ = 0x4000;
 };
 
 }  // namespace platform::native

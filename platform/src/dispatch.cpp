@@ -165,4 +165,109 @@ std::string format_local_time(double epoch_seconds, const std::string& format) {
     return current().format_local_time(epoch_seconds, format);
 }
 
+// monitors' work areas
+namespace {
+
+RECT monitor_rect(const monitor& m) { return RECT{m.left, m.top, m.left + m.width, m.top + m.height}; }
+
+long long overlap_area(const RECT& a, const RECT& b) {
+    const long long w = std::min<long long>(a.right, b.right) - std::max<long long>(a.left, b.left);
+    const long long h = std::min<long long>(a.bottom, b.bottom) - std::max<long long>(a.top, b.top);
+    return (w > 0 && h > 0) ? w * h : 0;
+}
+
+long long squared_gap(const RECT& a, const RECT& b) {
+    const long long dx = std::max<long long>({0, static_cast<long long>(b.left) - a.right, static_cast<long long>(a.left) - b.right});
+    const long long dy = std::max<long long>({0, static_cast<long long>(b.top) - a.bottom, static_cast<long long>(a.top) - b.bottom});
+    return dx * dx + dy * dy;
+}
+
+}  // namespace
+
+HMONITOR MonitorFromRect(const RECT* rect, DWORD flags) {
+    if (rect == nullptr) return 0;
+    const auto all = current().monitors();
+    if (all.empty()) return 0;
+    std::size_t best = 0;
+    long long best_area = 0;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const long long area = overlap_area(*rect, monitor_rect(all[i]));
+        if (area > best_area) {
+            best_area = area;
+            best = i;
+        }
+    }
+    if (best_area > 0) return best + 1;
+    if (flags == MONITOR_DEFAULTTOPRIMARY) return 1;
+    if (flags != MONITOR_DEFAULTTONEAREST) return 0;
+    long long best_gap = squared_gap(*rect, monitor_rect(all[0]));
+    for (std::size_t i = 1; i < all.size(); ++i) {
+        const long long gap = squared_gap(*rect, monitor_rect(all[i]));
+        if (gap < best_gap) {
+            best_gap = gap;
+            best = i;
+        }
+    }
+    return best + 1;
+}
+
+BOOL GetMonitorInfoW(HMONITOR hmonitor, MONITORINFO* info) {
+    if (info == nullptr || info->cbSize != sizeof(MONITORINFO) || hmonitor == 0) return FALSE_;
+    const auto all = current().monitors();
+    if (hmonitor > all.size()) return FALSE_;
+    const std::size_t i = hmonitor - 1;
+    const auto areas = current().monitor_work_areas();
+    info->rcMonitor = monitor_rect(all[i]);
+    info->rcWork = i < areas.size() ? areas[i] : info->rcMonitor;
+    info->dwFlags = i == 0 ? MONITORINFOF_PRIMARY : 0;
+    return TRUE_;
+}
+
+// native title bars
+HWND GetAncestor(HWND hwnd, UINT flags) { return current().ancestor(hwnd, flags); }
+HRESULT DwmSetWindowAttribute(HWND hwnd, DWORD attribute, const void* value, DWORD value_size) {
+    if (value == nullptr) return E_NOTIMPL;
+    return current().dwm_set_window_attribute(hwnd, attribute, value, value_size);
+}
+BOOL SetWindowPos(HWND hwnd, HWND insert_after, int x, int y, int cx, int cy, UINT flags) {
+    return current().set_window_pos(hwnd, insert_after, x, y, cx, cy, flags) ? TRUE_ : FALSE_;
+}
+
+// kill-on-close process groups
+HANDLE CreateJobObjectW() { return current().create_job_object(); }
+BOOL SetInformationJobObject(HANDLE job, int info_class, const void* info, DWORD info_size) {
+    if (job == 0 || info == nullptr || info_class != JobObjectExtendedLimitInformation ||
+        info_size != sizeof(JOBOBJECT_EXTENDED_LIMIT_INFORMATION)) {
+        return FALSE_;
+    }
+    const auto* limits = static_cast<const JOBOBJECT_EXTENDED_LIMIT_INFORMATION*>(info);
+    return current().set_job_limit_flags(job, limits->BasicLimitInformation.LimitFlags) ? TRUE_ : FALSE_;
+}
+BOOL AssignProcessToJobObject(HANDLE job, std::uint32_t pid) {
+    if (job == 0 || pid == 0) return FALSE_;
+    return current().assign_process_to_job(job, pid) ? TRUE_ : FALSE_;
+}
+BOOL TerminateJobObject(HANDLE job, UINT exit_code) {
+    if (job == 0) return FALSE_;
+    return current().terminate_job(job, exit_code) ? TRUE_ : FALSE_;
+}
+std::function<void()> job_member_setup(HANDLE job) {
+    if (job == 0) return {};
+    return current().job_member_setup(job);
+}
+
+// monitor brightness over DDC/CI
+std::vector<HANDLE> enum_physical_monitor_handles() { return current().physical_monitor_handles(); }
+BOOL GetMonitorBrightness(HANDLE monitor, DWORD* minimum, DWORD* current_value, DWORD* maximum) {
+    if (minimum == nullptr || current_value == nullptr || maximum == nullptr) return FALSE_;
+    return current().get_monitor_brightness(monitor, *minimum, *current_value, *maximum) ? TRUE_ : FALSE_;
+}
+BOOL SetMonitorBrightness(HANDLE monitor, DWORD brightness) {
+    return current().set_monitor_brightness(monitor, brightness) ? TRUE_ : FALSE_;
+}
+BOOL DestroyPhysicalMonitor(HANDLE monitor) { return current().destroy_physical_monitor(monitor) ? TRUE_ : FALSE_; }
+
+// standard streams
+void ensure_standard_streams() { current().ensure_standard_streams(); }
+
 }  // namespace platform

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "native/posix_backend.hpp"
@@ -53,6 +55,22 @@ TEST(PosixBackend, BoundedSendFailsWithoutADesktop) {
     EXPECT_EQ(b.send_message_timeout(0x10010, 0x0100, 17, 0, 0x0002, 1000, &answer), 0);
     EXPECT_EQ(answer, 0u);
     EXPECT_EQ(b.send_message_timeout(0x10010, 0x0100, 17, 0, 0x0002, 1000, nullptr), 0);
+}
+
+TEST(PosixBackend, AMissingStandardStreamIsTakenByTheNullDevice) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(2);
+        platform::native::posix_backend b;
+        b.ensure_standard_streams();
+        const int next = ::open("/dev/null", O_RDONLY);  // must not land on the error stream
+        ::_exit(next > 2 && ::fcntl(2, F_GETFD) != -1 ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 }  // namespace

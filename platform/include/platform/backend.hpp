@@ -66,6 +66,30 @@ public:
     virtual double monotonic() = 0;
     virtual void sleep(double seconds) = 0;
     virtual std::string format_local_time(double epoch_seconds, const std::string& format) = 0;
+
+    // monitors' work areas, in the order of monitors()
+    virtual std::vector<RECT> monitor_work_areas() = 0;
+
+    // native title bars
+    virtual HWND ancestor(HWND hwnd, UINT flags) = 0;
+    virtual HRESULT dwm_set_window_attribute(HWND hwnd, DWORD attribute, const void* value, DWORD value_size) = 0;
+    virtual bool set_window_pos(HWND hwnd, HWND insert_after, int x, int y, int cx, int cy, UINT flags) = 0;
+
+    // kill-on-close process groups
+    virtual HANDLE create_job_object() = 0;
+    virtual bool set_job_limit_flags(HANDLE job, DWORD limit_flags) = 0;
+    virtual bool assign_process_to_job(HANDLE job, std::uint32_t pid) = 0;
+    virtual bool terminate_job(HANDLE job, UINT exit_code) = 0;
+    virtual std::function<void()> job_member_setup(HANDLE job) = 0;
+
+    // monitor brightness over DDC/CI
+    virtual std::vector<HANDLE> physical_monitor_handles() = 0;  // throws monitor_configuration_error
+    virtual bool get_monitor_brightness(HANDLE monitor, DWORD& minimum, DWORD& current, DWORD& maximum) = 0;
+    virtual bool set_monitor_brightness(HANDLE monitor, DWORD brightness) = 0;
+    virtual bool destroy_physical_monitor(HANDLE monitor) = 0;
+
+    // standard streams
+    virtual void ensure_standard_streams() = 0;
 };
 
 // Replaces the installed backend and returns the previous one (may be null).

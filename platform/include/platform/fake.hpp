@@ -38,6 +38,14 @@ enum class event_kind {
     start_process,
     terminate_process,
     send_message_timeout,
+    dwm_attribute,     // hwnd, data = attribute, flags = a 4-byte value
+    set_window_pos,    // hwnd, flags, dx/dy = x/y
+    job_create,        // data = the job handle
+    job_limit,         // data = the job handle, flags = limit flags
+    job_assign,        // data = the job handle, pid
+    job_terminate,     // data = the job handle, flags = exit code
+    set_brightness,    // data = the monitor handle, flags = the value written
+    release_monitor,   // data = the monitor handle
 };
 
 struct event {
@@ -61,6 +69,22 @@ struct event {
     std::vector<std::string> arguments;
     std::uint32_t pid = 0;
     UINT timeout_ms = 0;  // send_message_timeout
+};
+
+// A physical monitor reachable over DDC/CI.
+struct physical_monitor_spec {
+    DWORD minimum = 0;
+    DWORD current = 50;
+    DWORD maximum = 100;
+    bool answers = true;        // GetMonitorBrightness succeeds
+    bool accepts_write = true;  // SetMonitorBrightness succeeds
+};
+
+struct physical_monitor_state {
+    physical_monitor_spec spec;
+    std::vector<DWORD> writes;
+    int handed_out = 0;  // by enum_physical_monitor_handles
+    int released = 0;    // by DestroyPhysicalMonitor
 };
 
 class desktop;
@@ -92,6 +116,19 @@ public:
     void set_screen(image frame);  // a fixed desktop frame
     void set_screen_source(screen_source source);  // a frame computed from events and clock
     void set_capture_fails(bool fails);
+    // Work areas in the order of the monitors; a monitor without one uses its whole rectangle.
+    void set_work_areas(std::vector<RECT> areas);
+    void set_dwm_unsupported(bool unsupported);
+
+    void set_job_create_fails(bool fails);
+    void set_job_limit_fails(bool fails);
+    void set_job_assign_fails(bool fails);
+    DWORD job_limit_flags(HANDLE job) const;
+    std::vector<std::uint32_t> job_members(HANDLE job) const;
+
+    HANDLE add_physical_monitor(physical_monitor_spec spec);
+    void set_monitor_configuration_missing(bool missing);
+    physical_monitor_state physical_monitor(HANDLE handle) const;
 
     void set_clipboard_fails(bool fails);
     std::string clipboard() const;
@@ -156,6 +193,24 @@ public:
     void sleep(double seconds) override;
     std::string format_local_time(double epoch_seconds, const std::string& format) override;
 
+    std::vector<RECT> monitor_work_areas() override;
+    HWND ancestor(HWND hwnd, UINT flags) override;
+    HRESULT dwm_set_window_attribute(HWND hwnd, DWORD attribute, const void* value, DWORD value_size) override;
+    bool set_window_pos(HWND hwnd, HWND insert_after, int x, int y, int cx, int cy, UINT flags) override;
+
+    HANDLE create_job_object() override;
+    bool set_job_limit_flags(HANDLE job, DWORD limit_flags) override;
+    bool assign_process_to_job(HANDLE job, std::uint32_t pid) override;
+    bool terminate_job(HANDLE job, UINT exit_code) override;
+    std::function<void()> job_member_setup(HANDLE job) override;
+
+    std::vector<HANDLE> physical_monitor_handles() override;
+    bool get_monitor_brightness(HANDLE monitor, DWORD& minimum, DWORD& current, DWORD& maximum) override;
+    bool set_monitor_brightness(HANDLE monitor, DWORD brightness) override;
+    bool destroy_physical_monitor(HANDLE monitor) override;
+
+    void ensure_standard_streams() override {}
+
     // The engine's own thread id in the fake, and the wall time the clock starts at.
     static constexpr DWORD engine_thread_id = 1;
     static constexpr double start_wall_time = 1767225600.0;  // 2026-01-01 00:00:00 UTC
@@ -191,6 +246,20 @@ private:
     bool start_fails_ = false;
     std::vector<std::string> uris_;
     std::vector<event> events_;
+    std::vector<RECT> work_areas_;
+    bool dwm_unsupported_ = false;
+    struct job {
+        DWORD limit_flags = 0;
+        std::vector<std::uint32_t> members;
+    };
+    std::map<HANDLE, job> jobs_;
+    HANDLE next_job_ = 0x7000;
+    bool job_create_fails_ = false;
+    bool job_limit_fails_ = false;
+    bool job_assign_fails_ = false;
+    std::map<HANDLE, physical_monitor_state> physical_monitors_;
+    HANDLE next_physical_monitor_ = 0x9000;
+    bool monitor_configuration_missing_ = false;
     double monotonic_ = start_monotonic;
     int utc_offset_ = 0;
 };

@@ -1,10 +1,15 @@
 #pragma once
 // The whole platform layer.
 #include "platform/backend.hpp"
+#include "platform/brightness.hpp"
 #include "platform/clipboard.hpp"
 #include "platform/clock.hpp"
 #include "platform/input.hpp"
+#include "platform/job.hpp"
+#include "platform/monitor_info.hpp"
 #include "platform/process.hpp"
 #include "platform/screen.hpp"
+#include "platform/standard_streams.hpp"
 #include "platform/types.hpp"
 #include "platform/window.hpp"
+#include "platform/window_style.hpp"

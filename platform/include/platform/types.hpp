@@ -18,6 +18,9 @@ using HKL = std::uintptr_t;    // pointer-sized keyboard-layout handle
 using WPARAM = std::uintptr_t;
 using LPARAM = std::intptr_t;
 using LRESULT = std::intptr_t;
+using HANDLE = std::uintptr_t;    // pointer-sized kernel or device handle, 0 is null
+using HMONITOR = std::uintptr_t;  // pointer-sized desktop-monitor handle, 0 is null
+using HRESULT = std::int32_t;
 
 inline constexpr BOOL FALSE_ = 0;
 inline constexpr BOOL TRUE_ = 1;

@@ -1,0 +1,49 @@
+#pragma once
+// A fresh installation folder in the temporary folder, laid out as the launcher expects, a
+// fresh fake desktop, and the palette as it is before the theme step.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+
+#include "constants/folder_layout.hpp"
+#include "constants/palette.hpp"
+#include "platform/fake.hpp"
+
+namespace launcher_test {
+
+namespace fs = std::filesystem;
+
+class installation : public ::testing::Test {
+protected:
+    void SetUp() override {
+        desk = &platform::fake::install();
+        root = fs::temp_directory_path() / ("qv_launcher_" + std::to_string(std::random_device{}()));
+        fs::create_directories(root / "bot" / "json_files");
+        fs::create_directories(root / "tmp");
+        launcher::set_layout(launcher::make_folder_layout(root, root / "tmp"));
+        launcher::testing::unsettle_theme();
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(root, ec);
+    }
+
+    const launcher::folder_layout& paths() const { return launcher::layout(); }
+
+    static void write(const fs::path& path, const std::string& bytes) {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out << bytes;
+    }
+    static std::string read(const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    platform::fake::desktop* desk = nullptr;
+    fs::path root;
+};
+
+}  // namespace launcher_test

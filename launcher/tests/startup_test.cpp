@@ -1,0 +1,107 @@
+// The whole start: layout, theme step, main window, main loop; and the window's screenshot.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QLabel>
+#include <QTimer>
+#include <QWidget>
+
+#include "launcher_fixture.hpp"
+#include "startup/startup.hpp"
+#include "utilities/json_store.hpp"
+#include "window/torvanekbot.hpp"
+
+namespace {
+
+class Startup : public launcher_test::installation {
+protected:
+    launcher::startup_options options() const {
+        launcher::startup_options o;
+        o.launcher_dir = root;
+        o.temp_dir = root / "tmp";
+        return o;
+    }
+    int start(launcher::startup_options o) {
+        return launcher::start(*static_cast<QApplication*>(QCoreApplication::instance()), o);
+    }
+};
+
+TEST_F(Startup, ShowsTheWindowRightToLeftAndEndsWithZeroWhenItCloses) {
+    QImage shot;
+    bool right_to_left = false;
+    int title_x = -1;
+    auto o = options();
+    o.on_shown = [&](launcher::TorvanekBot& window) {
+        EXPECT_TRUE(window.root->isVisible());
+        EXPECT_TRUE(window.job_handle.has_value());
+        EXPECT_EQ(window.settings.size(), 41u);
+        right_to_left = window.root->layoutDirection() == Qt::RightToLeft;
+        QApplication::processEvents();
+        shot = window.root->grab().toImage();
+        for (auto* label : window.root->findChildren<QLabel*>()) {
+            if (label->text() == "TORVANEKBOT") title_x = label->mapTo(window.root, QPoint(0, 0)).x();
+        }
+        QTimer::singleShot(0, window.root, [root = window.root] { root->close(); });
+    };
+    EXPECT_EQ(start(o), 0);
+    EXPECT_TRUE(right_to_left);
+
+    // The screenshot: the window's size, the dark theme's background, and more than one colour.
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_GE(shot.width(), 800);
+    EXPECT_GE(shot.height(), 500);
+    EXPECT_EQ(shot.pixelColor(shot.width() - 3, shot.height() - 3).name(), "#111113");
+    int text_pixels = 0;
+    for (int y = 0; y < shot.height(); y += 2) {
+        for (int x = 0; x < shot.width(); x += 2) {
+            const QColor c = shot.pixelColor(x, y);
+            if (c.lightness() > 120) ++text_pixels;
+        }
+    }
+    EXPECT_GT(text_pixels, 200) << "no text drawn";
+    // Right to left: the program's name stands at the right-hand end of the header.
+    EXPECT_GT(title_x, shot.width() / 2);
+    shot.save(QString::fromStdString((root / "shot.png").string()));
+}
+
+TEST_F(Startup, AnUnusableSettingsFileEndsWithOneAndIsNotOverwritten) {
+    const std::string bad = "{\"lag_offset\": 1.5,";
+    write(paths().SETTINGS_FILE, bad);
+    auto o = options();
+    std::string reported;
+    o.report_unusable_file = [&](const launcher::json_store_error& e) { reported = e.path().string() + " | " + e.what(); };
+    o.on_shown = [](launcher::TorvanekBot&) { ADD_FAILURE() << "the window was shown"; };
+    EXPECT_EQ(start(o), 1);
+    EXPECT_NE(reported.find("settings.json"), std::string::npos) << reported;
+    EXPECT_NE(reported.find("parse error"), std::string::npos) << reported;
+    EXPECT_EQ(read(paths().SETTINGS_FILE), bad);
+}
+
+TEST_F(Startup, AnUnusableLauncherStateEndsWithOne) {
+    write(paths().APP_STATE_FILE, "\xEF\xBB\xBF{}");
+    auto o = options();
+    bool reported = false;
+    o.report_unusable_file = [&](const launcher::json_store_error& e) {
+        reported = e.path().filename() == "app_state.json";
+    };
+    EXPECT_EQ(start(o), 1);
+    EXPECT_TRUE(reported);
+}
+
+TEST_F(Startup, TheSavedThemeColoursTheWindow) {
+    write(paths().APP_STATE_FILE, R"({"theme": "ark"})");
+    auto o = options();
+    QImage shot;
+    o.on_shown = [&](launcher::TorvanekBot& window) {
+        QApplication::processEvents();
+        shot = window.root->grab().toImage();
+        EXPECT_EQ(launcher::TorvanekBot::NAV_ACTIVE_FILL(), "#0A4A74");
+        QTimer::singleShot(0, window.root, [root = window.root] { root->close(); });
+    };
+    EXPECT_EQ(start(o), 0);
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_EQ(shot.pixelColor(shot.width() - 3, shot.height() - 3).name(), "#053455");
+}
+
+}  // namespace

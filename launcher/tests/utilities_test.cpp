@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include <QIcon>
+#include <QWidget>
+
+#include "constants/palette.hpp"
+#include "launcher_fixture.hpp"
+#include "platform/brightness.hpp"
+#include "platform/job.hpp"
+#include "utilities/brightness.hpp"
+#include "utilities/game_window.hpp"
+#include "utilities/hotkey_log.hpp"
+#include "utilities/kill_on_close.hpp"
+#include "utilities/resources.hpp"
+#include "utilities/text_direction.hpp"
+#include "utilities/title_bar.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::fake::event_kind;
+
+TEST(TextDirection, WrapsInOneRightToLeftEmbedding) {
+    EXPECT_EQ(launcher::rtl(""), "\u202B\u202C");
+    EXPECT_EQ(launcher::rtl("سرير 2"), "\u202Bسرير 2\u202C");
+    EXPECT_EQ(launcher::rtl(launcher::rtl("x")), "\u202B\u202Bx\u202C\u202C");
+    EXPECT_EQ(launcher::rtl(QStringLiteral("a")), QString::fromUtf8("\u202Ba\u202C"));
+}
+
+class Utilities : public launcher_test::installation {};
+
+TEST_F(Utilities, ResourcesLieInTheInstallationFolder) {
+    EXPECT_EQ(launcher::resource_path("icon.ico"), paths().LAUNCHER_DIR / "icon.ico");
+    EXPECT_EQ(paths().DUDEZ_DIR.parent_path(), paths().LAUNCHER_DIR);
+    EXPECT_EQ(launcher::resource_path("/elsewhere/x.png"), fs::path("/elsewhere/x.png"));
+}
+
+TEST_F(Utilities, TheHotkeyLogAppendsStampedLines) {
+    desk->set_utc_offset(0);
+    desk->advance(9 * 3600 + 5 * 60 + 31);
+    launcher::_hotkey_log("hotkey 1 unavailable (another app already uses it)");
+    launcher::_hotkey_log("hotkey 2 unavailable (another app already uses it)");
+    EXPECT_EQ(read(paths().HOTKEY_LOG_FILE),
+              "09:05:31 hotkey 1 unavailable (another app already uses it)\n"
+              "09:05:31 hotkey 2 unavailable (another app already uses it)\n");
+    // An unwritable folder loses the line quietly.
+    auto broken = paths();
+    broken.HOTKEY_LOG_FILE = root / "missing" / "hotkeys.log";
+    launcher::set_layout(broken);
+    EXPECT_NO_THROW(launcher::_hotkey_log("lost"));
+    EXPECT_FALSE(fs::exists(broken.HOTKEY_LOG_FILE));
+}
+
+TEST_F(Utilities, TheGameWindowIsTheTopmostVisibleMatch) {
+    EXPECT_FALSE(launcher::find_ark_window_hwnd());
+    EXPECT_FALSE(launcher::find_ark_window_rect());
+    desk->add_window({"ArkAscended", {0, 0, 100, 100}});
+    desk->add_window({" ARK: Survival Ascended", {0, 0, 100, 100}});
+    desk->add_window({"", {0, 0, 100, 100}});
+    EXPECT_FALSE(launcher::find_ark_window_hwnd());
+    desk->add_window({"ARK: Survival Ascended", {0, 0, 100, 100}, false});  // hidden
+    EXPECT_FALSE(launcher::find_ark_window_hwnd());
+    const auto lower = desk->add_window({"ARK: Survival Ascended", {10, 20, 1930, 1100}});
+    const auto upper = desk->add_window({"Ark: Survival Ascended - Server 42", {-5, 0, 2555, 1440}});
+    EXPECT_EQ(launcher::find_ark_window_hwnd(), upper);
+    EXPECT_EQ(launcher::find_ark_window_rect(), (std::array<platform::LONG, 4>{-5, 0, 2555, 1440}));
+    desk->close_window(upper);
+    EXPECT_EQ(launcher::find_ark_window_rect(), (std::array<platform::LONG, 4>{10, 20, 1930, 1100}));
+    EXPECT_EQ(launcher::find_ark_window_hwnd(), lower);
+}
+
+TEST(TitleBar, HexToColorref) {
+    EXPECT_EQ(launcher::_hex_to_colorref("#061B2C"), 0x2C1B06u);
+    for (const char* same : {"061B2C", "##061B2C", "#061b2c", "#061B2CFF"}) {
+        EXPECT_EQ(launcher::_hex_to_colorref(same), 0x2C1B06u) << same;
+    }
+    EXPECT_EQ(launcher::_hex_to_colorref("#12345"), 0x050000u | 0x3400u | 0x12u);
+    for (const char* bad : {"#FFF", "", "#", "#GG0000", "#12 456"}) {
+        EXPECT_THROW(launcher::_hex_to_colorref(bad), std::invalid_argument) << bad;
+    }
+}
+
+TEST_F(Utilities, TheDarkTitleBarTakesTheThemesCaptionColours) {
+    launcher::settle_theme("dark");
+    QWidget window;
+    launcher::enable_dark_titlebar(&window);
+    const auto attrs = desk->events_of(event_kind::dwm_attribute);
+    ASSERT_EQ(attrs.size(), 4u);
+    EXPECT_EQ(attrs[0].data, 20u);
+    EXPECT_EQ(attrs[1].data, 19u);
+    EXPECT_EQ(attrs[0].flags, 1u);
+    EXPECT_EQ(attrs[2].data, launcher::DWMWA_CAPTION_COLOR);
+    EXPECT_EQ(attrs[2].flags, 0x0C0A0Au);
+    EXPECT_EQ(attrs[3].data, launcher::DWMWA_TEXT_COLOR);
+    EXPECT_EQ(attrs[3].flags, 0xEFEDEDu);
+    EXPECT_EQ(attrs[0].hwnd, static_cast<platform::HWND>(window.winId()));
+    const auto refresh = desk->events_of(event_kind::set_window_pos);
+    ASSERT_EQ(refresh.size(), 1u);
+    EXPECT_EQ(refresh[0].flags, 0x37u);
+    // Where the desktop has no such attributes nothing fails.
+    desk->set_dwm_unsupported(true);
+    EXPECT_NO_THROW(launcher::enable_dark_titlebar(&window));
+}
+
+TEST_F(Utilities, TheBlankIconIsWrittenOncePerRun) {
+    const fs::path icon = launcher::_get_blank_icon_path();
+    EXPECT_EQ(icon.filename(), "torvanekbot_blank_titlebar_icon.ico");
+    EXPECT_EQ(icon.parent_path(), paths().CARD_MIRROR_FILE.parent_path());
+    const std::string bytes = read(icon);
+    ASSERT_EQ(bytes.size(), 6u + 2 * 16 + (40 + 16 * 16 * 4 + 4 * 16) + (40 + 32 * 32 * 4 + 4 * 32));
+    EXPECT_EQ(bytes.substr(0, 6), std::string("\0\0\1\0\2\0", 6));
+    QIcon loaded(QString::fromStdString(icon.string()));
+    EXPECT_FALSE(loaded.isNull());
+    EXPECT_EQ(loaded.pixmap(32, 32).toImage().pixelColor(5, 5).alpha(), 0);
+    fs::remove(icon);
+    EXPECT_EQ(launcher::_get_blank_icon_path(), icon);
+    EXPECT_FALSE(fs::exists(icon));  // not written again in the same run
+
+    QWidget window;
+    launcher::hide_titlebar_icon(&window);
+    EXPECT_FALSE(window.windowIcon().isNull());
+    EXPECT_EQ(window.windowIcon().pixmap(16, 16).toImage().pixelColor(3, 3).alpha(), 0);
+}
+
+TEST_F(Utilities, BrightnessMovesEveryMonitorWithinItsBounds) {
+    struct row {
+        platform::fake::physical_monitor_spec spec;
+        int delta;
+        platform::DWORD written;
+    };
+    const row rows[] = {
+        {{0, 95, 100}, +10, 100},
+        {{0, 5, 100}, -10, 0},
+        {{0, 100, 100}, +10, 100},
+        {{50, 45, 40}, +10, 50},
+        {{50, 45, 40}, -10, 50},
+    };
+    for (const auto& r : rows) {
+        desk = &platform::fake::install();
+        const auto handle = desk->add_physical_monitor(r.spec);
+        EXPECT_EQ(launcher::_adjust_screen_brightness(r.delta), 1);
+        const auto state = desk->physical_monitor(handle);
+        EXPECT_EQ(state.writes, std::vector<platform::DWORD>{r.written}) << r.spec.current << " + " << r.delta;
+        EXPECT_EQ(state.released, 1);
+    }
+}
+
+TEST_F(Utilities, BrightnessCountsOnlyTheMonitorsThatAccepted) {
+    const auto ddc = desk->add_physical_monitor({0, 40, 100, true, true});
+    const auto no_ddc = desk->add_physical_monitor({0, 40, 100, false, true});
+    const auto refuses = desk->add_physical_monitor({0, 40, 100, true, false});
+    EXPECT_EQ(launcher::_adjust_screen_brightness(10), 1);
+    EXPECT_TRUE(desk->physical_monitor(no_ddc).writes.empty());
+    EXPECT_EQ(desk->physical_monitor(refuses).writes, std::vector<platform::DWORD>{50});
+    for (auto h : {ddc, no_ddc, refuses}) EXPECT_EQ(desk->physical_monitor(h).released, 1);
+
+    desk = &platform::fake::install();
+    EXPECT_EQ(launcher::_adjust_screen_brightness(10), 0);  // no monitor with DDC/CI
+    desk->set_monitor_configuration_missing(true);
+    EXPECT_THROW(launcher::_adjust_screen_brightness(10), platform::monitor_configuration_error);
+}
+
+TEST_F(Utilities, TheKillOnCloseGroupKeepsItsFailuresAsState) {
+    const auto job = launcher::create_kill_on_close_job();
+    ASSERT_TRUE(job);
+    EXPECT_EQ(desk->job_limit_flags(*job), platform::JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE);
+    desk->add_process({500, "quorvel", "/bot/engine/quorvel"});
+    launcher::assign_process_to_job(job, 500);
+    EXPECT_TRUE(launcher::kill_on_close_status().ok());
+    EXPECT_EQ(desk->job_members(*job), std::vector<std::uint32_t>{500});
+
+    launcher::assign_process_to_job(job, 501);  // already ended
+    EXPECT_EQ(launcher::kill_on_close_status().outside, std::vector<std::uint32_t>{501});
+    EXPECT_FALSE(launcher::kill_on_close_status().ok());
+
+    desk->clear_events();
+    launcher::assign_process_to_job(std::nullopt, 500);  // no group: no call at all
+    EXPECT_TRUE(desk->events().empty());
+
+    desk->set_job_limit_fails(true);
+    const auto unlimited = launcher::create_kill_on_close_job();
+    EXPECT_TRUE(unlimited);
+    EXPECT_TRUE(launcher::kill_on_close_status().job_made);
+    EXPECT_FALSE(launcher::kill_on_close_status().limit_set);
+
+    desk->set_job_create_fails(true);
+    EXPECT_FALSE(launcher::create_kill_on_close_job());
+    EXPECT_FALSE(launcher::kill_on_close_status().job_made);
+}
+
+}  // namespace

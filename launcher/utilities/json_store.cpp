@@ -1,0 +1,69 @@
+#include "utilities/json_store.hpp"
+
+#include <algorithm>
+
+#include "constants/default_tables.hpp"
+#include "constants/folder_layout.hpp"
+
+namespace launcher {
+
+using common::json;
+
+common::json load_json(const std::filesystem::path& path, common::json default_value) {
+    auto read = common::read_json(path);
+    switch (read.outcome) {
+        case common::read_outcome::missing:
+        case common::read_outcome::blank:
+            return default_value;
+        case common::read_outcome::malformed:
+            throw json_store_error(path, read.error);
+        case common::read_outcome::document:
+            break;
+    }
+    if (!read.document.is_object() || !default_value.is_object()) return std::move(read.document);
+    json merged = std::move(default_value);
+    for (auto& [key, value] : read.document.items()) merged[key] = std::move(value);
+    return merged;
+}
+
+void save_json(const std::filesystem::path& path, const common::json& data) {
+    common::write_options options;
+    options.owner_only = data.is_object() && data.contains("discord_api_key");
+    try {
+        common::write_json(path, data, options);
+    } catch (const common::write_error& e) {
+        throw json_store_error(path, e.what());
+    }
+}
+
+bool truthy(const json& value) {
+    switch (value.type()) {
+        case json::value_t::null: return false;
+        case json::value_t::boolean: return value.get<bool>();
+        case json::value_t::number_integer: return value.get<std::int64_t>() != 0;
+        case json::value_t::number_unsigned: return value.get<std::uint64_t>() != 0;
+        case json::value_t::number_float: return value.get<double>() != 0.0;
+        case json::value_t::string: return !value.get_ref<const std::string&>().empty();
+        case json::value_t::array:
+        case json::value_t::object: return !value.empty();
+        default: return true;
+    }
+}
+
+std::string profile_path(std::string_view base_name) {
+    if (base_name.empty() || base_name.find_first_of("/\\:") != std::string_view::npos || base_name == "." ||
+        base_name == ".." || std::any_of(base_name.begin(), base_name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; })) {
+        throw std::invalid_argument("profile base is not a plain name: " + std::string(base_name));
+    }
+    const auto& paths = layout();
+    const json settings = load_json(paths.SETTINGS_FILE, DEFAULT_SETTINGS());
+    if (!settings.is_object()) {
+        throw json_store_error(paths.SETTINGS_FILE, paths.SETTINGS_FILE.string() + ": the settings are not a JSON object");
+    }
+    const auto it = settings.find("singleplayer");
+    const bool singleplayer = it != settings.end() && truthy(*it);
+    const std::string name = std::string(base_name) + (singleplayer ? "_singleplayer" : "_official") + ".json";
+    return (paths.JSON_DIR / name).string();
+}
+
+}  // namespace launcher

@@ -1,0 +1,42 @@
+#pragma once
+// The launcher's data files: a missing or blank file gives the caller's default; an object
+// default gets every one of its keys back, with the file's value where the file has the key
+// (one level deep), the file's other keys after them. Files are written whole through the
+// shared store: 4-space indent, non-ASCII escaped, CR LF, no final line break.
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "common/json_store.hpp"
+
+namespace launcher {
+
+// A file that is there but cannot be used: unreadable, not UTF-8, a byte-order mark, not one
+// JSON value (NaN and infinity included), or a write that failed. The text names the path
+// and the reason; `path` is the file.
+class json_store_error : public std::runtime_error {
+public:
+    json_store_error(std::filesystem::path path, const std::string& what)
+        : std::runtime_error(what), path_(std::move(path)) {}
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+common::json load_json(const std::filesystem::path& path, common::json default_value);
+// A document that holds the Discord token is written owner-only.
+void save_json(const std::filesystem::path& path, const common::json& data);
+
+// The file for a profile base ("stations", "vaults", ...) of the world the saved settings
+// select: <base>_singleplayer.json or <base>_official.json in JSON_DIR. Reads the settings
+// file on every call. Throws json_store_error for an unusable settings file (also one whose
+// top level is not an object) and std::invalid_argument for a base that is not a plain name.
+std::string profile_path(std::string_view base_name);
+
+// The script-language truth of a value: false, 0, null and empty texts and containers are
+// not set; everything else is.
+bool truthy(const common::json& value);
+
+}  // namespace launcher

@@ -1,0 +1,23 @@
+#pragma once
+// Native title bars: the frame window of a toolkit window, caption attributes, frame refresh.
+#include "platform/types.hpp"
+
+namespace platform {
+
+inline constexpr UINT GA_ROOT = 2;
+
+inline constexpr UINT SWP_NOSIZE = 0x0001;
+inline constexpr UINT SWP_NOMOVE = 0x0002;
+inline constexpr UINT SWP_NOZORDER = 0x0004;
+inline constexpr UINT SWP_NOACTIVATE = 0x0010;
+inline constexpr UINT SWP_FRAMECHANGED = 0x0020;
+
+inline constexpr HRESULT S_OK = 0;
+inline constexpr HRESULT E_NOTIMPL = static_cast<HRESULT>(0x80004001u);
+
+HWND GetAncestor(HWND hwnd, UINT flags);
+// Where the desktop has no such attribute the call answers E_NOTIMPL and changes nothing.
+HRESULT DwmSetWindowAttribute(HWND hwnd, DWORD attribute, const void* value, DWORD value_size);
+BOOL SetWindowPos(HWND hwnd, HWND insert_after, int x, int y, int cx, int cy, UINT flags);
+
+}  // namespace platform
