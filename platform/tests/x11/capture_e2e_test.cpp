@@ -1,6 +1,9 @@
 // Capturing the real screen: exact pixels, both grab methods, two threads, bad rectangles.
 #include <gtest/gtest.h>
 
+#include <X11/extensions/Xrandr.h>
+
+#include <algorithm>
 #include <thread>
 
 #include "e2e_fixture.hpp"
@@ -116,6 +119,48 @@ TEST_F(with_window_manager, MonitorsAreThePrimaryFirstAndTheirUnion) {
     EXPECT_EQ(monitor_at(0), (monitor{0, 0, 2560, 1440}));
     EXPECT_EQ(monitor_at(1), (monitor{0, 0, 2560, 1440}));
     EXPECT_FALSE(monitor_at(2).has_value());
+}
+
+// Two monitors side by side, the primary on the right: as on Windows, desktop (0, 0) is the
+// primary's corner, and the left one lies at negative x.
+TEST_F(without_window_manager, DesktopCoordinatesStartAtThePrimaryMonitor) {
+    x_probe probe(session.display());
+    Display* d = probe.display();
+    const auto add_monitor = [&](const char* name, int x, bool primary) {
+        XRRMonitorInfo m{};
+        m.name = XInternAtom(d, name, False);
+        m.primary = primary;
+        m.x = x;
+        m.y = 0;
+        m.width = 1280;
+        m.height = 1440;
+        m.mwidth = 300;
+        m.mheight = 340;
+        XRRSetMonitor(d, DefaultRootWindow(d), &m);
+    };
+    add_monitor("LEFT", 0, false);
+    add_monitor("RIGHT", 1280, true);
+    XSync(d, False);
+    ASSERT_TRUE(eventually([] { return monitors().size() >= 2 && monitors()[0].left == 0 && monitors()[0].width == 1280; }))
+        << monitors().size();
+    const auto all = monitors();
+    EXPECT_EQ(all[0], (monitor{0, 0, 1280, 1440}));
+    EXPECT_NE(std::find(all.begin(), all.end(), monitor{-1280, 0, 1280, 1440}), all.end());
+
+    auto game = session.open_window({.x = 1280 + 200, .y = 150, .width = 320, .height = 200});
+    const HWND hwnd = window_of(game.pid());
+    ASSERT_NE(hwnd, 0u);
+    RECT rect{};
+    ASSERT_TRUE(GetWindowRect(hwnd, &rect));
+    EXPECT_EQ(rect, (RECT{200, 150, 520, 350}));
+    EXPECT_TRUE(eventually([&] { return mismatch(capture_region(200, 150, 320, 200), 320, 200).empty(); }));
+    EXPECT_THROW(capture_region(1280 - 10, 0, 20, 20), capture_error);  // right of the screen's edge
+    EXPECT_NO_THROW(capture_region(-1280, 0, 10, 10));
+
+    // move_mouse(640, 720) lands in the middle of the primary monitor.
+    mouse_event(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, 32767, 32767, 0, 0);
+    int x = 0, y = 0;
+    EXPECT_TRUE(eventually([&] { probe.pointer(x, y); return x == 1280 + 640 && y == 720; })) << x << "," << y;
 }
 
 }  // namespace

@@ -63,8 +63,12 @@ child::child(const options& o) {
             ::dup2(in_pipe[0], 0);
             ::dup2(out_pipe[1], 1);
         } else {
-            const int null = ::open("/dev/null", O_RDONLY);
+            const int null = ::open("/dev/null", O_RDWR);
             if (null >= 0) ::dup2(null, 0);
+            if (null >= 0 && o.quiet) {
+                ::dup2(null, 1);
+                ::dup2(null, 2);
+            }
         }
         ::setpgid(0, 0);
         ::execve(file.c_str(), argv.data(), envp.data());
@@ -200,7 +204,8 @@ x_session::x_session(bool window_manager) {
                                     "2560x1440x24", "-nolisten", "tcp", "-noreset"},
                                    {},
                                    {},
-                                   false});
+                                   false,
+                                   true});
     ::close(ready[1]);
     std::string number;
     const auto deadline = std::chrono::steady_clock::now() + 10s;
@@ -217,7 +222,7 @@ x_session::x_session(bool window_manager) {
     display_ = ":" + number.substr(0, number.find('\n'));
 
     if (window_manager) {
-        manager_.emplace(child::options{{"/usr/bin/openbox", "--sm-disable"}, {}, env(), false});
+        manager_.emplace(child::options{{"/usr/bin/openbox", "--sm-disable"}, {}, env(), false, true});
         if (!eventually([this] { return manager_ready(display_); }, 10s)) {
             throw std::runtime_error("the window manager did not start");
         }
@@ -238,7 +243,7 @@ std::vector<std::string> x_session::env() const {
 }
 
 child x_session::start(std::vector<std::string> argv, bool pipe_stdio) {
-    return child(child::options{std::move(argv), {}, env(), pipe_stdio});
+    return child(child::options{std::move(argv), {}, env(), pipe_stdio, false});
 }
 
 void x_session::kill_server() { server_.reset(); }
@@ -260,7 +265,7 @@ test_window x_session::open_window(const window_options& o) {
                                   std::to_string(o.height)};
     if (o.iconic) argv.push_back("--iconic");
     if (!o.with_pid) argv.push_back("--no-pid");
-    test_window w(child(child::options{argv, o.shown_name, env(), false}), log);
+    test_window w(child(child::options{argv, o.shown_name, env(), false, true}), log);
     if (!w.wait_for_line("ready", 10s)) throw std::runtime_error("the test window did not come up");
     return w;
 }

@@ -25,6 +25,7 @@ public:
         std::string shown_name;          // what the program sees as argv[0], when not the file
         std::vector<std::string> env;    // added to (or replacing in) our environment
         bool pipe_stdio = false;         // stdin and stdout become pipes to us
+        bool quiet = false;              // its stdout and stderr go nowhere
     };
     explicit child(const options& o);
     ~child();
