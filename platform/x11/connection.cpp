@@ -1,8 +1,10 @@
 #include "x11/connection.hpp"
 
 #include <X11/Xatom.h>
+#include <unistd.h>
 
 #include <array>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 
@@ -93,7 +95,13 @@ connection::connection(const std::string& display_name) {
 
 connection::~connection() {
     if (display_ == nullptr) return;
-    XCloseDisplay(display_);
+    if (alive()) {
+        XCloseDisplay(display_);
+    } else {
+        // Xlib cannot close a connection that died under a reading thread: it waits for that
+        // reader for ever. The socket is closed and the rest of the connection left behind.
+        ::close(ConnectionNumber(display_));
+    }
     std::lock_guard lock(records_mutex);
     records().erase(display_);
 }

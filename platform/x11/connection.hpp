@@ -4,10 +4,8 @@
 // backend speaks interned once.
 #include <X11/Xlib.h>
 
-#include <atomic>
 #include <cstdint>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 

@@ -98,6 +98,9 @@ TEST_F(capture_test, ARectangleOffTheScreenIsAnError) {
 }
 
 TEST_F(capture_test, ALostServerIsAnErrorNotAnExit) {
+    // Every connection is open before the server goes (a display number set free may be
+    // taken by another test's server at once).
+    EXPECT_FALSE(get_clipboard_text().has_value());
     session.kill_server();
     EXPECT_THROW(capture_region(left, top, 320, 200), capture_error);
     EXPECT_EQ(first_game_window(), 0u);
