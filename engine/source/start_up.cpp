@@ -1,6 +1,7 @@
 #include "source/start_up.hpp"
 
 #include <exception>
+#include <stdexcept>
 #include <string>
 
 #include "platform/clock.hpp"
@@ -18,11 +19,18 @@ constexpr double START_GRACE = 5.0;  // the same grace as /start gives, to bring
 
 void fail_start(const std::string& message) { console_output::print_line("ERROR:" + message, true); }
 
+std::string unreachable_desktop;
+
+void require_desktop() {
+    if (!unreachable_desktop.empty()) throw std::runtime_error(unreachable_desktop);
+}
+
 }  // namespace
 
 const std::vector<load_step>& automation_layer() {
     static const std::vector<load_step> steps{
         {"the engine log", &logs::dudezlogs::load},
+        {"the desktop", &require_desktop},
         {"the game window", &core_seams::wait_for_game_window},
     };
     return steps;
@@ -38,6 +46,8 @@ void run_without_discord() {
     platform::sleep(START_GRACE);
     task_manager::main();
 }
+
+void set_unreachable_desktop(std::string reason) { unreachable_desktop = std::move(reason); }
 
 int start() {
     // Sizes and coordinates are physical pixels from here on, before the game window is measured.

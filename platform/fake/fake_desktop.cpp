@@ -128,6 +128,15 @@ void desktop::add_process(process_info info) {
     processes_.push_back(std::move(info));
 }
 
+void desktop::set_process_denied(std::uint32_t pid, bool denied) {
+    lock l(mutex_);
+    if (denied) {
+        denied_processes_.insert(pid);
+    } else {
+        denied_processes_.erase(pid);
+    }
+}
+
 void desktop::remove_process(std::uint32_t pid) {
     lock l(mutex_);
     std::erase_if(processes_, [pid](const process_info& p) { return p.pid == pid; });
@@ -477,8 +486,16 @@ std::vector<process_info> desktop::processes() {
 std::optional<std::string> desktop::process_executable_path(std::uint32_t pid) {
     lock l(mutex_);
     for (const auto& p : processes_) {
-        if (p.pid == pid && !p.executable_path.empty()) return p.executable_path;
+        if (p.pid != pid) continue;
+        if (denied_processes_.contains(pid)) {
+            set_last_process_error(process_error::access_denied);
+            return std::nullopt;
+        }
+        if (!p.executable_path.empty()) return p.executable_path;
+        set_last_process_error(process_error::other);
+        return std::nullopt;
     }
+    set_last_process_error(process_error::no_such_process);
     return std::nullopt;
 }
 
@@ -489,9 +506,15 @@ bool desktop::terminate_process(std::uint32_t pid, std::uint32_t exit_code) {
     e.pid = pid;
     e.data = exit_code;
     record(e);
+    if (denied_processes_.contains(pid)) {
+        set_last_process_error(process_error::access_denied);
+        return false;
+    }
     const auto before = processes_.size();
     remove_process(pid);
-    return processes_.size() != before;
+    if (processes_.size() != before) return true;
+    set_last_process_error(process_error::no_such_process);
+    return false;
 }
 
 std::optional<std::uint32_t> desktop::start_detached(const std::string& program, const std::vector<std::string>& arguments,

@@ -6,14 +6,19 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <limits>
+#include <string_view>
 #include <thread>
 
+#include "native/wine_names.hpp"
 #include "platform/keyboard_tables.hpp"
 
 namespace platform::native {
@@ -49,13 +54,105 @@ std::string read_first_line(const fs::path& p) {
     return line;
 }
 
+// A NUL-separated /proc file (cmdline, environ) as its fields.
+std::vector<std::string> read_nul_fields(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::vector<std::string> fields;
+    std::string field;
+    while (std::getline(in, field, '\0')) fields.push_back(field);
+    return fields;
+}
+
+std::string environment_value(const std::vector<std::string>& environment, std::string_view key) {
+    for (const auto& entry : environment) {
+        if (entry.size() > key.size() && entry.compare(0, key.size(), key) == 0 && entry[key.size()] == '=') {
+            return entry.substr(key.size() + 1);
+        }
+    }
+    return {};
+}
+
+bool ends_with_exe(std::string_view s) {
+    if (s.size() < 4) return false;
+    std::string tail(s.substr(s.size() - 4));
+    for (auto& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return tail == ".exe";
+}
+
+process_error error_of(const std::error_code& ec) {
+    if (ec == std::errc::permission_denied || ec == std::errc::operation_not_permitted) {
+        return process_error::access_denied;
+    }
+    return process_error::other;
+}
+
+struct program {
+    std::string name;
+    std::string path;  // empty when it cannot be read
+    process_error error = process_error::none;
+};
+
+// For a program that Wine runs, the Windows program named on the loader's command line.
+std::optional<program> wine_program(const fs::path& proc) {
+    const auto arguments = read_nul_fields(proc / "cmdline");
+    auto chosen = std::find_if(arguments.begin(), arguments.end(), [](const std::string& a) { return ends_with_exe(a); });
+    if (chosen == arguments.end()) return std::nullopt;
+    program p;
+    p.name = windows_file_name(*chosen);
+    if (chosen->size() > 2 && (*chosen)[1] == ':') {
+        const auto environment = read_nul_fields(proc / "environ");
+        std::string prefix = environment_value(environment, "WINEPREFIX");
+        if (prefix.empty()) {
+            const std::string home = environment_value(environment, "HOME");
+            if (!home.empty()) prefix = home + "/.wine";
+        }
+        p.path = unix_path_of_windows_path(*chosen, prefix).value_or("");
+    } else if (!chosen->empty() && (*chosen)[0] == '/') {
+        p.path = *chosen;
+    } else {
+        std::error_code ec;
+        const auto cwd = fs::read_symlink(proc / "cwd", ec);
+        if (!ec) p.path = (cwd / *chosen).lexically_normal().string();
+    }
+    if (p.path.empty()) p.error = process_error::other;
+    return p;
+}
+
+program read_program(std::uint32_t pid) {
+    const fs::path proc = fs::path("/proc") / std::to_string(pid);
+    std::error_code ec;
+    const auto exe = fs::read_symlink(proc / "exe", ec);
+    if (ec) {
+        program p;
+        std::error_code exists_ec;
+        if (!fs::exists(proc, exists_ec)) {
+            p.error = process_error::no_such_process;
+            return p;
+        }
+        // A kernel thread has no executable: the process is there, its path is not.
+        p.error = error_of(ec) == process_error::access_denied ? process_error::access_denied : process_error::other;
+        p.name = read_first_line(proc / "comm");
+        return p;
+    }
+    if (is_wine_loader(exe.filename().string())) {
+        if (auto windows = wine_program(proc)) return *windows;
+    }
+    return program{exe.filename().string(), exe.string(), process_error::none};
+}
+
 }  // namespace
 
 std::optional<std::string> posix_backend::process_executable_path(std::uint32_t pid) {
-    std::error_code ec;
-    const auto target = fs::read_symlink(fs::path("/proc") / std::to_string(pid) / "exe", ec);
-    if (ec) return std::nullopt;
-    return target.string();
+    if (pid == 0) {
+        set_last_process_error(process_error::no_such_process);
+        return std::nullopt;
+    }
+    const program p = read_program(pid);
+    if (p.path.empty()) {
+        set_last_process_error(p.error == process_error::none ? process_error::other : p.error);
+        return std::nullopt;
+    }
+    return p.path;
 }
 
 std::vector<process_info> posix_backend::processes() {
@@ -66,12 +163,10 @@ std::vector<process_info> posix_backend::processes() {
         if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
         process_info info;
         info.pid = static_cast<std::uint32_t>(std::stoul(name));
-        info.executable_path = process_executable_path(info.pid).value_or("");
-        if (!info.executable_path.empty()) {
-            info.name = fs::path(info.executable_path).filename().string();
-        } else {
-            info.name = read_first_line(entry.path() / "comm");
-        }
+        program p = read_program(info.pid);
+        if (p.name.empty()) continue;  // ended while we looked
+        info.name = std::move(p.name);
+        info.executable_path = std::move(p.path);
         out.push_back(std::move(info));
     }
     return out;
@@ -79,7 +174,16 @@ std::vector<process_info> posix_backend::processes() {
 
 bool posix_backend::terminate_process(std::uint32_t pid, std::uint32_t) {
     // POSIX cannot impose an exit code; SIGKILL is the immediate end TerminateProcess gives.
-    return pid != 0 && ::kill(static_cast<pid_t>(pid), SIGKILL) == 0;
+    // It does not wait for the process to be gone.
+    if (pid == 0 || pid > static_cast<std::uint32_t>(std::numeric_limits<pid_t>::max())) {
+        set_last_process_error(process_error::no_such_process);
+        return false;
+    }
+    if (::kill(static_cast<pid_t>(pid), SIGKILL) == 0) return true;
+    set_last_process_error(errno == ESRCH   ? process_error::no_such_process
+                           : errno == EPERM ? process_error::access_denied
+                                            : process_error::other);
+    return false;
 }
 
 std::optional<std::uint32_t> posix_backend::start_detached(const std::string& program,

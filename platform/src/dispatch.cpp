@@ -149,8 +149,23 @@ std::vector<process_info> find_processes_by_name(const std::string& name) {
     }
     return out;
 }
-std::optional<std::string> process_executable_path(std::uint32_t pid) { return current().process_executable_path(pid); }
-bool terminate_process(std::uint32_t pid, std::uint32_t exit_code) { return current().terminate_process(pid, exit_code); }
+namespace {
+thread_local process_error last_error = process_error::none;
+}
+process_error last_process_error() { return last_error; }
+void set_last_process_error(process_error error) { last_error = error; }
+std::optional<std::string> process_executable_path(std::uint32_t pid) {
+    last_error = process_error::none;
+    auto path = current().process_executable_path(pid);
+    if (!path && last_error == process_error::none) last_error = process_error::other;
+    return path;
+}
+bool terminate_process(std::uint32_t pid, std::uint32_t exit_code) {
+    last_error = process_error::none;
+    const bool done = current().terminate_process(pid, exit_code);
+    if (!done && last_error == process_error::none) last_error = process_error::other;
+    return done;
+}
 std::optional<std::uint32_t> start_detached(const std::string& program, const std::vector<std::string>& arguments,
                                             const std::string& working_directory) {
     return current().start_detached(program, arguments, working_directory);

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -98,5 +99,12 @@ std::unique_ptr<backend> install(std::unique_ptr<backend> next);
 backend& current();
 // The system default: the real desktop when one can be reached, else the desktop-less one.
 std::unique_ptr<backend> make_default_backend();
+// The real desktop; throws desktop_unreachable saying why when there is none to reach
+// (for a program that cannot work without one).
+class desktop_unreachable : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+std::unique_ptr<backend> make_desktop_backend();
 
 }  // namespace platform

@@ -135,6 +135,7 @@ public:
 
     void add_process(process_info info);
     void remove_process(std::uint32_t pid);
+    void set_process_denied(std::uint32_t pid, bool denied);  // its path and termination are refused
     void set_start_fails(bool fails);
     std::vector<std::string> launched_uris() const;
 
@@ -242,6 +243,7 @@ private:
     std::string clipboard_;
     bool clipboard_fails_ = false;
     std::vector<process_info> processes_;
+    std::set<std::uint32_t> denied_processes_;
     std::uint32_t next_pid_ = 5000;
     bool start_fails_ = false;
     std::vector<std::string> uris_;

@@ -13,6 +13,14 @@ struct process_info {
     std::string executable_path;  // full path, empty when it cannot be read
 };
 
+// Why the last failing process_executable_path or terminate_process call of this thread failed,
+// as GetLastError tells it after OpenProcess: a process that is not there and one that may not
+// be touched are different answers. none after a call that succeeded.
+enum class process_error { none, no_such_process, access_denied, other };
+process_error last_process_error();
+// For backends: the outcome of the call in progress on this thread.
+void set_last_process_error(process_error error);
+
 std::vector<process_info> list_processes();
 std::vector<process_info> find_processes_by_name(const std::string& name);  // case-insensitive
 std::optional<std::string> process_executable_path(std::uint32_t pid);

@@ -1,0 +1,172 @@
+#include "x11/connection.hpp"
+
+#include <X11/Xatom.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdlib>
+#include <map>
+#include <mutex>
+
+namespace platform::x11 {
+namespace {
+
+struct error_record {
+    std::uint64_t count = 0;
+    int last_code = 0;
+    bool lost = false;
+};
+
+// Xlib's handlers are process-wide; each connection finds its own record here.
+std::mutex records_mutex;
+std::map<Display*, error_record>& records() {
+    static std::map<Display*, error_record> all;
+    return all;
+}
+
+int record_error(Display* d, XErrorEvent* e) {
+    std::lock_guard lock(records_mutex);
+    auto it = records().find(d);
+    if (it != records().end()) {
+        ++it->second.count;
+        it->second.last_code = e->error_code;
+    }
+    return 0;
+}
+
+int record_io_error(Display* d) {
+    std::lock_guard lock(records_mutex);
+    auto it = records().find(d);
+    if (it != records().end()) it->second.lost = true;
+    return 0;
+}
+
+// Called in place of exit() when the server is gone: the connection is left dead, the
+// process goes on and later calls report failures.
+void stay_alive(Display* d, void*) { record_io_error(d); }
+
+void install_handlers() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        XInitThreads();
+        XSetErrorHandler(record_error);
+        XSetIOErrorHandler(record_io_error);
+    });
+}
+
+}  // namespace
+
+connection::connection(const std::string& display_name) {
+    install_handlers();
+    display_ = XOpenDisplay(display_name.empty() ? nullptr : display_name.c_str());
+    if (display_ == nullptr) {
+        const char* env = display_name.empty() ? std::getenv("DISPLAY") : display_name.c_str();
+        throw desktop_unreachable(std::string("cannot open the X display \"") + (env ? env : "") + "\"");
+    }
+    {
+        std::lock_guard lock(records_mutex);
+        records()[display_] = {};
+    }
+    XSetIOErrorExitHandler(display_, stay_alive, nullptr);
+    screen_ = DefaultScreen(display_);
+    root_ = RootWindow(display_, screen_);
+
+    std::array<const char*, 16> names{"_NET_SUPPORTING_WM_CHECK",
+                                      "_NET_CLIENT_LIST_STACKING",
+                                      "_NET_ACTIVE_WINDOW",
+                                      "_NET_WM_NAME",
+                                      "_NET_WM_PID",
+                                      "_NET_FRAME_EXTENTS",
+                                      "WM_STATE",
+                                      "UTF8_STRING",
+                                      "CLIPBOARD",
+                                      "TARGETS",
+                                      "MULTIPLE",
+                                      "TIMESTAMP",
+                                      "INCR",
+                                      "TEXT",
+                                      "text/plain;charset=utf-8",
+                                      "QUORVEL_SELECTION"};
+    std::array<Atom, names.size()> values{};
+    XInternAtoms(display_, const_cast<char**>(names.data()), static_cast<int>(names.size()), False, values.data());
+    atoms_ = {values[0], values[1], values[2],  values[3],  values[4],  values[5],  values[6],  values[7],
+              values[8], values[9], values[10], values[11], values[12], values[13], values[14], values[15]};
+}
+
+connection::~connection() {
+    if (display_ == nullptr) return;
+    if (alive()) {
+        XCloseDisplay(display_);
+    } else {
+        // Xlib cannot close a connection that died under a reading thread: it waits for that
+        // reader for ever. The socket is closed and the rest of the connection left behind.
+        ::close(ConnectionNumber(display_));
+    }
+    std::lock_guard lock(records_mutex);
+    records().erase(display_);
+}
+
+bool connection::alive() const {
+    std::lock_guard lock(records_mutex);
+    auto it = records().find(display_);
+    return it != records().end() && !it->second.lost;
+}
+
+std::uint64_t connection::error_count() const {
+    std::lock_guard lock(records_mutex);
+    auto it = records().find(display_);
+    return it == records().end() ? 0 : it->second.count;
+}
+
+int connection::last_error_code() const {
+    std::lock_guard lock(records_mutex);
+    auto it = records().find(display_);
+    return it == records().end() ? 0 : it->second.last_code;
+}
+
+bool error_trap::ok() {
+    if (!c_.alive()) return false;
+    XSync(c_.display(), False);
+    return c_.alive() && c_.error_count() == start_;
+}
+
+namespace {
+
+template <typename Read>
+bool read_property(connection& c, Window w, Atom property, Atom type, int format, Read read) {
+    if (!c.alive()) return false;
+    Atom actual_type = None;
+    int actual_format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    // A synchronous request: a BadWindow comes back as its status, not later.
+    const int status = XGetWindowProperty(c.display(), w, property, 0, 1 << 24, False, type, &actual_type,
+                                          &actual_format, &items, &after, &data);
+    const bool good = status == Success && c.alive() && actual_type == type && actual_format == format;
+    if (good) read(data, items);
+    if (data) XFree(data);
+    return good;
+}
+
+}  // namespace
+
+std::optional<std::vector<long>> long_property(connection& c, Window w, Atom property, Atom type) {
+    std::vector<long> out;
+    const bool good = read_property(c, w, property, type, 32, [&](unsigned char* data, unsigned long items) {
+        const long* values = reinterpret_cast<const long*>(data);
+        out.assign(values, values + items);
+    });
+    if (!good) return std::nullopt;
+    return out;
+}
+
+std::optional<std::string> byte_property(connection& c, Window w, Atom property, Atom type) {
+    std::string out;
+    const bool good = read_property(c, w, property, type, 8, [&](unsigned char* data, unsigned long items) {
+        out.assign(reinterpret_cast<const char*>(data), items);
+    });
+    if (!good) return std::nullopt;
+    return out;
+}
+
+}  // namespace platform::x11

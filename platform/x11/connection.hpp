@@ -1,0 +1,75 @@
+#pragma once
+// One Xlib connection: opened and closed with the object, its protocol errors recorded instead
+// of ending the process, the loss of the server noticed instead of exiting, and the atoms the
+// backend speaks interned once.
+#include <X11/Xlib.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/backend.hpp"  // desktop_unreachable
+
+namespace platform::x11 {
+
+struct atoms {
+    Atom net_supporting_wm_check;
+    Atom net_client_list_stacking;
+    Atom net_active_window;
+    Atom net_wm_name;
+    Atom net_wm_pid;
+    Atom net_frame_extents;
+    Atom wm_state;
+    Atom utf8_string;
+    Atom clipboard;
+    Atom targets;
+    Atom multiple;
+    Atom timestamp;
+    Atom incr;
+    Atom text;
+    Atom text_plain_utf8;
+    Atom selection_property;  // where a converted selection is delivered to us
+};
+
+class connection {
+public:
+    // "" opens $DISPLAY. Throws platform::desktop_unreachable when the server cannot be reached.
+    explicit connection(const std::string& display_name);
+    ~connection();
+    connection(const connection&) = delete;
+    connection& operator=(const connection&) = delete;
+
+    Display* display() const { return display_; }
+    Window root() const { return root_; }
+    int screen() const { return screen_; }
+    const struct atoms& atom() const { return atoms_; }
+    // False once the server has gone away; every later request is then a no-op.
+    bool alive() const;
+    std::uint64_t error_count() const;
+    int last_error_code() const;
+
+private:
+    Display* display_ = nullptr;
+    Window root_ = 0;
+    int screen_ = 0;
+    struct atoms atoms_ {};
+};
+
+// Marks the requests made from here on: ok() waits for the server to handle them and tells
+// whether every one of them succeeded.
+class error_trap {
+public:
+    explicit error_trap(connection& c) : c_(c), start_(c.error_count()) {}
+    bool ok();
+
+private:
+    connection& c_;
+    std::uint64_t start_;
+};
+
+// Window properties, empty when absent or of another type. Format-32 items come as longs.
+std::optional<std::vector<long>> long_property(connection& c, Window w, Atom property, Atom type);
+std::optional<std::string> byte_property(connection& c, Window w, Atom property, Atom type);
+
+}  // namespace platform::x11

@@ -1,0 +1,157 @@
+#include "x11/x11_backend.hpp"
+
+#include "platform/utf.hpp"
+#include "x11/monitors.hpp"
+#include "x11/windows.hpp"
+
+namespace platform::x11 {
+namespace {
+
+Window window_of(HWND hwnd) { return static_cast<Window>(hwnd); }
+
+}  // namespace
+
+x11_backend::x11_backend(const std::string& display_name)
+    : main_(display_name),
+      capturer_(DisplayString(main_.display())) {
+    display_name_ = DisplayString(main_.display());
+}
+
+x11_backend::~x11_backend() {
+    std::lock_guard lock(mutex_);
+    input_.restore(main_);
+}
+
+// --- windows ---
+
+std::vector<HWND> x11_backend::top_level_windows() {
+    std::lock_guard lock(mutex_);
+    std::vector<HWND> out;
+    for (Window w : x11::top_level_windows(main_)) out.push_back(static_cast<HWND>(w));
+    return out;
+}
+
+bool x11_backend::is_window(HWND hwnd) {
+    std::lock_guard lock(mutex_);
+    return window_exists(main_, window_of(hwnd));
+}
+
+bool x11_backend::is_window_visible(HWND hwnd) {
+    std::lock_guard lock(mutex_);
+    return window_visible(main_, window_of(hwnd));
+}
+
+std::u16string x11_backend::window_title(HWND hwnd) {
+    std::lock_guard lock(mutex_);
+    return utf8_to_utf16(x11::window_title(main_, window_of(hwnd)));
+}
+
+std::optional<RECT> x11_backend::window_rect(HWND hwnd) {
+    std::lock_guard lock(mutex_);
+    return x11::window_rect(main_, window_of(hwnd), desktop_origin(main_));
+}
+
+DWORD x11_backend::window_thread_process(HWND hwnd, DWORD* process_id) {
+    std::lock_guard lock(mutex_);
+    if (process_id) *process_id = 0;
+    if (!window_exists(main_, window_of(hwnd))) return 0;
+    const auto pid = window_pid(main_, window_of(hwnd));
+    if (!pid) return 0;
+    if (process_id) *process_id = static_cast<DWORD>(*pid);
+    // X knows no creating thread; a process's main thread has the process's id on Linux.
+    return static_cast<DWORD>(*pid);
+}
+
+bool x11_backend::set_foreground_window(HWND hwnd) {
+    std::lock_guard lock(mutex_);
+    return activate_window(main_, window_of(hwnd));
+}
+
+HWND x11_backend::foreground_window() {
+    std::lock_guard lock(mutex_);
+    return static_cast<HWND>(active_window(main_));
+}
+
+// --- input ---
+
+bool x11_backend::post_message(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+    std::lock_guard lock(mutex_);
+    return input_.deliver_message(main_, window_of(hwnd), msg, wparam, lparam);
+}
+
+LRESULT x11_backend::send_message(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+    // Delivered as a posted message, then a round trip: when it returns, the server has put the
+    // event in the window's queue. X cannot tell when the client has handled it; no answer
+    // comes back, so the result is 0 as for a handled key message.
+    std::lock_guard lock(mutex_);
+    input_.deliver_message(main_, window_of(hwnd), msg, wparam, lparam);
+    return 0;
+}
+
+void x11_backend::key_event(BYTE vk, BYTE, DWORD flags, ULONG_PTR) {
+    // The key is named by its virtual key; X picks the scan code from its own map.
+    std::lock_guard lock(mutex_);
+    input_.inject_key(main_, vk, flags);
+}
+
+UINT x11_backend::send_input(UINT count, const INPUT* inputs, int) {
+    std::lock_guard lock(mutex_);
+    const auto all = screen_monitors(main_);
+    const monitor primary = all.empty() ? monitor{} : all.front();
+    UINT done = 0;
+    for (UINT i = 0; i < count; ++i) {
+        if (inputs[i].type != INPUT_MOUSE || !input_.inject_mouse(main_, inputs[i].mi, primary)) break;
+        ++done;
+    }
+    return done;
+}
+
+void x11_backend::mouse_event(DWORD flags, DWORD dx, DWORD dy, DWORD data, ULONG_PTR extra_info) {
+    std::lock_guard lock(mutex_);
+    const auto all = screen_monitors(main_);
+    const monitor primary = all.empty() ? monitor{} : all.front();
+    MOUSEINPUT mi;
+    mi.dx = static_cast<LONG>(dx);
+    mi.dy = static_cast<LONG>(dy);
+    mi.mouseData = data;
+    mi.dwFlags = flags;
+    mi.dwExtraInfo = extra_info;
+    input_.inject_mouse(main_, mi, primary);
+}
+
+// --- screen ---
+
+std::vector<monitor> x11_backend::monitors() {
+    std::lock_guard lock(mutex_);
+    return desktop_monitors(main_);
+}
+
+image x11_backend::capture_region(int left, int top, int width, int height) {
+    return capturer_.grab(left, top, width, height);
+}
+
+// --- clipboard ---
+
+clipboard_owner* x11_backend::clipboard() {
+    std::lock_guard lock(clipboard_mutex_);
+    if (!clipboard_) {
+        try {
+            clipboard_ = std::make_unique<clipboard_owner>(display_name_);
+        } catch (const desktop_unreachable&) {
+            return nullptr;
+        }
+    }
+    return clipboard_.get();
+}
+
+bool x11_backend::set_clipboard_text(const std::string& utf8) {
+    auto* owner = clipboard();
+    return owner != nullptr && owner->set(utf8);
+}
+
+std::optional<std::string> x11_backend::clipboard_text() {
+    auto* owner = clipboard();
+    return owner ? owner->get() : std::nullopt;
+}
+
+}  // namespace platform::x11

@@ -1,0 +1,56 @@
+#pragma once
+// The real Linux desktop through X11 (or XWayland): windows through EWMH, input as X events
+// and XTest, capture through MIT-SHM, the CLIPBOARD selection, monitors through XRandR. The
+// clock, processes and URIs are the POSIX backend's.
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "native/posix_backend.hpp"
+#include "x11/capture.hpp"
+#include "x11/clipboard.hpp"
+#include "x11/connection.hpp"
+#include "x11/input.hpp"
+
+namespace platform::x11 {
+
+class x11_backend : public native::posix_backend {
+public:
+    // "" connects to $DISPLAY. Throws desktop_unreachable when no X server answers.
+    explicit x11_backend(const std::string& display_name = {});
+    ~x11_backend() override;
+
+    std::vector<HWND> top_level_windows() override;
+    bool is_window(HWND hwnd) override;
+    bool is_window_visible(HWND hwnd) override;
+    std::u16string window_title(HWND hwnd) override;
+    std::optional<RECT> window_rect(HWND hwnd) override;
+    DWORD window_thread_process(HWND hwnd, DWORD* process_id) override;
+    bool set_foreground_window(HWND hwnd) override;
+    HWND foreground_window() override;
+
+    bool post_message(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) override;
+    LRESULT send_message(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) override;
+    void key_event(BYTE vk, BYTE scan, DWORD flags, ULONG_PTR extra_info) override;
+    UINT send_input(UINT count, const INPUT* inputs, int record_size) override;
+    void mouse_event(DWORD flags, DWORD dx, DWORD dy, DWORD data, ULONG_PTR extra_info) override;
+
+    std::vector<monitor> monitors() override;
+    image capture_region(int left, int top, int width, int height) override;
+
+    bool set_clipboard_text(const std::string& utf8) override;
+    std::optional<std::string> clipboard_text() override;
+
+private:
+    clipboard_owner* clipboard();
+
+    std::string display_name_;
+    std::mutex mutex_;  // one caller at a time on the main connection
+    connection main_;
+    input input_;
+    capturer capturer_;
+    std::mutex clipboard_mutex_;
+    std::unique_ptr<clipboard_owner> clipboard_;  // started on first use
+};
+
+}  // namespace platform::x11
