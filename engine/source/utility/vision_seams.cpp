@@ -1,0 +1,142 @@
+#include "source/utility/vision_seams.hpp"
+
+#include <cstring>
+#include <iostream>
+#include <mutex>
+#include <optional>
+
+#include "platform/screen.hpp"
+
+namespace source::utility::vision_seams {
+namespace {
+
+struct window_size {
+    int width = 0;
+    int height = 0;
+};
+
+struct seam_state {
+    std::mutex mutex;
+    double lag_offset = 1.0;
+    std::optional<window_size> geometry;
+    click_handler click;
+    pixel_loc_handler pixel_loc;
+    line_sink sink;
+};
+
+seam_state& state() {
+    static seam_state s;
+    return s;
+}
+
+window_size measured() {
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    if (!s.geometry) throw geometry_unset_error("the game window has not been measured yet");
+    return *s.geometry;
+}
+
+std::mutex& stdout_mutex() {
+    static std::mutex m;
+    return m;
+}
+
+}  // namespace
+
+double lag_offset() {
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    return s.lag_offset;
+}
+
+void set_lag_offset(double value) {
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    s.lag_offset = value;
+}
+
+int screen_width() { return measured().width; }
+int screen_height() { return measured().height; }
+
+resolution screen_resolution() {
+    const auto size = measured();
+    if (size.width == 2560 && size.height == 1440) return 1440;
+    if (size.width == 1920 && size.height == 1080) return 1080;
+    return std::to_string(size.width) + "x" + std::to_string(size.height);
+}
+
+void set_geometry(int width, int height) {
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    s.geometry = window_size{width, height};
+}
+
+void clear_geometry() {
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    s.geometry.reset();
+}
+
+cv::Mat grab_region(int x, int y, int width, int height) {
+    const platform::image shot = platform::capture_region(x, y, width, height);
+    cv::Mat out(shot.height, shot.width, CV_8UC4);
+    if (!shot.bgra.empty()) std::memcpy(out.data, shot.bgra.data(), shot.bgra.size());
+    return out;
+}
+
+void click(int x, int y) {
+    click_handler handler;
+    {
+        auto& s = state();
+        std::lock_guard lock(s.mutex);
+        handler = s.click;
+    }
+    if (!handler) throw std::logic_error("clicking into the game window is not wired into vision yet");
+    handler(x, y);
+}
+
+int get_pixel_loc(const std::string& name) {
+    pixel_loc_handler handler;
+    {
+        auto& s = state();
+        std::lock_guard lock(s.mutex);
+        handler = s.pixel_loc;
+    }
+    if (!handler) throw std::logic_error("the click-point table is not wired into vision yet (asked for '" + name + "')");
+    return handler(name);
+}
+
+void set_click_handler(click_handler handler) {
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    s.click = std::move(handler);
+}
+
+void set_pixel_loc_handler(pixel_loc_handler handler) {
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    s.pixel_loc = std::move(handler);
+}
+
+void print_line(const std::string& line) {
+    line_sink sink;
+    {
+        auto& s = state();
+        std::lock_guard lock(s.mutex);
+        sink = s.sink;
+    }
+    if (sink) {
+        sink(line);
+        return;
+    }
+    std::lock_guard lock(stdout_mutex());
+    std::cout << line << '\n' << std::flush;
+}
+
+void set_line_sink(line_sink sink) {
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    s.sink = std::move(sink);
+}
+
+}  // namespace source::utility::vision_seams
