@@ -45,7 +45,8 @@ template_cache& cache() {
     return c;
 }
 
-std::shared_ptr<const masked_template> decode(const std::string& path, hsv_bound lower) {
+std::shared_ptr<const masked_template> decode(const std::string& path, const std::string& identity,
+                                              hsv_bound lower) {
     const cv::Mat image = cv::imread(path, cv::IMREAD_COLOR);
     if (image.empty()) throw template_image_error("template image cannot be decoded: " + path);
     auto templ = std::make_shared<masked_template>();
@@ -55,6 +56,7 @@ std::shared_ptr<const masked_template> decode(const std::string& path, hsv_bound
     cv::minMaxLoc(templ->grey, &low, &high);
     templ->flat = low == high;
     templ->path = path;
+    templ->identity = identity;
     return templ;
 }
 
@@ -79,7 +81,7 @@ std::shared_ptr<const masked_template> load_template(const std::string& path, hs
             return it->second.templ;
         }
     }
-    auto templ = decode(path, lower);
+    auto templ = decode(path, key.path, lower);
     std::lock_guard lock(c.mutex);
     c.entries[std::move(key)] = cache_entry{version, templ};
     return templ;

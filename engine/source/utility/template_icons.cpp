@@ -11,19 +11,19 @@ using source::logs::dudezlogs::logger;
 using pipeline::hsv_bound;
 
 // The verdict at TEMPLATE level, found or not.
-bool decide(const std::string& name, double score, double threshold) {
-    const bool found = score > threshold;
+bool decide(const std::string& name, const pipeline::match_result& m, double threshold) {
+    const bool found = pipeline::beats(m, threshold);
     if (found) {
-        logger.template_(name + " found:" + common::float_text(score));
+        logger.template_(name + " found:" + common::float_text(m.score));
     } else {
-        logger.template_(name + " not found:" + common::float_text(score) + " threshold:" +
+        logger.template_(name + " not found:" + common::float_text(m.score) + " threshold:" +
                          common::float_text(threshold));
     }
     return found;
 }
 
 bool detect(const pipeline::run_spec& spec, double threshold) {
-    return decide(spec.template_name, pipeline::run(spec).score, threshold);
+    return decide(spec.template_name, pipeline::run(spec), threshold);
 }
 
 }  // namespace

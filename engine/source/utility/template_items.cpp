@@ -21,7 +21,7 @@ pipeline::match_result match_template_file(const cv::Mat& gray_roi, const std::s
 }
 
 item_match counted(const std::string& item, const pipeline::match_result& m, double threshold) {
-    if (m.score > threshold) {
+    if (pipeline::beats(m, threshold)) {
         logger.template_(item + " count found:" + common::float_text(m.score));
         return {true, m.location};
     }
@@ -42,7 +42,7 @@ std::optional<cv::Point> return_location(const std::string& item, double thresho
     const std::string path = template_path(item);
     const cv::Mat shot = pipeline::capture(item, pipeline::capture_rect(item, item));
     const auto m = match_template_file(pipeline::masked_grey(shot, pipeline::everything), path);
-    if (m.score > threshold) {
+    if (pipeline::beats(m, threshold)) {
         logger.template_(item + " found:" + common::float_text(m.score) + " at:" + location_text(m.location));
         return m.location;
     }

@@ -36,14 +36,14 @@ void check_shapes(const cv::Mat& grey_capture, const cv::Mat& grey_template, con
     }
 }
 
-void warn_flat_once(const std::string& path) {
+void warn_flat_once(const masked_template& templ) {
     static std::mutex mutex;
     static std::set<std::string> warned;
     {
         std::lock_guard lock(mutex);
-        if (!warned.insert(path).second) return;
+        if (!warned.insert(templ.identity).second) return;
     }
-    logger.warning("template " + path +
+    logger.warning("template " + templ.path +
                    " is one flat grey level after masking; it would score 1.0 everywhere, so it is never counted "
                    "as found");
 }
@@ -95,8 +95,8 @@ match_result match_banded(const cv::Mat& grey_capture, const cv::Mat& grey_templ
 match_result best_match(const cv::Mat& grey_capture, const masked_template& templ) {
     check_shapes(grey_capture, templ.grey, templ.path);
     if (templ.flat) {
-        warn_flat_once(templ.path);
-        return {0.0, {0, 0}};
+        warn_flat_once(templ);
+        return {0.0, {0, 0}, true};
     }
     const int score_rows = grey_capture.rows - templ.grey.rows + 1;
     if (grey_capture.total() < static_cast<std::size_t>(BANDED_FROM_PIXELS) || score_rows < 2 * MIN_BAND_ROWS) {

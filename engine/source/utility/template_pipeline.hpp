@@ -21,7 +21,10 @@ inline constexpr hsv_bound everything{0, 0, 0};        // admits every pixel
 struct match_result {
     double score = 0;
     cv::Point location;
+    bool flat = false;  // the template was one grey level: no score means anything
 };
+// The verdict: strictly above the threshold, and never for a flat template.
+inline bool beats(const match_result& m, double threshold) { return !m.flat && m.score > threshold; }
 
 // The capture rectangle of a table row at the current size, corner shifted by (dx, dy) in
 // screen pixels after scaling. custom_name is the name looked up at a custom size.
@@ -37,7 +40,8 @@ cv::Mat masked_grey(const cv::Mat& image, hsv_bound lower);
 struct masked_template {
     cv::Mat grey;
     bool flat = false;  // one grey level throughout: it correlates with nothing
-    std::string path;
+    std::string path;      // as asked for, for messages
+    std::string identity;  // absolute, for the cache and the once-per-file warning
 };
 // Decoded and masked once per file version: revalidated by size and modification time at
 // every call, so a newly captured image is used at once. Throws template_image_error.

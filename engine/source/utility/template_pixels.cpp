@@ -34,7 +34,8 @@ double roi_brightness(const std::string& item) {
     const cv::Mat shot = pipeline::capture(item, region_box(item));
     cv::Mat grey;
     cv::cvtColor(shot, grey, cv::COLOR_BGR2GRAY);
-    return cv::mean(grey)[0];
+    // Sum over count: cv::mean multiplies by a reciprocal and misses 255.0 for a white box.
+    return cv::sum(grey)[0] / static_cast<double>(grey.total());
 }
 
 bool check_teleporter_orange() {

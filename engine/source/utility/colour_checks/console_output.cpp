@@ -15,7 +15,7 @@ double output_mean_colour() {
     const cv::Mat shot = at_1440 ? seams::grab_region(0, 1419, 2560, 2) : seams::grab_region(0, 1059, 1920, 2);
     cv::Mat grey;
     cv::cvtColor(shot, grey, cv::COLOR_BGR2GRAY);
-    const double mean = cv::mean(grey)[0];
+    const double mean = cv::sum(grey)[0] / static_cast<double>(grey.total());
     seams::print_line("the average console colour was : " + common::float_text(mean) +
                       " go to console.json and set +and - 5 from this in the respected section IE upperbound = "
                       "average+5 ");
