@@ -24,16 +24,20 @@ constexpr int BANDED_FROM_PIXELS = 160'000;
 // Fewer score rows than this per band and the overlap costs more than the thread gains.
 constexpr int MIN_BAND_ROWS = 48;
 
+void check_fits(const cv::Size& capture, const cv::Mat& grey_template, const std::string& path) {
+    if (grey_template.cols > capture.width || grey_template.rows > capture.height) {
+        throw std::runtime_error("template " + (path.empty() ? std::string("image") : path) + " (" +
+                                 std::to_string(grey_template.cols) + " x " + std::to_string(grey_template.rows) +
+                                 ") is larger than the captured region (" + std::to_string(capture.width) + " x " +
+                                 std::to_string(capture.height) + ")");
+    }
+}
+
 void check_shapes(const cv::Mat& grey_capture, const cv::Mat& grey_template, const std::string& path) {
     if (grey_capture.type() != CV_8UC1 || grey_template.type() != CV_8UC1) {
         throw std::invalid_argument("template matching needs one-channel 8-bit images");
     }
-    if (grey_template.cols > grey_capture.cols || grey_template.rows > grey_capture.rows) {
-        throw std::runtime_error("template " + (path.empty() ? std::string("image") : path) + " (" +
-                                 std::to_string(grey_template.cols) + " x " + std::to_string(grey_template.rows) +
-                                 ") is larger than the captured region (" + std::to_string(grey_capture.cols) + " x " +
-                                 std::to_string(grey_capture.rows) + ")");
-    }
+    check_fits(grey_capture.size(), grey_template, path);
 }
 
 void warn_flat_once(const masked_template& templ) {
@@ -62,12 +66,14 @@ match_result match_single(const cv::Mat& grey_capture, const cv::Mat& grey_templ
     return {high, high_at};
 }
 
-match_result match_banded(const cv::Mat& grey_capture, const cv::Mat& grey_template, int bands) {
-    check_shapes(grey_capture, grey_template, "");
-    const int score_rows = grey_capture.rows - grey_template.rows + 1;
-    bands = std::clamp(bands, 1, score_rows);
-    if (bands == 1) return match_single(grey_capture, grey_template);
+namespace {
 
+// grey_rows(first, end) gives the grey image rows [first, end); each band asks for its own
+// rows, so masking runs on the pool too.
+template <class GreyRows>
+match_result banded(const GreyRows& grey_rows, int image_rows, const cv::Mat& grey_template, int bands) {
+    const int score_rows = image_rows - grey_template.rows + 1;
+    bands = std::clamp(bands, 1, score_rows);
     std::vector<match_result> results(static_cast<std::size_t>(bands));
     std::vector<std::function<void()>> jobs;
     jobs.reserve(results.size());
@@ -75,14 +81,16 @@ match_result match_banded(const cv::Mat& grey_capture, const cv::Mat& grey_templ
         const int first = static_cast<int>(static_cast<long long>(score_rows) * i / bands);
         const int last = static_cast<int>(static_cast<long long>(score_rows) * (i + 1) / bands);
         jobs.emplace_back([&, i, first, last] {
-            const cv::Mat band = grey_capture.rowRange(first, last + grey_template.rows - 1);
-            match_result r = match_single(band, grey_template);
+            match_result r = match_single(grey_rows(first, last + grey_template.rows - 1), grey_template);
             r.location.y += first;
             results[static_cast<std::size_t>(i)] = r;
         });
     }
-    band_pool::instance().run_all(jobs);
-
+    if (bands == 1) {
+        jobs.front()();
+    } else {
+        band_pool::instance().run_all(jobs);
+    }
     // Bands run top to bottom and each reports its first maximum, so keeping the earlier band
     // on a tie gives the first maximum in row-major order, as one call would.
     match_result best = results.front();
@@ -92,18 +100,42 @@ match_result match_banded(const cv::Mat& grey_capture, const cv::Mat& grey_templ
     return best;
 }
 
+// Bands worth using for this capture and template: 1 for small captures.
+int band_count(const cv::Size& capture, const cv::Mat& grey_template) {
+    const int score_rows = capture.height - grey_template.rows + 1;
+    if (capture.area() < BANDED_FROM_PIXELS || score_rows < 2 * MIN_BAND_ROWS) return 1;
+    return std::min(band_pool::instance().width(), score_rows / MIN_BAND_ROWS);
+}
+
+}  // namespace
+
+match_result match_banded(const cv::Mat& grey_capture, const cv::Mat& grey_template, int bands) {
+    check_shapes(grey_capture, grey_template, "");
+    return banded([&](int first, int end) { return grey_capture.rowRange(first, end); }, grey_capture.rows,
+                  grey_template, bands);
+}
+
 match_result best_match(const cv::Mat& grey_capture, const masked_template& templ) {
     check_shapes(grey_capture, templ.grey, templ.path);
     if (templ.flat) {
         warn_flat_once(templ);
         return {0.0, {0, 0}, true};
     }
-    const int score_rows = grey_capture.rows - templ.grey.rows + 1;
-    if (grey_capture.total() < static_cast<std::size_t>(BANDED_FROM_PIXELS) || score_rows < 2 * MIN_BAND_ROWS) {
-        return match_single(grey_capture, templ.grey);
+    return banded([&](int first, int end) { return grey_capture.rowRange(first, end); }, grey_capture.rows,
+                  templ.grey, band_count(grey_capture.size(), templ.grey));
+}
+
+match_result best_match_in_capture(const cv::Mat& capture, hsv_bound lower, const masked_template& templ) {
+    if (capture.depth() != CV_8U || (capture.channels() != 3 && capture.channels() != 4)) {
+        throw std::invalid_argument("a capture is an 8-bit BGR or BGRA image");
     }
-    const int bands = std::min(band_pool::instance().width(), score_rows / MIN_BAND_ROWS);
-    return match_banded(grey_capture, templ.grey, bands);
+    check_fits(capture.size(), templ.grey, templ.path);
+    if (templ.flat) {
+        warn_flat_once(templ);
+        return {0.0, {0, 0}, true};
+    }
+    return banded([&](int first, int end) { return masked_grey(capture.rowRange(first, end), lower); }, capture.rows,
+                  templ.grey, band_count(capture.size(), templ.grey));
 }
 
 }  // namespace source::utility::template_::pipeline

@@ -1,6 +1,8 @@
 // Capture rectangle, capture and masking of the matching pipeline.
 #include "source/utility/template_pipeline.hpp"
 
+#include <algorithm>
+
 #include <opencv2/imgproc.hpp>
 
 #include "source/utility/template_.hpp"
@@ -26,6 +28,19 @@ cv::Mat capture(const std::string& region_name, const cv::Rect& box) {
     return vision_seams::grab_region(box.x, box.y, box.width, box.height);
 }
 
+namespace {
+
+// A view of the size asked for into a buffer that only grows, so bands a row apart in
+// height reuse one allocation.
+cv::Mat scratch(cv::Mat& buffer, const cv::Size& size, int type) {
+    if (buffer.type() != type || buffer.cols < size.width || buffer.rows < size.height) {
+        buffer.create(std::max(buffer.rows, size.height), std::max(buffer.cols, size.width), type);
+    }
+    return buffer(cv::Rect(0, 0, size.width, size.height));
+}
+
+}  // namespace
+
 cv::Mat masked_grey(const cv::Mat& image, hsv_bound lower) {
     cv::Mat grey;
     if (lower == everything) {
@@ -33,9 +48,12 @@ cv::Mat masked_grey(const cv::Mat& image, hsv_bound lower) {
         cv::cvtColor(image, grey, cv::COLOR_BGR2GRAY);
         return grey;
     }
-    cv::Mat hsv;
+    // Kept per thread: fresh buffers this size cost more in page faults than the conversion.
+    thread_local cv::Mat hsv_buffer;
+    thread_local cv::Mat mask_buffer;
+    cv::Mat hsv = scratch(hsv_buffer, image.size(), CV_8UC3);
+    cv::Mat mask = scratch(mask_buffer, image.size(), CV_8UC1);
     cv::cvtColor(image, hsv, cv::COLOR_BGR2HSV);
-    cv::Mat mask;
     cv::inRange(hsv, cv::Scalar(lower.h, lower.s, lower.v), cv::Scalar(255, 255, 255), mask);
     // Grey of a pixel zeroed on all channels is 0, so masking after the grey conversion is
     // the same image as masking the colour image first, at a quarter of the work.
@@ -48,9 +66,8 @@ match_result run(const run_spec& spec) {
     const cv::Rect box = capture_rect(spec.table_name, spec.custom_name, spec.dx, spec.dy);
     const std::string path = template_path(spec.template_name);
     const cv::Mat shot = capture(spec.custom_name, box);
-    const cv::Mat grey = masked_grey(shot, spec.lower);
     const auto templ = load_template(path, spec.lower);
-    return best_match(grey, *templ);
+    return best_match_in_capture(shot, spec.lower, *templ);
 }
 
 }  // namespace source::utility::template_::pipeline

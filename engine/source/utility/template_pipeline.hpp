@@ -52,6 +52,8 @@ void clear_template_cache();
 // row-major order; large captures are matched in overlapping bands on a small thread pool.
 // A flat template scores 0 at (0, 0) and is reported once by a warning.
 match_result best_match(const cv::Mat& grey_capture, const masked_template& templ);
+// The same for a colour capture, masked band by band: the grey capture is never built whole.
+match_result best_match_in_capture(const cv::Mat& capture, hsv_bound lower, const masked_template& templ);
 // One plain matchTemplate call over the whole capture.
 match_result match_single(const cv::Mat& grey_capture, const cv::Mat& grey_template);
 // The banded match itself, with a given number of bands (clamped to the rows there are).

@@ -1,6 +1,6 @@
 #include "source/utility/vision_seams.hpp"
 
-#include <cstring>
+#include <memory>
 #include <iostream>
 #include <mutex>
 #include <optional>
@@ -34,6 +34,38 @@ window_size measured() {
     std::lock_guard lock(s.mutex);
     if (!s.geometry) throw geometry_unset_error("the game window has not been measured yet");
     return *s.geometry;
+}
+
+// Hands a captured image's buffer to a cv::Mat without copying it: a fresh copy of a large
+// region costs more in page faults than the match of a small one. The Mat frees the image.
+class adopted_image final : public cv::MatAllocator {
+public:
+    cv::UMatData* allocate(int dims, const int* sizes, int type, void* data, size_t* step, cv::AccessFlag flags,
+                           cv::UMatUsageFlags usage) const override {
+        return cv::Mat::getStdAllocator()->allocate(dims, sizes, type, data, step, flags, usage);
+    }
+    bool allocate(cv::UMatData* data, cv::AccessFlag flags, cv::UMatUsageFlags usage) const override {
+        return cv::Mat::getStdAllocator()->allocate(data, flags, usage);
+    }
+    void deallocate(cv::UMatData* data) const override {
+        if (data == nullptr) return;
+        delete static_cast<platform::image*>(data->userdata);
+        delete data;
+    }
+};
+
+cv::Mat adopt(platform::image&& shot) {
+    static const adopted_image allocator;
+    auto owned = std::make_unique<platform::image>(std::move(shot));
+    if (owned->bgra.empty()) return cv::Mat(owned->height, owned->width, CV_8UC4);
+    cv::Mat out(owned->height, owned->width, CV_8UC4, owned->bgra.data());
+    auto* data = new cv::UMatData(&allocator);
+    data->data = data->origdata = out.data;
+    data->size = owned->bgra.size();
+    data->refcount = 1;
+    data->userdata = owned.release();
+    out.u = data;  // out.allocator stays the default, so a later create() allocates normally
+    return out;
 }
 
 std::mutex& stdout_mutex() {
@@ -78,10 +110,7 @@ void clear_geometry() {
 }
 
 cv::Mat grab_region(int x, int y, int width, int height) {
-    const platform::image shot = platform::capture_region(x, y, width, height);
-    cv::Mat out(shot.height, shot.width, CV_8UC4);
-    if (!shot.bgra.empty()) std::memcpy(out.data, shot.bgra.data(), shot.bgra.size());
-    return out;
+    return adopt(platform::capture_region(x, y, width, height));
 }
 
 void click(int x, int y) {
