@@ -11,6 +11,7 @@
 #include "source/logs/dudezlogs.hpp"
 #include "source/settings.hpp"
 #include "source/task_manager.hpp"
+#include "source/utility/template_.hpp"
 
 namespace source::start_up {
 namespace {
@@ -32,6 +33,7 @@ const std::vector<load_step>& automation_layer() {
         {"the engine log", &logs::dudezlogs::load},
         {"the desktop", &require_desktop},
         {"the game window", &core_seams::wait_for_game_window},
+        {"the console bounds", &utility::template_::load},
     };
     return steps;
 }

@@ -14,6 +14,7 @@ class start_up_test : public engine_test {
 protected:
     void SetUp() override {
         engine_test::SetUp();
+        write_file("json_files/console.json", R"([{"upper_bound": 50, "lower_bound": 40}])");
         // A game window as the window layer would report it.
         source::core_seams::set_wait_for_game_window([this] {
             window_wait_saw_dpi_awareness = desk->dpi_aware();
@@ -47,6 +48,16 @@ protected:
 
     bool window_wait_saw_dpi_awareness = false;
 };
+
+TEST_F(start_up_test, without_the_console_bounds_file_the_start_fails) {
+    write_settings({{"discord_enabled", false}});
+    fs::remove("json_files/console.json");
+    EXPECT_EQ(start_until_end_of_test(40), 1);
+    const auto lines = stdout_lines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_TRUE(lines.back().starts_with("ERROR:")) << lines.back();
+    EXPECT_NE(lines.back().find("console.json"), std::string::npos) << lines.back();
+}
 
 TEST_F(start_up_test, without_discord_the_lines_come_in_order_and_the_scheduler_runs) {
     write_settings({{"discord_enabled", false}, {"lag_offset", 2}});

@@ -1,0 +1,73 @@
+#pragma once
+// The one matching pipeline under every template detector: region box, capture, HSV mask,
+// grey, TM_CCOEFF_NORMED, best score. Shared by the detectors, the tests and the benchmark.
+#include <memory>
+#include <string>
+
+#include <opencv2/core.hpp>
+
+namespace source::utility::template_::pipeline {
+
+// Lower end of the HSV mask; the upper end is always (255, 255, 255).
+struct hsv_bound {
+    int h = 0;
+    int s = 0;
+    int v = 0;
+    friend bool operator==(const hsv_bound&, const hsv_bound&) = default;
+};
+inline constexpr hsv_bound bright_colour{0, 30, 200};  // check_template
+inline constexpr hsv_bound everything{0, 0, 0};        // admits every pixel
+
+struct match_result {
+    double score = 0;
+    cv::Point location;
+    bool flat = false;  // the template was one grey level: no score means anything
+};
+// The verdict: strictly above the threshold, and never for a flat template.
+inline bool beats(const match_result& m, double threshold) { return !m.flat && m.score > threshold; }
+
+// The capture rectangle of a table row at the current size, corner shifted by (dx, dy) in
+// screen pixels after scaling. custom_name is the name looked up at a custom size.
+cv::Rect capture_rect(const std::string& table_name, const std::string& custom_name, int dx = 0, int dy = 0);
+
+// Captures the box through the seam; refuses a box without pixels, naming the region.
+cv::Mat capture(const std::string& region_name, const cv::Rect& box);
+
+// cvtColor to HSV, inRange(lower, 255s), bitwise_and, cvtColor to grey, for BGR or BGRA.
+cv::Mat masked_grey(const cv::Mat& image, hsv_bound lower);
+
+// A template image read and masked like a capture.
+struct masked_template {
+    cv::Mat grey;
+    bool flat = false;  // one grey level throughout: it correlates with nothing
+    std::string path;      // as asked for, for messages
+    std::string identity;  // absolute, for the cache and the once-per-file warning
+};
+// Decoded and masked once per file version: revalidated by size and modification time at
+// every call, so a newly captured image is used at once. Throws template_image_error.
+std::shared_ptr<const masked_template> load_template(const std::string& path, hsv_bound lower);
+void clear_template_cache();
+
+// Best TM_CCOEFF_NORMED score of the template over the grey capture and its first position in
+// row-major order; large captures are matched in overlapping bands on a small thread pool.
+// A flat template scores 0 at (0, 0) and is reported once by a warning.
+match_result best_match(const cv::Mat& grey_capture, const masked_template& templ);
+// The same for a colour capture, masked band by band: the grey capture is never built whole.
+match_result best_match_in_capture(const cv::Mat& capture, hsv_bound lower, const masked_template& templ);
+// One plain matchTemplate call over the whole capture.
+match_result match_single(const cv::Mat& grey_capture, const cv::Mat& grey_template);
+// The banded match itself, with a given number of bands (clamped to the rows there are).
+match_result match_banded(const cv::Mat& grey_capture, const cv::Mat& grey_template, int bands);
+
+// The whole pipeline for one region and template.
+struct run_spec {
+    std::string table_name;     // looked up in roi_regions first
+    std::string custom_name;    // looked up in the capture file at a custom size
+    std::string template_name;  // assets/icons<res>/<template_name>.png
+    hsv_bound lower;
+    int dx = 0;
+    int dy = 0;
+};
+match_result run(const run_spec& spec);
+
+}  // namespace source::utility::template_::pipeline

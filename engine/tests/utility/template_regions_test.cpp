@@ -1,0 +1,181 @@
+#include <set>
+
+#include "vision_test_support.hpp"
+
+namespace vision_test {
+namespace {
+
+using ::testing::HasSubstr;
+
+class regions : public vision_fixture {};
+
+const std::string NOT_CAPTURED_TAIL = " - open the control panel's \"Template Capture Tool\" page and capture it first";
+
+TEST_F(regions, the_table_has_47_distinct_rows_in_2560x1440_pixels) {
+    std::set<std::string_view> names;
+    for (const auto& [name, row] : tpl::roi_region_rows) names.insert(name);
+    EXPECT_EQ(names.size(), 47u);
+    EXPECT_EQ(tpl::roi_regions.size(), 47u);
+    EXPECT_EQ(tpl::region("bed_radical"), (tpl::RoiRegion{1120, 345, 250, 250}));
+    EXPECT_EQ(tpl::region("bulk_confirm"), (tpl::RoiRegion{980, 930, 600, 88}));
+    EXPECT_EQ(tpl::region("orange"), (tpl::RoiRegion{705, 290, 1, 1}));
+    EXPECT_THROW(tpl::region("console_strip_bottom"), tpl::region_missing_error);
+}
+
+struct box_case {
+    int width;
+    int height;
+    const char* name;
+    cv::Rect box;
+};
+
+TEST_F(regions, boxes_scale_by_truncation_at_1080_and_stay_at_1440) {
+    const box_case cases[] = {
+        {2560, 1440, "bed_radical", {1120, 345, 250, 250}},
+        {2560, 1440, "item_locations", {0, 0, 150, 1440}},
+        {1920, 1080, "bed_radical", {840, 258, 187, 187}},
+        {1920, 1080, "bulk_confirm", {735, 697, 450, 66}},
+        {1920, 1080, "grinder_storage_empty", {1064, 518, 99, 38}},
+        {1920, 1080, "teleporter_title", {150, 101, 303, 138}},
+        {1920, 1080, "item_locations", {0, 0, 112, 1080}},
+        {1920, 1080, "orange", {528, 217, 0, 0}},  // the general rule; the orange detector keeps 1x1
+    };
+    for (const auto& c : cases) {
+        use_size(c.width, c.height);
+        EXPECT_EQ(tpl::region_box(c.name), c.box) << c.name << " at " << c.width << "x" << c.height;
+    }
+}
+
+TEST_F(regions, custom_sizes_use_captured_fractions_rounded_half_to_even) {
+    write_file(tpl::CUSTOM_ROI_FILE, R"({
+        "3440x1440": {"inventory": {"x_pct": 0.5, "y_pct": 0.25, "w_pct": 0.1, "h_pct": 0.05, "note": "ignored"}},
+        "1281x720": {"inventory": {"x_pct": 0.5, "y_pct": 0.0, "w_pct": 0.5, "h_pct": 0.5}},
+        "1283x720": {"inventory": {"x_pct": 0.5, "y_pct": 0.0, "w_pct": 0.5, "h_pct": 0.5}}
+    })");
+    use_size(3440, 1440);
+    EXPECT_EQ(tpl::_resolve_custom_roi("inventory"), cv::Rect(1720, 360, 344, 72));
+    EXPECT_EQ(tpl::region_box("inventory"), cv::Rect(1720, 360, 344, 72));
+    use_size(1281, 720);  // 640.5 -> 640
+    EXPECT_EQ(tpl::_resolve_custom_roi("inventory"), cv::Rect(640, 0, 640, 360));
+    use_size(1283, 720);  // 641.5 -> 642
+    EXPECT_EQ(tpl::_resolve_custom_roi("inventory"), cv::Rect(642, 0, 642, 360));
+}
+
+TEST_F(regions, an_uncaptured_region_is_an_error_naming_it_and_the_size) {
+    write_file(tpl::CUSTOM_ROI_FILE, R"({"3440x1440": {"inventory": {}, "bed_icon": null}, "1600x900": {}})");
+    use_size(3440, 1440);
+    for (const std::string name : {"inventory", "bed_icon", "beds_title"}) {
+        try {
+            tpl::_resolve_custom_roi(name);
+            ADD_FAILURE() << name;
+        } catch (const tpl::region_not_captured_error& e) {
+            EXPECT_EQ(std::string(e.what()), "no captured template/coordinates for '" + name + "' at 3440x1440" +
+                                                 NOT_CAPTURED_TAIL);
+        }
+    }
+    use_size(1920, 1200);
+    EXPECT_THROW(tpl::_resolve_custom_roi("inventory"), tpl::region_not_captured_error);
+}
+
+TEST_F(regions, an_entry_missing_a_fraction_names_the_field) {
+    write_file(tpl::CUSTOM_ROI_FILE, R"({"3440x1440": {"inventory": {"x_pct": 0.5, "y_pct": 0.25, "w_pct": 0.1}}})");
+    use_size(3440, 1440);
+    try {
+        tpl::_resolve_custom_roi("inventory");
+        ADD_FAILURE();
+    } catch (const tpl::region_not_captured_error&) {
+        ADD_FAILURE() << "a missing field is not an uncaptured region";
+    } catch (const std::runtime_error& e) {
+        EXPECT_THAT(e.what(), HasSubstr("h_pct"));
+    }
+}
+
+TEST_F(regions, the_capture_file_is_read_once_per_run) {
+    use_size(3440, 1440);
+    EXPECT_THROW(tpl::_resolve_custom_roi("inventory"), tpl::region_not_captured_error);  // no file yet
+    write_file(tpl::CUSTOM_ROI_FILE, R"({"3440x1440": {"inventory": {"x_pct": 0, "y_pct": 0, "w_pct": 0.1, "h_pct": 0.1}}})");
+    EXPECT_THROW(tpl::_resolve_custom_roi("inventory"), tpl::region_not_captured_error);  // until the next start
+    tpl::load();
+    EXPECT_EQ(tpl::_resolve_custom_roi("inventory"), cv::Rect(0, 0, 344, 144));
+}
+
+TEST_F(regions, an_empty_capture_file_counts_as_no_captures_without_a_warning) {
+    write_file(tpl::CUSTOM_ROI_FILE, "");
+    use_size(3440, 1440);
+    EXPECT_THROW(tpl::_resolve_custom_roi("inventory"), tpl::region_not_captured_error);
+    EXPECT_TRUE(records_at(logs::WARNING_LEVEL).empty());
+}
+
+TEST_F(regions, a_capture_file_that_does_not_parse_is_warned_about_once) {
+    write_file(tpl::CUSTOM_ROI_FILE, R"({"3440x1440": {"inventory": )");
+    use_size(3440, 1440);
+    EXPECT_THROW(tpl::_resolve_custom_roi("inventory"), tpl::region_not_captured_error);
+    EXPECT_THROW(tpl::_resolve_custom_roi("bed_icon"), tpl::region_not_captured_error);
+    const auto warnings = records_at(logs::WARNING_LEVEL);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_THAT(warnings[0].message, HasSubstr("json_files/roi_regions_custom.json"));
+    EXPECT_THAT(warnings[0].message, HasSubstr("parse error"));
+}
+
+TEST_F(regions, built_in_sizes_never_open_the_capture_file) {
+    write_file(tpl::CUSTOM_ROI_FILE, "not json");
+    for (const auto& [w, h] : {std::pair{2560, 1440}, std::pair{1920, 1080}}) {
+        use_size(w, h);
+        EXPECT_NO_THROW(tpl::region_box("inventory"));
+    }
+    EXPECT_TRUE(records_at(logs::WARNING_LEVEL).empty());
+}
+
+TEST_F(regions, the_table_is_consulted_before_the_capture_file) {
+    write_file(tpl::CUSTOM_ROI_FILE, R"({"3440x1440": {"no_such_row": {"x_pct": 0, "y_pct": 0, "w_pct": 0.1, "h_pct": 0.1}}})");
+    use_size(3440, 1440);
+    EXPECT_THROW(tpl::region_box("no_such_row"), tpl::region_missing_error);
+    EXPECT_THROW(tpl::check_template("no_such_row", 0.7), tpl::region_missing_error);
+    EXPECT_TRUE(desk->captures().empty());
+}
+
+TEST_F(regions, template_paths_follow_the_window_size) {
+    use_size(2560, 1440);
+    EXPECT_EQ(tpl::template_path("inventory"), "assets/icons1440/inventory.png");
+    use_size(1920, 1080);
+    EXPECT_EQ(tpl::template_path("inventory"), "assets/icons1080/inventory.png");
+    use_size(3440, 1440);
+    EXPECT_EQ(tpl::template_path("inventory"), "assets/icons3440x1440/inventory.png");
+    use_size(1920, 1200);
+    EXPECT_EQ(tpl::template_path("inventory"), "assets/icons1920x1200/inventory.png");
+}
+
+TEST_F(regions, names_that_would_leave_the_icon_folder_are_refused) {
+    const std::vector<std::string> refused{"../settings",  "..",          "sub/inventory",
+                                           "sub\\inventory", "/etc/passwd", "C:inventory",
+                                           "inv\nentory", std::string("inv\0x", 5)};
+    for (const auto& name : refused) {
+        EXPECT_THROW(tpl::template_path(name), tpl::template_name_error) << name;
+    }
+    // The refusal comes before anything is captured.
+    EXPECT_THROW(tpl::inventory_first_slot("../../secret", 0.7), tpl::template_name_error);
+    EXPECT_THROW(tpl::item_counter("../secret", 0.7), tpl::template_name_error);
+    EXPECT_TRUE(desk->captures().empty());
+    EXPECT_NO_THROW(tpl::template_path("crop_seed_found"));
+}
+
+TEST_F(regions, a_region_that_resolves_to_no_pixels_is_refused_by_name_and_size) {
+    write_file(tpl::CUSTOM_ROI_FILE,
+               R"({"1000x800": {"inventory": {"x_pct": 0.1, "y_pct": 0.1, "w_pct": 0.0004, "h_pct": 0.2},
+                               "console_strip_bottom": {"x_pct": 0, "y_pct": 0.9, "w_pct": 1.0, "h_pct": 0.0}}})");
+    use_size(1000, 800);
+    write_template("inventory", noise(4, 4, 1));
+    try {
+        tpl::check_template("inventory", 0.7);
+        ADD_FAILURE();
+    } catch (const tpl::region_empty_error& e) {
+        EXPECT_THAT(e.what(), HasSubstr("'inventory'"));
+        EXPECT_THAT(e.what(), HasSubstr("0 x 160"));
+    }
+    EXPECT_THROW(tpl::roi_brightness("inventory"), tpl::region_empty_error);
+    EXPECT_THROW(tpl::console_strip_bottom(), tpl::region_empty_error);
+    EXPECT_TRUE(desk->captures().empty());
+}
+
+}  // namespace
+}  // namespace vision_test
