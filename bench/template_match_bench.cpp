@@ -133,16 +133,19 @@ int main(int argc, char** argv) {
     }
 
     int disagreements = 0;
+    double largest_difference = 0;
     for (const auto& c : cases) {
         const auto literal = literal_poll(c);
         const auto ours = our_poll(c);
+        largest_difference = std::max(largest_difference, std::abs(literal.score - ours.score));
         if (literal.location != ours.location || std::abs(literal.score - ours.score) > 1e-5) {
             ++disagreements;
             std::printf("DIFFERENT %s: literal %.9f at (%d, %d), ours %.9f at (%d, %d)\n", c.name.c_str(), literal.score,
                         literal.location.x, literal.location.y, ours.score, ours.location.x, ours.location.y);
         }
     }
-    std::printf("%zu regions, %d with a different answer\n", cases.size(), disagreements);
+    std::printf("%zu regions, %d with a different answer; largest score difference %.3g\n", cases.size(),
+                disagreements, largest_difference);
 
     for (const auto& c : cases) {
         benchmark::RegisterBenchmark(("literal/" + c.name).c_str(), [c](benchmark::State& state) {

@@ -19,10 +19,10 @@ namespace {
 
 using source::logs::dudezlogs::logger;
 
-// Below this many capture pixels one call is as quick as handing bands to threads.
-constexpr int BANDED_FROM_PIXELS = 160'000;
-// Fewer score rows than this per band and the overlap costs more than the thread gains.
-constexpr int MIN_BAND_ROWS = 48;
+// Score rows a band gets at least. matchTemplate pads every block to a DFT of 256 rows or
+// more, so even a region of 100 rows runs faster as short bands; below 16 the handing out
+// costs more than the bands gain.
+constexpr int MIN_BAND_ROWS = 16;
 
 void check_fits(const cv::Size& capture, const cv::Mat& grey_template, const std::string& path) {
     if (grey_template.cols > capture.width || grey_template.rows > capture.height) {
@@ -103,7 +103,7 @@ match_result banded(const GreyRows& grey_rows, int image_rows, const cv::Mat& gr
 // Bands worth using for this capture and template: 1 for small captures.
 int band_count(const cv::Size& capture, const cv::Mat& grey_template) {
     const int score_rows = capture.height - grey_template.rows + 1;
-    if (capture.area() < BANDED_FROM_PIXELS || score_rows < 2 * MIN_BAND_ROWS) return 1;
+    if (score_rows < 2 * MIN_BAND_ROWS) return 1;
     return std::min(band_pool::instance().width(), score_rows / MIN_BAND_ROWS);
 }
 
