@@ -158,7 +158,7 @@ int main(int argc, char** argv) {
     ratio_reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
-    std::printf("\n%-34s %11s %11s %8s\n", "region (template)", "literal ms", "ours ms", "ratio");
+    std::printf("\n%-40s %11s %11s %8s\n", "region (template)", "literal ms", "ours ms", "ratio");
     const auto times = reporter.medians();
     double smallest_large = 0;
     double smallest_small = 0;
@@ -171,7 +171,7 @@ int main(int argc, char** argv) {
         double& smallest = large ? smallest_large : smallest_small;
         smallest = smallest == 0 ? ratio : std::min(smallest, ratio);
         const std::string label = c.name + " (" + std::to_string(c.templ.width) + "x" + std::to_string(c.templ.height) + ")";
-        std::printf("%-34s %11.3f %11.3f %7.2fx%s\n", label.c_str(), literal->second, ours->second, ratio,
+        std::printf("%-40s %11.3f %11.3f %7.2fx%s\n", label.c_str(), literal->second, ours->second, ratio,
                     large ? "  large" : "");
     }
     std::printf("smallest ratio, regions of %dx%d or more: %.2fx\n", LARGE_WIDTH, LARGE_HEIGHT, smallest_large);
