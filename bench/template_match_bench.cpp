@@ -133,16 +133,19 @@ int main(int argc, char** argv) {
     }
 
     int disagreements = 0;
+    double largest_difference = 0;
     for (const auto& c : cases) {
         const auto literal = literal_poll(c);
         const auto ours = our_poll(c);
+        largest_difference = std::max(largest_difference, std::abs(literal.score - ours.score));
         if (literal.location != ours.location || std::abs(literal.score - ours.score) > 1e-5) {
             ++disagreements;
             std::printf("DIFFERENT %s: literal %.9f at (%d, %d), ours %.9f at (%d, %d)\n", c.name.c_str(), literal.score,
                         literal.location.x, literal.location.y, ours.score, ours.location.x, ours.location.y);
         }
     }
-    std::printf("%zu regions, %d with a different answer\n", cases.size(), disagreements);
+    std::printf("%zu regions, %d with a different answer; largest score difference %.3g\n", cases.size(),
+                disagreements, largest_difference);
 
     for (const auto& c : cases) {
         benchmark::RegisterBenchmark(("literal/" + c.name).c_str(), [c](benchmark::State& state) {
@@ -155,7 +158,7 @@ int main(int argc, char** argv) {
     ratio_reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
-    std::printf("\n%-34s %11s %11s %8s\n", "region (template)", "literal ms", "ours ms", "ratio");
+    std::printf("\n%-40s %11s %11s %8s\n", "region (template)", "literal ms", "ours ms", "ratio");
     const auto times = reporter.medians();
     double smallest_large = 0;
     double smallest_small = 0;
@@ -168,7 +171,7 @@ int main(int argc, char** argv) {
         double& smallest = large ? smallest_large : smallest_small;
         smallest = smallest == 0 ? ratio : std::min(smallest, ratio);
         const std::string label = c.name + " (" + std::to_string(c.templ.width) + "x" + std::to_string(c.templ.height) + ")";
-        std::printf("%-34s %11.3f %11.3f %7.2fx%s\n", label.c_str(), literal->second, ours->second, ratio,
+        std::printf("%-40s %11.3f %11.3f %7.2fx%s\n", label.c_str(), literal->second, ours->second, ratio,
                     large ? "  large" : "");
     }
     std::printf("smallest ratio, regions of %dx%d or more: %.2fx\n", LARGE_WIDTH, LARGE_HEIGHT, smallest_large);

@@ -7,7 +7,10 @@
 namespace source::utility::template_::pipeline {
 
 struct band_pool::batch {
+    // A worker can take the batch from the queue after the caller has returned and dropped
+    // the jobs: it may touch `jobs` only after claiming an index below `count`.
     const std::vector<std::function<void()>>* jobs = nullptr;
+    std::size_t count = 0;
     std::atomic<std::size_t> next{0};
     std::atomic<std::size_t> done{0};
     std::mutex mutex;
@@ -15,7 +18,6 @@ struct band_pool::batch {
     std::exception_ptr error;
 
     void drain() {
-        const std::size_t count = jobs->size();
         for (;;) {
             const std::size_t i = next.fetch_add(1);
             if (i >= count) return;
@@ -55,6 +57,7 @@ void band_pool::run_all(const std::vector<std::function<void()>>& jobs) {
     if (jobs.empty()) return;
     auto b = std::make_shared<batch>();
     b->jobs = &jobs;
+    b->count = jobs.size();
     const std::size_t helpers = std::min(jobs.size() - 1, threads_.size());
     if (helpers > 0) {
         {

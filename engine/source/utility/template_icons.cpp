@@ -22,8 +22,8 @@ bool decide(const std::string& name, const pipeline::match_result& m, double thr
     return found;
 }
 
-bool detect(const pipeline::run_spec& spec, double threshold) {
-    return decide(spec.template_name, pipeline::run(spec), threshold);
+bool detect(const pipeline::match_request& request, double threshold) {
+    return decide(request.template_name, pipeline::run(request), threshold);
 }
 
 }  // namespace

@@ -19,10 +19,11 @@ namespace {
 
 using source::logs::dudezlogs::logger;
 
-// Below this many capture pixels one call is as quick as handing bands to threads.
-constexpr int BANDED_FROM_PIXELS = 160'000;
-// Fewer score rows than this per band and the overlap costs more than the thread gains.
-constexpr int MIN_BAND_ROWS = 48;
+// matchTemplate pads its blocks to DFTs of about 256 rows, so even a region of 60 rows runs
+// faster as four short bands; with fewer than 32 score rows, or bands of fewer than 8 rows,
+// handing out the work costs what the bands gain (measured).
+constexpr int BANDED_FROM_SCORE_ROWS = 32;
+constexpr int MIN_BAND_ROWS = 8;
 
 void check_fits(const cv::Size& capture, const cv::Mat& grey_template, const std::string& path) {
     if (grey_template.cols > capture.width || grey_template.rows > capture.height) {
@@ -103,7 +104,7 @@ match_result banded(const GreyRows& grey_rows, int image_rows, const cv::Mat& gr
 // Bands worth using for this capture and template: 1 for small captures.
 int band_count(const cv::Size& capture, const cv::Mat& grey_template) {
     const int score_rows = capture.height - grey_template.rows + 1;
-    if (capture.area() < BANDED_FROM_PIXELS || score_rows < 2 * MIN_BAND_ROWS) return 1;
+    if (score_rows < BANDED_FROM_SCORE_ROWS) return 1;
     return std::min(band_pool::instance().width(), score_rows / MIN_BAND_ROWS);
 }
 

@@ -62,12 +62,12 @@ cv::Mat masked_grey(const cv::Mat& image, hsv_bound lower) {
     return grey;
 }
 
-match_result run(const run_spec& spec) {
-    const cv::Rect box = capture_rect(spec.table_name, spec.custom_name, spec.dx, spec.dy);
-    const std::string path = template_path(spec.template_name);
-    const cv::Mat shot = capture(spec.custom_name, box);
-    const auto templ = load_template(path, spec.lower);
-    return best_match_in_capture(shot, spec.lower, *templ);
+match_result run(const match_request& request) {
+    const cv::Rect box = capture_rect(request.table_name, request.custom_name, request.dx, request.dy);
+    const std::string path = template_path(request.template_name);
+    const cv::Mat shot = capture(request.custom_name, box);
+    const auto templ = load_template(path, request.lower);
+    return best_match_in_capture(shot, request.lower, *templ);
 }
 
 }  // namespace source::utility::template_::pipeline

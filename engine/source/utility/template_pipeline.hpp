@@ -60,7 +60,7 @@ match_result match_single(const cv::Mat& grey_capture, const cv::Mat& grey_templ
 match_result match_banded(const cv::Mat& grey_capture, const cv::Mat& grey_template, int bands);
 
 // The whole pipeline for one region and template.
-struct run_spec {
+struct match_request {
     std::string table_name;     // looked up in roi_regions first
     std::string custom_name;    // looked up in the capture file at a custom size
     std::string template_name;  // assets/icons<res>/<template_name>.png
@@ -68,6 +68,6 @@ struct run_spec {
     int dx = 0;
     int dy = 0;
 };
-match_result run(const run_spec& spec);
+match_result run(const match_request& request);
 
 }  // namespace source::utility::template_::pipeline

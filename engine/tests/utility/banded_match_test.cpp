@@ -1,7 +1,9 @@
+#include <atomic>
 #include <thread>
 
 #include <opencv2/imgproc.hpp>
 
+#include "source/utility/band_pool.hpp"
 #include "vision_test_support.hpp"
 
 namespace vision_test {
@@ -79,6 +81,28 @@ TEST(banded_match, wrong_images_are_errors) {
     const cv::Mat image(100, 100, CV_8UC1, cv::Scalar(0));
     EXPECT_THROW(pl::match_banded(image, cv::Mat(101, 10, CV_8UC1, cv::Scalar(0)), 4), std::runtime_error);
     EXPECT_THROW(pl::match_banded(cv::Mat(100, 100, CV_8UC3), cv::Mat(10, 10, CV_8UC3), 4), std::invalid_argument);
+}
+
+}  // namespace
+}  // namespace vision_test
+
+namespace vision_test {
+namespace {
+
+TEST(band_pool, a_finished_batch_is_never_touched_again) {
+    // Workers that wake late find the batch done; its jobs are gone by then.
+    auto& pool = tpl::pipeline::band_pool::instance();
+    std::atomic<int> ran{0};
+    for (int round = 0; round < 5000; ++round) {
+        std::vector<std::function<void()>> jobs(static_cast<std::size_t>(pool.width()), [&] { ++ran; });
+        pool.run_all(jobs);
+    }
+    EXPECT_EQ(ran.load(), 5000 * pool.width());
+}
+
+TEST(band_pool, the_first_error_of_a_batch_reaches_the_caller) {
+    std::vector<std::function<void()>> jobs{[] {}, [] { throw std::runtime_error("band failed"); }, [] {}};
+    EXPECT_THROW(tpl::pipeline::band_pool::instance().run_all(jobs), std::runtime_error);
 }
 
 }  // namespace
