@@ -1,8 +1,10 @@
 #include "x11/connection.hpp"
 
 #include <X11/Xatom.h>
+#include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <map>
@@ -71,7 +73,7 @@ connection::connection(const std::string& display_name) {
     screen_ = DefaultScreen(display_);
     root_ = RootWindow(display_, screen_);
 
-    std::array<const char*, 16> names{"_NET_SUPPORTING_WM_CHECK",
+    std::array<const char*, 25> names{"_NET_SUPPORTING_WM_CHECK",
                                       "_NET_CLIENT_LIST_STACKING",
                                       "_NET_ACTIVE_WINDOW",
                                       "_NET_WM_NAME",
@@ -86,11 +88,22 @@ connection::connection(const std::string& display_name) {
                                       "INCR",
                                       "TEXT",
                                       "text/plain;charset=utf-8",
-                                      "QUORVEL_SELECTION"};
+                                      "QUORVEL_SELECTION",
+                                      "_NET_SUPPORTED",
+                                      "_NET_WORKAREA",
+                                      "_NET_CURRENT_DESKTOP",
+                                      "_NET_MOVERESIZE_WINDOW",
+                                      "_NET_RESTACK_WINDOW",
+                                      "_NET_WM_STATE",
+                                      "_NET_WM_STATE_ABOVE",
+                                      "_GTK_THEME_VARIANT",
+                                      "QUORVEL_ROUND_TRIP"};
     std::array<Atom, names.size()> values{};
     XInternAtoms(display_, const_cast<char**>(names.data()), static_cast<int>(names.size()), False, values.data());
-    atoms_ = {values[0], values[1], values[2],  values[3],  values[4],  values[5],  values[6],  values[7],
-              values[8], values[9], values[10], values[11], values[12], values[13], values[14], values[15]};
+    atoms_ = {values[0],  values[1],  values[2],  values[3],  values[4],  values[5],  values[6],
+              values[7],  values[8],  values[9],  values[10], values[11], values[12], values[13],
+              values[14], values[15], values[16], values[17], values[18], values[19], values[20],
+              values[21], values[22], values[23], values[24]};
 }
 
 connection::~connection() {
@@ -124,10 +137,46 @@ int connection::last_error_code() const {
     return it == records().end() ? 0 : it->second.last_code;
 }
 
+bool connection::round_trip(std::chrono::milliseconds limit) {
+    if (!alive()) return false;
+    if (marker_window_ == 0) {
+        XSetWindowAttributes none{};
+        marker_window_ = XCreateWindow(display_, root_, -10, -10, 1, 1, 0, 0, InputOnly, CopyFromParent, 0, &none);
+    }
+    // An event the server sends back to us: requests are handled in order, so once it is here
+    // every earlier request has been handled and its error, if any, has reached us before it.
+    XEvent marker{};
+    marker.xclient.type = ClientMessage;
+    marker.xclient.window = marker_window_;
+    marker.xclient.message_type = atoms_.round_trip_marker;
+    marker.xclient.format = 32;
+    marker.xclient.data.l[0] = ++markers_sent_;
+    XSendEvent(display_, marker_window_, False, NoEventMask, &marker);
+    XFlush(display_);
+
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        XEvent e;
+        // Reads what has arrived without blocking; markers of calls that gave up are dropped.
+        while (alive() && XCheckTypedWindowEvent(display_, marker_window_, ClientMessage, &e)) {
+            if (e.xclient.message_type == atoms_.round_trip_marker && e.xclient.data.l[0] == markers_sent_) return true;
+        }
+        if (!alive()) return false;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return false;
+        pollfd fd{ConnectionNumber(display_), POLLIN, 0};
+        ::poll(&fd, 1, static_cast<int>(std::min<long long>(left.count(), 20)));
+    }
+}
+
 bool error_trap::ok() {
     if (!c_.alive()) return false;
     XSync(c_.display(), False);
     return c_.alive() && c_.error_count() == start_;
+}
+
+bool error_trap::ok_within(std::chrono::milliseconds limit) {
+    return c_.round_trip(limit) && c_.alive() && c_.error_count() == start_;
 }
 
 namespace {

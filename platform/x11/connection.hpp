@@ -4,6 +4,7 @@
 // backend speaks interned once.
 #include <X11/Xlib.h>
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -30,6 +31,15 @@ struct atoms {
     Atom text;
     Atom text_plain_utf8;
     Atom selection_property;  // where a converted selection is delivered to us
+    Atom net_supported;
+    Atom net_workarea;
+    Atom net_current_desktop;
+    Atom net_moveresize_window;
+    Atom net_restack_window;
+    Atom net_wm_state;
+    Atom net_wm_state_above;
+    Atom gtk_theme_variant;
+    Atom round_trip_marker;
 };
 
 class connection {
@@ -48,12 +58,18 @@ public:
     bool alive() const;
     std::uint64_t error_count() const;
     int last_error_code() const;
+    // Waits at most limit for the server to have handled every request made so far (XSync
+    // waits for ever on a server that has stopped answering). False when it has not in time
+    // or the connection is lost.
+    bool round_trip(std::chrono::milliseconds limit);
 
 private:
     Display* display_ = nullptr;
     Window root_ = 0;
     int screen_ = 0;
     struct atoms atoms_ {};
+    Window marker_window_ = 0;  // ours, so events sent to it come back to us alone
+    long markers_sent_ = 0;
 };
 
 // Marks the requests made from here on: ok() waits for the server to handle them and tells
@@ -62,6 +78,8 @@ class error_trap {
 public:
     explicit error_trap(connection& c) : c_(c), start_(c.error_count()) {}
     bool ok();
+    // The same, waiting at most limit for the server; false when it has not answered in time.
+    bool ok_within(std::chrono::milliseconds limit);
 
 private:
     connection& c_;

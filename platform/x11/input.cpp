@@ -94,6 +94,19 @@ bool input::send_motion(connection& c, Window target, int x, int y) {
 bool input::deliver_message(connection& c, Window target, UINT msg, WPARAM wparam, LPARAM lparam) {
     if (!c.alive() || target == 0) return false;
     error_trap trap(c);
+    const bool sent = queue_message(c, target, msg, wparam, lparam);
+    return trap.ok() && sent;
+}
+
+bool input::deliver_message_within(connection& c, Window target, UINT msg, WPARAM wparam, LPARAM lparam,
+                                   std::chrono::milliseconds limit) {
+    if (!c.alive() || target == 0) return false;
+    error_trap trap(c);
+    const bool sent = queue_message(c, target, msg, wparam, lparam);
+    return trap.ok_within(limit) && sent;
+}
+
+bool input::queue_message(connection& c, Window target, UINT msg, WPARAM wparam, LPARAM lparam) {
     bool sent = false;
     switch (msg) {
         case WM_KEYDOWN:
@@ -134,7 +147,7 @@ bool input::deliver_message(connection& c, Window target, UINT msg, WPARAM wpara
         case WM_INPUTLANGCHANGEREQUEST: sent = true; break;  // the keyboard answers en-US already
         default: return false;
     }
-    return trap.ok() && sent;
+    return sent;
 }
 
 bool input::has_xtest(connection& c) {

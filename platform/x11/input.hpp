@@ -5,6 +5,8 @@
 // XTest as if the real keyboard and mouse had produced them.
 #include <X11/Xlib.h>
 
+#include <chrono>
+
 #include "platform/input.hpp"
 #include "platform/screen.hpp"
 #include "x11/connection.hpp"
@@ -16,6 +18,9 @@ class input {
 public:
     // False when the message is not one we translate or the window is gone.
     bool deliver_message(connection& c, Window target, UINT msg, WPARAM wparam, LPARAM lparam);
+    // The same, waiting at most limit for the server to handle it; false also when it has not.
+    bool deliver_message_within(connection& c, Window target, UINT msg, WPARAM wparam, LPARAM lparam,
+                                std::chrono::milliseconds limit);
     void inject_key(connection& c, BYTE vk, DWORD flags);
     // primary: the primary monitor in X screen coordinates, which absolute moves span.
     bool inject_mouse(connection& c, const MOUSEINPUT& mi, const monitor& primary);
@@ -23,6 +28,8 @@ public:
     void restore(connection& c) { keys_.restore(c); }
 
 private:
+    // Makes the requests that deliver the message, without waiting for the server.
+    bool queue_message(connection& c, Window target, UINT msg, WPARAM wparam, LPARAM lparam);
     bool send_key(connection& c, Window target, bool press, const key_stroke& key, unsigned state);
     bool send_button(connection& c, Window target, int type, unsigned button, int x, int y);
     bool send_motion(connection& c, Window target, int x, int y);

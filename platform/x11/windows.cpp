@@ -160,9 +160,7 @@ Window active_window(connection& c) {
     }
 }
 
-bool activate_window(connection& c, Window w) {
-    if (!window_exists(c, w)) return false;
-    error_trap trap(c);
+void request_activation(connection& c, Window w) {
     if (window_manager_running(c)) {
         XEvent e{};
         e.xclient.type = ClientMessage;
@@ -176,6 +174,12 @@ bool activate_window(connection& c, Window w) {
         XRaiseWindow(c.display(), w);
         XSetInputFocus(c.display(), w, RevertToParent, CurrentTime);
     }
+}
+
+bool activate_window(connection& c, Window w) {
+    if (!window_exists(c, w)) return false;
+    error_trap trap(c);
+    request_activation(c, w);
     if (!trap.ok()) return false;
     // The manager acts on its own time; give it a short, bounded while.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);

@@ -24,6 +24,8 @@ std::optional<RECT> window_rect(connection& c, Window w, origin desktop);
 std::optional<unsigned long> window_pid(connection& c, Window w);
 // Asks for the window to be raised and given the focus; true once it is the active one.
 bool activate_window(connection& c, Window w);
+// Makes that request without waiting for it to be carried out.
+void request_activation(connection& c, Window w);
 Window active_window(connection& c);
 
 }  // namespace platform::x11

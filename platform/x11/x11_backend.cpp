@@ -1,7 +1,9 @@
 #include "x11/x11_backend.hpp"
 
 #include "platform/utf.hpp"
+#include "platform/window_style.hpp"
 #include "x11/monitors.hpp"
+#include "x11/window_style.hpp"
 #include "x11/windows.hpp"
 
 namespace platform::x11 {
@@ -88,6 +90,20 @@ LRESULT x11_backend::send_message(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lpa
     return 0;
 }
 
+LRESULT x11_backend::send_message_timeout(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam, UINT, UINT timeout_ms,
+                                          DWORD_PTR* result) {
+    // Delivered as send_message delivers it, with the round trip bounded by the timeout. X cannot
+    // tell when the client has handled the events, nor whether it hangs (the flags ask about
+    // that): success says only that the server put them in the window's queue in time. No
+    // answer comes back, so the result is 0 as for a handled key message.
+    if (result) *result = 0;
+    std::lock_guard lock(mutex_);
+    return input_.deliver_message_within(main_, window_of(hwnd), msg, wparam, lparam,
+                                         std::chrono::milliseconds(timeout_ms))
+               ? 1
+               : 0;
+}
+
 void x11_backend::key_event(BYTE vk, BYTE, DWORD flags, ULONG_PTR) {
     // The key is named by its virtual key; X picks the scan code from its own map.
     std::lock_guard lock(mutex_);
@@ -152,6 +168,41 @@ bool x11_backend::set_clipboard_text(const std::string& utf8) {
 std::optional<std::string> x11_backend::clipboard_text() {
     auto* owner = clipboard();
     return owner ? owner->get() : std::nullopt;
+}
+
+// --- work areas and title bars ---
+
+std::vector<RECT> x11_backend::monitor_work_areas() {
+    std::lock_guard lock(mutex_);
+    return desktop_work_areas(main_);
+}
+
+HWND x11_backend::ancestor(HWND hwnd, UINT flags) {
+    std::lock_guard lock(mutex_);
+    switch (flags) {
+        case GA_PARENT: return static_cast<HWND>(parent_of(main_, window_of(hwnd)));
+        case GA_ROOT: return static_cast<HWND>(top_level_of(main_, window_of(hwnd)));
+        case GA_ROOTOWNER: return static_cast<HWND>(root_owner_of(main_, window_of(hwnd)));
+        default: return 0;
+    }
+}
+
+HRESULT x11_backend::dwm_set_window_attribute(HWND hwnd, DWORD attribute, const void* value, DWORD value_size) {
+    // The dark caption is the one attribute X managers have a hint for; colours and the rest
+    // are the manager's theme.
+    if (attribute != DWMWA_USE_IMMERSIVE_DARK_MODE) return E_NOTIMPL;
+    if (value == nullptr || value_size != sizeof(BOOL)) return E_INVALIDARG;
+    std::lock_guard lock(mutex_);
+    if (!main_.alive()) return E_FAIL;
+    const Window top = top_level_of(main_, window_of(hwnd));
+    if (top == 0) return E_HANDLE;
+    const bool dark = *static_cast<const BOOL*>(value) != 0;
+    return set_theme_variant(main_, top, dark) ? S_OK : E_HANDLE;
+}
+
+bool x11_backend::set_window_pos(HWND hwnd, HWND insert_after, int x, int y, int cx, int cy, UINT flags) {
+    std::lock_guard lock(mutex_);
+    return place_window(main_, window_of(hwnd), insert_after, x, y, cx, cy, flags, desktop_origin(main_));
 }
 
 }  // namespace platform::x11

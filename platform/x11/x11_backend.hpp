@@ -1,7 +1,9 @@
 #pragma once
 // The real Linux desktop through X11 (or XWayland): windows through EWMH, input as X events
-// and XTest, capture through MIT-SHM, the CLIPBOARD selection, monitors through XRandR. The
-// clock, processes and URIs are the POSIX backend's.
+// and XTest, capture through MIT-SHM, the CLIPBOARD selection, monitors through XRandR, work
+// areas and title bars through the manager's hints. The clock, processes, URIs, process
+// groups and brightness are the POSIX backend's, and so are the keyboard-layout answers: the
+// input here names keys by their US-layout virtual keys whatever the server's layout.
 #include <memory>
 #include <mutex>
 #include <string>
@@ -31,6 +33,8 @@ public:
 
     bool post_message(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) override;
     LRESULT send_message(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) override;
+    LRESULT send_message_timeout(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam, UINT flags, UINT timeout_ms,
+                                 DWORD_PTR* result) override;
     void key_event(BYTE vk, BYTE scan, DWORD flags, ULONG_PTR extra_info) override;
     UINT send_input(UINT count, const INPUT* inputs, int record_size) override;
     void mouse_event(DWORD flags, DWORD dx, DWORD dy, DWORD data, ULONG_PTR extra_info) override;
@@ -40,6 +44,11 @@ public:
 
     bool set_clipboard_text(const std::string& utf8) override;
     std::optional<std::string> clipboard_text() override;
+
+    std::vector<RECT> monitor_work_areas() override;
+    HWND ancestor(HWND hwnd, UINT flags) override;
+    HRESULT dwm_set_window_attribute(HWND hwnd, DWORD attribute, const void* value, DWORD value_size) override;
+    bool set_window_pos(HWND hwnd, HWND insert_after, int x, int y, int cx, int cy, UINT flags) override;
 
 private:
     clipboard_owner* clipboard();

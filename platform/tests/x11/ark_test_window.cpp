@@ -1,6 +1,9 @@
 // A stand-in for the game window: titled like it, shows a known picture, says its process id,
 // and writes every key, character and button event it receives to a log file, one a line.
+// It can also stand in for a dialog (owned by another window) or for a task bar (a dock that
+// keeps a strip of the screen's bottom edge for itself).
 //   ark_test_window --log FILE [--title T] [--x X --y Y --w W --h H] [--iconic] [--no-pid]
+//                   [--owner WINDOW] [--panel-bottom HEIGHT]
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -33,6 +36,8 @@ int main(int argc, char** argv) {
     std::string log_path, title = "ARK: Survival Ascended";
     int x = 100, y = 100, w = 320, h = 200;
     bool iconic = false, with_pid = true;
+    unsigned long owner = 0;
+    long panel_bottom = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         auto next = [&] { return i + 1 < argc ? std::string(argv[++i]) : std::string(); };
@@ -44,6 +49,8 @@ int main(int argc, char** argv) {
         else if (a == "--h") h = std::atoi(next().c_str());
         else if (a == "--iconic") iconic = true;
         else if (a == "--no-pid") with_pid = false;
+        else if (a == "--owner") owner = std::strtoul(next().c_str(), nullptr, 0);
+        else if (a == "--panel-bottom") panel_bottom = std::atol(next().c_str());
     }
     out = log_path.empty() ? stdout : std::fopen(log_path.c_str(), "w");
     if (out == nullptr) return 2;
@@ -79,6 +86,18 @@ int main(int argc, char** argv) {
         XStringListToTextProperty(host_list, 1, &machine);
         XSetWMClientMachine(d, win, &machine);
         XFree(machine.value);
+    }
+    if (owner != 0) XSetTransientForHint(d, win, owner);
+    if (panel_bottom > 0) {
+        const Atom dock = XInternAtom(d, "_NET_WM_WINDOW_TYPE_DOCK", False);
+        XChangeProperty(d, win, XInternAtom(d, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&dock), 1);
+        // left, right, top, bottom, then the spans along each edge: the bottom one is ours.
+        const long strut[12] = {0, 0, 0, panel_bottom, 0, 0, 0, 0, 0, 0, x, x + w - 1};
+        XChangeProperty(d, win, XInternAtom(d, "_NET_WM_STRUT_PARTIAL", False), XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(strut), 12);
+        XChangeProperty(d, win, XInternAtom(d, "_NET_WM_STRUT", False), XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(strut), 4);
     }
     XSelectInput(d, win, KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask | ExposureMask |
                              StructureNotifyMask);

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <future>
+#include <utility>
 
 #include "e2e_fixture.hpp"
 #include "x_probe.hpp"
@@ -128,6 +130,73 @@ TEST_F(without_window_manager, PostedKeysArriveWithoutAManager) {
     PostMessageW(hwnd, WM_LBUTTONDOWN, 0, point(5, 6));
     const std::vector<std::string> expected{"key_press Return 0 1", "char 13", "key_release Return 0 1",
                                             "button_press 1 5 6 1"};
+    EXPECT_EQ(game.events(expected.size()), expected);
+}
+
+// The bounded send that Ctrl+A uses: delivered as SendMessageW delivers it, done once the
+// server has handled it, no answer from the window.
+TEST_F(with_window_manager, ABoundedSendDeliversAsASendDoes) {
+    auto game = session.open_window({});
+    const HWND hwnd = window_of(game.pid());
+    ASSERT_NE(hwnd, 0u);
+    const std::pair<UINT, WPARAM> ctrl_a[] = {{WM_KEYDOWN, 17}, {WM_KEYDOWN, 65}, {WM_KEYUP, 65}, {WM_KEYUP, 17}};
+    for (const auto& [message, code] : ctrl_a) {
+        DWORD_PTR answer = 7;
+        EXPECT_NE(SendMessageTimeoutW(hwnd, message, code, 0, SMTO_ABORTIFHUNG, 1000, &answer), 0);
+        EXPECT_EQ(answer, 0u);
+    }
+    EXPECT_NE(SendMessageTimeoutW(hwnd, WM_CHAR, 'x', 0, SMTO_NORMAL, 1000, nullptr), 0);
+    DWORD_PTR answer = 7;
+    EXPECT_EQ(SendMessageTimeoutW(hwnd, 0x0010, 0, 0, SMTO_NORMAL, 1000, &answer), 0);  // WM_CLOSE: no X event for it
+    EXPECT_EQ(answer, 0u);
+
+    const std::vector<std::string> expected{
+        "key_press Control_L 0 1", "key_press a 4 1", "char 1",   "key_release a 4 1", "key_release Control_L 4 1",
+        "key_press x 0 1",         "char 120",        "key_release x 0 1",
+    };
+    EXPECT_EQ(game.events(expected.size()), expected);
+}
+
+TEST_F(without_window_manager, ABoundedSendFailsForAClosedWindowAndALostServer) {
+    auto game = session.open_window({});
+    auto other = session.open_window({.x = 600});
+    const HWND closed = window_of(game.pid()), live = window_of(other.pid());
+    ASSERT_NE(closed, 0u);
+    ASSERT_NE(live, 0u);
+    game.process().stop();
+    ASSERT_TRUE(eventually([&] { return !IsWindow(closed); }));
+    DWORD_PTR answer = 7;
+    EXPECT_EQ(SendMessageTimeoutW(closed, WM_KEYDOWN, 65, 0, SMTO_ABORTIFHUNG, 1000, &answer), 0);
+    EXPECT_EQ(answer, 0u);
+    EXPECT_NE(SendMessageTimeoutW(live, WM_KEYDOWN, 65, 0, SMTO_ABORTIFHUNG, 1000, nullptr), 0);
+
+    session.kill_server();
+    answer = 7;
+    EXPECT_EQ(SendMessageTimeoutW(live, WM_KEYUP, 65, 0, SMTO_ABORTIFHUNG, 1000, &answer), 0);
+    EXPECT_EQ(answer, 0u);
+}
+
+TEST_F(without_window_manager, ABoundedSendGivesUpOnAServerThatStoppedAnswering) {
+    auto game = session.open_window({});
+    const HWND hwnd = window_of(game.pid());
+    ASSERT_NE(hwnd, 0u);
+    ASSERT_NE(SendMessageTimeoutW(hwnd, WM_KEYDOWN, 65, 0, SMTO_ABORTIFHUNG, 1000, nullptr), 0);  // reads the key map
+
+    session.pause_server();
+    auto call = std::async(std::launch::async, [&] {
+        DWORD_PTR answer = 7;
+        const LRESULT done = SendMessageTimeoutW(hwnd, WM_KEYUP, 65, 0, SMTO_ABORTIFHUNG, 200, &answer);
+        return std::pair{done, answer};
+    });
+    const bool returned = call.wait_for(5s) == std::future_status::ready;
+    session.resume_server();
+    EXPECT_TRUE(returned) << "the send waited past its timeout";
+    EXPECT_EQ(call.get(), (std::pair<LRESULT, DWORD_PTR>{0, 0}));
+
+    // Once the server answers again, so do sends, and what it held back arrives.
+    EXPECT_NE(SendMessageTimeoutW(hwnd, WM_CHAR, 'q', 0, SMTO_ABORTIFHUNG, 1000, nullptr), 0);
+    const std::vector<std::string> expected{"key_press a 0 1", "char 97", "key_release a 0 1", "key_press q 0 1",
+                                            "char 113", "key_release q 0 1"};
     EXPECT_EQ(game.events(expected.size()), expected);
 }
 

@@ -1,5 +1,8 @@
 #include "x_probe.hpp"
 
+#include <X11/Xatom.h>
+
+#include <algorithm>
 #include <stdexcept>
 
 namespace x11_test {
@@ -38,6 +41,64 @@ void x_probe::pointer(int& x, int& y) {
     int wx = 0, wy = 0;
     unsigned mask = 0;
     XQueryPointer(d_, DefaultRootWindow(d_), &root, &child, &x, &y, &wx, &wy, &mask);
+}
+
+std::optional<std::string> x_probe::text_property(Window w, const char* name, const char* type) {
+    Atom actual = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    const Atom wanted = XInternAtom(d_, type, False);
+    std::optional<std::string> out;
+    if (XGetWindowProperty(d_, w, XInternAtom(d_, name, False), 0, 1024, False, wanted, &actual, &format, &items, &after,
+                           &data) == Success &&
+        actual == wanted && format == 8) {
+        out = std::string(reinterpret_cast<const char*>(data), items);
+    }
+    if (data) XFree(data);
+    return out;
+}
+
+std::vector<long> x_probe::long_property(Window w, const char* name, Atom type) {
+    Atom actual = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::vector<long> out;
+    if (XGetWindowProperty(d_, w, XInternAtom(d_, name, False), 0, 1024, False, type, &actual, &format, &items, &after,
+                           &data) == Success &&
+        actual == type && format == 32) {
+        const long* values = reinterpret_cast<const long*>(data);
+        out.assign(values, values + items);
+    }
+    if (data) XFree(data);
+    return out;
+}
+
+void x_probe::set_long_property(Window w, const char* name, Atom type, const std::vector<long>& values) {
+    XChangeProperty(d_, w, XInternAtom(d_, name, False), type, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(values.data()), static_cast<int>(values.size()));
+    XSync(d_, False);
+}
+
+bool x_probe::has_state(Window client, const char* state) {
+    const auto states = long_property(client, "_NET_WM_STATE", XA_ATOM);
+    return std::find(states.begin(), states.end(), static_cast<long>(XInternAtom(d_, state, False))) != states.end();
+}
+
+Window x_probe::make_child(Window parent) {
+    const Window w = XCreateSimpleWindow(d_, parent, 10, 10, 50, 40, 0, 0, 0);
+    XMapWindow(d_, w);
+    XSync(d_, False);
+    return w;
+}
+
+std::vector<Window> x_probe::stacking_bottom_up() {
+    std::vector<Window> out;
+    for (long w : long_property(DefaultRootWindow(d_), "_NET_CLIENT_LIST_STACKING", XA_WINDOW)) {
+        out.push_back(static_cast<Window>(w));
+    }
+    return out;
 }
 
 }  // namespace x11_test

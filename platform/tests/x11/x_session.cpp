@@ -230,6 +230,7 @@ x_session::x_session(bool window_manager) {
 }
 
 x_session::~x_session() {
+    resume_server();
     manager_.reset();
     server_.reset();
     std::error_code ec;
@@ -248,6 +249,14 @@ child x_session::start(std::vector<std::string> argv, bool pipe_stdio) {
 
 void x_session::kill_server() { server_.reset(); }
 
+void x_session::pause_server() {
+    if (server_ && server_->running()) ::kill(server_->pid(), SIGSTOP);
+}
+
+void x_session::resume_server() {
+    if (server_ && server_->running()) ::kill(server_->pid(), SIGCONT);
+}
+
 test_window x_session::open_window(const window_options& o) {
     const fs::path log = folder_ / ("window_" + std::to_string(++window_count_) + ".log");
     std::vector<std::string> argv{(o.program.empty() ? test_window_program() : o.program).string(),
@@ -265,6 +274,8 @@ test_window x_session::open_window(const window_options& o) {
                                   std::to_string(o.height)};
     if (o.iconic) argv.push_back("--iconic");
     if (!o.with_pid) argv.push_back("--no-pid");
+    if (o.owner != 0) argv.insert(argv.end(), {"--owner", std::to_string(o.owner)});
+    if (o.panel_bottom > 0) argv.insert(argv.end(), {"--panel-bottom", std::to_string(o.panel_bottom)});
     test_window w(child(child::options{argv, o.shown_name, env(), false, true}), log);
     if (!w.wait_for_line("ready", 10s)) throw std::runtime_error("the test window did not come up");
     return w;

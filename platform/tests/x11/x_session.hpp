@@ -56,6 +56,8 @@ struct window_options {
     bool with_pid = true;
     std::string shown_name = {};  // argv[0] the program sees
     std::filesystem::path program = {};  // default: the test window program
+    unsigned long owner = 0;      // a dialog of this window
+    int panel_bottom = 0;         // a task bar keeping this many rows at the screen's bottom
 };
 
 class test_window;
@@ -73,6 +75,9 @@ public:
     test_window open_window(const window_options& o);
     child start(std::vector<std::string> argv, bool pipe_stdio = false);
     void kill_server();
+    // The server stops answering (and takes up again), as a hung one would.
+    void pause_server();
+    void resume_server();
 
 private:
     std::filesystem::path folder_;
