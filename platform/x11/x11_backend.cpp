@@ -154,4 +154,9 @@ std::optional<std::string> x11_backend::clipboard_text() {
     return owner ? owner->get() : std::nullopt;
 }
 
+bool x11_backend::empty_clipboard() {
+    auto* owner = clipboard();
+    return owner != nullptr && owner->empty();
+}
+
 }  // namespace platform::x11

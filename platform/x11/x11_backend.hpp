@@ -40,6 +40,7 @@ public:
 
     bool set_clipboard_text(const std::string& utf8) override;
     std::optional<std::string> clipboard_text() override;
+    bool empty_clipboard() override;
 
 private:
     clipboard_owner* clipboard();
