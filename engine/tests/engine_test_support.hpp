@@ -103,7 +103,10 @@ protected:
         logs::clear_captured_records();
         source::task_manager::testing::forget_start();
         source::core_seams::set_wait_for_game_window({});
-        source::core_seams::set_get_yaw_pitch({});
+        // The core's tests have no game console: its first camera read finds nothing.
+        source::core_seams::set_get_yaw_pitch([]() -> std::pair<std::string, std::string> {
+            throw std::runtime_error("no position line was read");
+        });
         source::settings::install(settings_with());
     }
 

@@ -118,9 +118,29 @@ void desktop::set_clipboard_fails(bool fails) {
     clipboard_fails_ = fails;
 }
 
+void desktop::script_clipboard_opens(std::vector<bool> fails) {
+    lock l(mutex_);
+    clipboard_open_script_.assign(fails.begin(), fails.end());
+}
+
+void desktop::put_clipboard(const std::string& utf8) {
+    lock l(mutex_);
+    clipboard_ = utf8;
+}
+
 std::string desktop::clipboard() const {
     lock l(mutex_);
-    return clipboard_;
+    return clipboard_.value_or(std::string());
+}
+
+bool desktop::clipboard_holds_text() const {
+    lock l(mutex_);
+    return clipboard_.has_value();
+}
+
+void desktop::set_event_listener(event_listener listener) {
+    lock l(mutex_);
+    listener_ = std::move(listener);
 }
 
 void desktop::add_process(process_info info) {
@@ -208,7 +228,17 @@ double desktop::now() const {
 void desktop::record(event e) {
     lock l(mutex_);
     e.at = monotonic_;
-    events_.push_back(std::move(e));
+    events_.push_back(e);
+    if (listener_ && !in_listener_) {
+        in_listener_ = true;
+        try {
+            listener_(*this, e);
+        } catch (...) {
+            in_listener_ = false;
+            throw;
+        }
+        in_listener_ = false;
+    }
 }
 
 // --- windows ---
@@ -459,21 +489,46 @@ image desktop::capture_region(int left, int top, int width, int height) {
 
 // --- clipboard ---
 
+bool desktop::clipboard_opens() {
+    if (clipboard_open_script_.empty()) return !clipboard_fails_;
+    const bool fails = clipboard_open_script_.front();
+    clipboard_open_script_.pop_front();
+    return !fails;
+}
+
 bool desktop::set_clipboard_text(const std::string& utf8) {
     lock l(mutex_);
+    const bool opened = clipboard_opens();
+    if (opened) clipboard_ = utf8;
     event e;
     e.kind = event_kind::set_clipboard;
     e.text = utf8;
+    e.flags = opened ? 0 : 1;
     record(e);
-    if (clipboard_fails_) return false;
-    clipboard_ = utf8;
-    return true;
+    return opened;
 }
 
 std::optional<std::string> desktop::clipboard_text() {
     lock l(mutex_);
-    if (clipboard_fails_) return std::nullopt;
-    return clipboard_;
+    const bool opened = clipboard_opens();
+    std::optional<std::string> text = opened ? clipboard_ : std::nullopt;
+    event e;
+    e.kind = event_kind::read_clipboard;
+    e.text = text.value_or(std::string());
+    e.flags = text ? 0 : 1;
+    record(e);
+    return text;
+}
+
+bool desktop::empty_clipboard() {
+    lock l(mutex_);
+    const bool opened = clipboard_opens();
+    if (opened) clipboard_.reset();
+    event e;
+    e.kind = event_kind::empty_clipboard;
+    e.flags = opened ? 0 : 1;
+    record(e);
+    return opened;
 }
 
 // --- processes ---

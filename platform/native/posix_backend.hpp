@@ -41,6 +41,7 @@ public:
 
     bool set_clipboard_text(const std::string&) override { return false; }
     std::optional<std::string> clipboard_text() override { return std::nullopt; }
+    bool empty_clipboard() override { return false; }
 
     std::vector<process_info> processes() override;
     std::optional<std::string> process_executable_path(std::uint32_t pid) override;

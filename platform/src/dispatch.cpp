@@ -138,6 +138,7 @@ void image::fill_rect(int x, int y, int w, int h, std::uint8_t b, std::uint8_t g
 // clipboard
 bool set_clipboard_text(const std::string& utf8) { return current().set_clipboard_text(utf8); }
 std::optional<std::string> get_clipboard_text() { return current().clipboard_text(); }
+bool empty_clipboard() { return current().empty_clipboard(); }
 
 // processes
 std::vector<process_info> list_processes() { return current().processes(); }

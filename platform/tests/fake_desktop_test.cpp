@@ -207,6 +207,54 @@ TEST(FakeDesktop, ClipboardProcessesAndUris) {
     EXPECT_FALSE(platform::start_detached("engine/quorvel", {}).has_value());
 }
 
+TEST(FakeDesktop, ClipboardEmptiesAndFailsToOpenAsScripted) {
+    auto& desk = platform::fake::install();
+    desk.put_clipboard("1 2 3 4 5");  // another program's text
+    EXPECT_TRUE(desk.events().empty());
+    EXPECT_EQ(platform::get_clipboard_text(), "1 2 3 4 5");
+    EXPECT_TRUE(platform::empty_clipboard());
+    EXPECT_FALSE(desk.clipboard_holds_text());
+    EXPECT_FALSE(platform::get_clipboard_text().has_value());
+
+    // set, read, empty, set, then the steady answer again
+    desk.script_clipboard_opens({false, true, true, false});
+    EXPECT_TRUE(platform::set_clipboard_text("ccc"));
+    EXPECT_FALSE(platform::get_clipboard_text().has_value());
+    EXPECT_FALSE(platform::empty_clipboard());
+    EXPECT_EQ(desk.clipboard(), "ccc");
+    EXPECT_TRUE(platform::set_clipboard_text("reconnect"));
+    EXPECT_EQ(platform::get_clipboard_text(), "reconnect");
+
+    using platform::fake::event_kind;
+    std::vector<std::pair<event_kind, platform::DWORD>> seen;
+    for (const auto& e : desk.events()) seen.emplace_back(e.kind, e.flags);
+    const std::vector<std::pair<event_kind, platform::DWORD>> expected{
+        {event_kind::read_clipboard, 0},  {event_kind::empty_clipboard, 0}, {event_kind::read_clipboard, 1},
+        {event_kind::set_clipboard, 0},   {event_kind::read_clipboard, 1},  {event_kind::empty_clipboard, 1},
+        {event_kind::set_clipboard, 0},   {event_kind::read_clipboard, 0},
+    };
+    EXPECT_EQ(seen, expected);
+}
+
+TEST(FakeDesktop, AnEventListenerPlaysTheOtherProgram) {
+    auto& desk = platform::fake::install();
+    const auto game = desk.add_window({.title = "ARK"});
+    int heard = 0;
+    desk.set_event_listener([&](platform::fake::desktop& d, const platform::fake::event& e) {
+        ++heard;
+        if (e.kind == platform::fake::event_kind::post_message && e.msg == platform::WM_KEYDOWN) {
+            d.put_clipboard("answer");
+            platform::set_clipboard_text("nested");  // recorded, not heard again
+        }
+    });
+    platform::PostMessageW(game, platform::WM_KEYDOWN, 13, 0);
+    EXPECT_EQ(heard, 1);
+    EXPECT_EQ(desk.events().size(), 2u);
+    EXPECT_EQ(desk.clipboard(), "nested");
+    platform::sleep(1);
+    EXPECT_EQ(heard, 2);
+}
+
 TEST(FakeDesktop, LocalTimeUsesTheFixedZone) {
     auto& desk = platform::fake::install();
     const double t = platform::fake::desktop::start_wall_time + 3723;  // 01:02:03 UTC

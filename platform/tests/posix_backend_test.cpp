@@ -20,6 +20,9 @@ TEST(PosixBackend, HasNoDesktopButRealSystemServices) {
     EXPECT_GE(b.monotonic() - m0, 0.009);
     EXPECT_GT(b.time_now(), 1.6e9);
     EXPECT_EQ(b.format_local_time(0, "%Y").size(), 4u);
+    EXPECT_FALSE(b.set_clipboard_text("ccc"));
+    EXPECT_FALSE(b.clipboard_text().has_value());
+    EXPECT_FALSE(b.empty_clipboard());
 }
 
 TEST(PosixBackend, StartsDetachedProgramsWithoutAShell) {

@@ -150,13 +150,7 @@ bool clipboard_owner::set(const std::string& utf8) {
         std::lock_guard lock(mutex_);
         if (!conn_.alive()) return false;
         Display* d = conn_.display();
-        // The server's time of the change, from an empty append to our own window.
-        XChangeProperty(d, window_, conn_.atom().selection_property, XA_STRING, 8, PropModeAppend, nullptr, 0);
-        XEvent stamp{};
-        const bool got_time = wait_for(
-            [this](const XEvent& e) { return e.type == PropertyNotify && e.xproperty.window == window_; }, stamp,
-            request_limit);
-        const Time now = got_time ? stamp.xproperty.time : CurrentTime;
+        const Time now = server_time();
         text_ = utf8;
         owned_ = true;
         owned_since_ = now;
@@ -166,6 +160,32 @@ bool clipboard_owner::set(const std::string& utf8) {
             owned_ = false;
             text_.clear();
         }
+    }
+    wake();
+    return done;
+}
+
+Time clipboard_owner::server_time() {
+    // The server's time of the change, from an empty append to our own window.
+    XChangeProperty(conn_.display(), window_, conn_.atom().selection_property, XA_STRING, 8, PropModeAppend, nullptr,
+                    0);
+    XEvent stamp{};
+    const bool got_time = wait_for(
+        [this](const XEvent& e) { return e.type == PropertyNotify && e.xproperty.window == window_; }, stamp,
+        request_limit);
+    return got_time ? stamp.xproperty.time : CurrentTime;
+}
+
+bool clipboard_owner::empty() {
+    bool done = false;
+    {
+        std::lock_guard lock(mutex_);
+        if (!conn_.alive()) return false;
+        Display* d = conn_.display();
+        XSetSelectionOwner(d, conn_.atom().clipboard, None, server_time());
+        owned_ = false;
+        text_.clear();
+        done = XGetSelectionOwner(d, conn_.atom().clipboard) == None;
     }
     wake();
     return done;

@@ -28,6 +28,8 @@ public:
     bool set(const std::string& utf8);
     // The clipboard's text (from us or from whoever owns it); empty when there is none.
     std::optional<std::string> get();
+    // Leaves the selection without an owner, whoever held it, so nobody serves a text.
+    bool empty();
 
 private:
     void serve();
@@ -36,6 +38,7 @@ private:
     // Handles events until one matches or the deadline passes; the match is left in found.
     bool wait_for(const std::function<bool(const XEvent&)>& match, XEvent& found, std::chrono::milliseconds limit);
     std::optional<std::string> read_converted(Atom type);
+    Time server_time();  // needs mutex_
     void wake();
 
     connection conn_;

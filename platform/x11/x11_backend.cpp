@@ -205,4 +205,9 @@ bool x11_backend::set_window_pos(HWND hwnd, HWND insert_after, int x, int y, int
     return place_window(main_, window_of(hwnd), insert_after, x, y, cx, cy, flags, desktop_origin(main_));
 }
 
+bool x11_backend::empty_clipboard() {
+    auto* owner = clipboard();
+    return owner != nullptr && owner->empty();
+}
+
 }  // namespace platform::x11

@@ -44,6 +44,7 @@ public:
 
     bool set_clipboard_text(const std::string& utf8) override;
     std::optional<std::string> clipboard_text() override;
+    bool empty_clipboard() override;
 
     std::vector<RECT> monitor_work_areas() override;
     HWND ancestor(HWND hwnd, UINT flags) override;

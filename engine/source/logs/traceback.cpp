@@ -8,6 +8,7 @@
 #include <memory>
 #endif
 
+#include "source/escalated_error.hpp"
 #include "source/logs/dudezlogs.hpp"
 
 namespace source::logs::dudezlogs {
@@ -36,6 +37,8 @@ error_layer layer_of(const std::exception_ptr& error) {
     } catch (const std::exception& e) {
         layer.text = readable_type_name(typeid(e)) + ": " + e.what();
         if (const auto* nested = dynamic_cast<const std::nested_exception*>(&e)) layer.cause = nested->nested_ptr();
+    } catch (const escalated_error& e) {
+        layer.text = readable_type_name(typeid(e)) + ": " + e.what();
     } catch (...) {
         layer.text = "unknown error";
     }
@@ -54,6 +57,8 @@ std::string exception_message(const std::exception_ptr& error) {
     try {
         std::rethrow_exception(error);
     } catch (const std::exception& e) {
+        return e.what();
+    } catch (const escalated_error& e) {
         return e.what();
     } catch (...) {
         return "unknown error";

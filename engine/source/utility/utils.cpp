@@ -10,7 +10,8 @@
 #include "platform/input.hpp"
 #include "platform/utf.hpp"
 #include "platform/window.hpp"
-#include "source/character_seams.hpp"
+#include "source/ASA/player/console.hpp"
+#include "source/ASA/player/player_state.hpp"
 #include "source/logs/dudezlogs.hpp"
 #include "source/utility/local_player.hpp"
 #include "source/utility/w_handle.hpp"
@@ -20,6 +21,8 @@ namespace source::utility::utils {
 namespace {
 
 using source::logs::dudezlogs::logger;
+namespace console = source::ASA::player::console;
+namespace player_state = source::ASA::player::player_state;
 
 constexpr platform::UINT LAYOUT_CHANGE_REQUEST = 80;
 constexpr platform::UINT EN_US_LANGUAGE = 0x0409;
@@ -261,25 +264,25 @@ void turn_to(double yaw, double pitch) {
 
 void set_yaw(const yaw_value& yaw, const std::optional<ccc_fields>& ccc_data) {
     try {
-        const std::optional<ccc_fields> line = ccc_data ? ccc_data : character_seams::console_ccc();
+        const std::optional<ccc_fields> line = ccc_data ? ccc_data : console::console_ccc();
         const double console_yaw = field_number(line, 3);
         logger.debug("setting yaw as " + common::float_text(console_yaw));
         current_yaw = console_yaw;
-        character_seams::report_recovery();
+        player_state::report_recovery();
     } catch (const std::exception& failure) {
-        character_seams::report_critical_failure(std::string("set_yaw: console_ccc (") + failure.what() + ")");
+        player_state::report_critical_failure(std::string("set_yaw: console_ccc (") + failure.what() + ")");
     }
     try {
         const double target = yaw.number();
         turn_shorter_way(current_yaw, target);
         current_yaw = normalize_yaw(target);
     } catch (const std::exception& failure) {
-        character_seams::report_critical_failure(std::string("set_yaw: float conversion (") + failure.what() + ")");
+        player_state::report_critical_failure(std::string("set_yaw: float conversion (") + failure.what() + ")");
     }
 }
 
 void yaw_zero(const std::optional<ccc_fields>& ccc_data) {
-    const std::optional<ccc_fields> line = ccc_data ? ccc_data : character_seams::console_ccc();
+    const std::optional<ccc_fields> line = ccc_data ? ccc_data : console::console_ccc();
     try {
         const double y = field_number(line, 3);
         if (y > 0) {
@@ -288,14 +291,14 @@ void yaw_zero(const std::optional<ccc_fields>& ccc_data) {
             turn_right(-y);
         }
         current_yaw = 0;
-        character_seams::report_recovery();
+        player_state::report_recovery();
     } catch (const std::exception& failure) {
-        character_seams::report_critical_failure(std::string("yaw_zero: ccc_data[3] (") + failure.what() + ")");
+        player_state::report_critical_failure(std::string("yaw_zero: ccc_data[3] (") + failure.what() + ")");
     }
 }
 
 void pitch_zero(const std::optional<ccc_fields>& ccc_data) {
-    const std::optional<ccc_fields> line = ccc_data ? ccc_data : character_seams::console_ccc();
+    const std::optional<ccc_fields> line = ccc_data ? ccc_data : console::console_ccc();
     try {
         const double p = field_number(line, 4);
         if (p > 0) {
@@ -304,27 +307,27 @@ void pitch_zero(const std::optional<ccc_fields>& ccc_data) {
             turn_up(-p);
         }
         current_pitch = 0;
-        character_seams::report_recovery();
+        player_state::report_recovery();
     } catch (const std::exception& failure) {
-        character_seams::report_critical_failure(std::string("pitch_zero: ccc_data[4] (") + failure.what() + ")");
+        player_state::report_critical_failure(std::string("pitch_zero: ccc_data[4] (") + failure.what() + ")");
     }
 }
 
 void zero() {
     logger.debug("setting view angles back to 0");
-    const std::optional<ccc_fields> line = character_seams::console_ccc();
+    const std::optional<ccc_fields> line = console::console_ccc();
     yaw_zero(line);
     pitch_zero(line);
 }
 
 void set_yaw_and_pitch_zero(const yaw_value& yaw) {
-    const std::optional<ccc_fields> line = character_seams::console_ccc();
+    const std::optional<ccc_fields> line = console::console_ccc();
     pitch_zero(line);
     set_yaw(yaw, line);
 }
 
 std::pair<std::string, std::string> get_yaw_pitch() {
-    const std::optional<ccc_fields> line = character_seams::console_ccc();
+    const std::optional<ccc_fields> line = console::console_ccc();
     const double yaw = field_number(line, 3);
     const double pitch = field_number(line, 4);
     current_yaw = yaw;

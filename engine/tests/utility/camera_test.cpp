@@ -3,60 +3,37 @@
 #include <deque>
 #include <sstream>
 
-#include "fixture.hpp"
+#include "../ASA/player/scripted_game.hpp"
 
 namespace {
 
 namespace utils = source::utility::utils;
 namespace windows = source::utility::windows;
-namespace seams = source::character_seams;
+namespace player_state = source::ASA::player::player_state;
 namespace logs = source::logs::dudezlogs;
 using platform::fake::event_kind;
 
-// A camera over a running game. With the unit settings one degree is exactly one count, so
-// the counts sent read as degrees.
-class Camera : public qv_test::window_and_input_test {
+// A camera over a running game whose console answers "ccc" with scripted position lines.
+// With the unit settings one degree is exactly one count, so the counts sent read as degrees.
+class Camera : public game_test::game_fixture {
 protected:
-    void SetUp() override {
-        window_and_input_test::SetUp();
-        open_game();
-        game.run_in(*desk);
-        write_unit_settings();
-        seams::set_console_ccc([this]() -> std::optional<utils::ccc_fields> {
-            ++console_reads;
-            if (console_lines.empty()) return std::nullopt;
-            auto next = console_lines.front();
-            console_lines.pop_front();
-            if (!next) return std::nullopt;
-            if (*next == "throw") throw std::runtime_error("the clipboard cannot be opened");
-            utils::ccc_fields fields;
-            std::istringstream words(*next);
-            for (std::string w; words >> w;) fields.push_back(w);
-            return fields;
-        });
-    }
-
-    void write_unit_settings() {
-        game.write_user_settings(
-            "LookLeftRightSensitivity=4.572444444444445\r\nLookUpDownSensitivity=4.572444444444445\r\n"
-            "FOVMultiplier=1.25\r\n");
-    }
-    // A position line with this yaw and pitch.
-    void console_says(const std::string& yaw, const std::string& pitch) {
-        console_lines.push_back("-12345.6 6789.1 -250.3 " + yaw + " " + pitch);
-    }
-
     // The moves sent, as (dx, dy).
     std::vector<std::pair<int, int>> moves() const {
         std::vector<std::pair<int, int>> out;
         for (const auto& e : desk->events_of(event_kind::send_input)) out.emplace_back(e.dx, e.dy);
         return out;
     }
-    std::vector<std::string> reports() const { return seams::default_calls(); }
-
-    qv_test::game_install game;
-    std::deque<std::optional<std::string>> console_lines;  // nullopt: no valid line
-    int console_reads = 0;
+    // The contexts of the critical failures reported, as "report_critical_failure: <context>".
+    std::vector<std::string> reports() const {
+        std::vector<std::string> out;
+        for (const auto& m : messages(logs::ERROR_LEVEL, "report_critical_failure")) {
+            const auto open = m.find(" (");
+            out.push_back("report_critical_failure: " + m.substr(open + 2, m.size() - open - 3));
+        }
+        return out;
+    }
+    // The next console read cannot open the clipboard to read the line back.
+    void read_fails() { desk->script_clipboard_opens({false, true}); }
 };
 
 TEST_F(Camera, NormalizeYawKeepsAboveMinus180UpTo180) {
@@ -67,7 +44,7 @@ TEST_F(Camera, NormalizeYawKeepsAboveMinus180UpTo180) {
 }
 
 TEST_F(Camera, TurnAtTheReferenceSettingsCarriesTheFraction) {
-    game.write_reference_settings();
+    install.write_reference_settings();
     for (int i = 0; i < 3; ++i) windows::turn(90, 0);
     EXPECT_EQ(moves(), (std::vector<std::pair<int, int>>{{129, 0}, {128, 0}, {129, 0}}));
     EXPECT_NEAR(windows::turn_carry().first, -0.2, 1e-9);
@@ -110,7 +87,7 @@ TEST_F(Camera, ExactHalvesRoundToEvenAndTheRestIsCarried) {
 
 TEST_F(Camera, SettingsAreReadAtEveryTurn) {
     windows::turn(10, 10);
-    game.write_user_settings(
+    install.write_user_settings(
         "LookLeftRightSensitivity=2.286222222222222\r\nLookUpDownSensitivity=4.572444444444445\r\n"
         "FOVMultiplier=1.25\r\n");  // half the left-right sensitivity: twice the counts
     windows::turn(10, 10);
@@ -122,7 +99,7 @@ TEST_F(Camera, AFailedSettingsReadSendsNothingAndKeepsTheCarry) {
     for (const char* settings : {"LookUpDownSensitivity=3.2\r\nFOVMultiplier=1.25\r\n",
                                  "LookLeftRightSensitivity=3.2\r\nLookUpDownSensitivity=3.2\r\nFOVMultiplier=0\r\n",
                                  "LookLeftRightSensitivity=nan\r\nLookUpDownSensitivity=3.2\r\nFOVMultiplier=1\r\n"}) {
-        game.write_user_settings(settings);
+        install.write_user_settings(settings);
         EXPECT_THROW(windows::turn(90, 0), std::runtime_error) << settings;
     }
     EXPECT_TRUE(moves().empty());
@@ -213,16 +190,14 @@ TEST_F(Camera, TurnToTakesTheShorterWayAndAppliesNoPitchLimit) {
 TEST_F(Camera, SetYawCorrectsFromTheConsoleThenTurns) {
     utils::current_yaw = 50;  // the tracked yaw drifted
     console_says("10", "-3.5");
+    player_state::_critical_failure_streak = 1;
     utils::set_yaw(90);
-    EXPECT_EQ(console_reads, 1);
+    EXPECT_EQ(ccc_reads(), 1);
     EXPECT_EQ(moves(), (std::vector<std::pair<int, int>>{{80, 0}}));
     EXPECT_DOUBLE_EQ(utils::current_yaw, 90);
-    EXPECT_EQ(reports(), std::vector<std::string>{"report_recovery"});
-    const auto records = logs::captured_records();
-    ASSERT_EQ(records.size(), 1u);
-    EXPECT_EQ(records[0].level, logs::DEBUG_LEVEL);
-    EXPECT_EQ(records[0].function, "set_yaw");
-    EXPECT_EQ(records[0].message, "setting yaw as 10.0");
+    EXPECT_TRUE(reports().empty());
+    EXPECT_EQ(player_state::_critical_failure_streak, 0);  // reported as a recovery
+    EXPECT_EQ(messages(logs::DEBUG_LEVEL, "set_yaw"), std::vector<std::string>{"setting yaw as 10.0"});
 }
 
 TEST_F(Camera, SetYawStoresTheNormalisedTarget) {
@@ -231,29 +206,33 @@ TEST_F(Camera, SetYawStoresTheNormalisedTarget) {
     EXPECT_DOUBLE_EQ(utils::current_yaw, -160);
     console_says("-36.85", "0");
     utils::set_yaw(" 45 ");
-    EXPECT_EQ(logs::captured_records().back().message, "setting yaw as -36.85");
+    EXPECT_EQ(messages(logs::DEBUG_LEVEL, "set_yaw").back(), "setting yaw as -36.85");
     EXPECT_EQ(moves().back(), (std::pair<int, int>{82, 0}));  // 81.85 degrees
     EXPECT_DOUBLE_EQ(utils::current_yaw, 45);
 }
 
 TEST_F(Camera, SetYawWithoutAConsoleLineTurnsFromTheTrackedYaw) {
     utils::current_yaw = 30;
-    console_lines.push_back(std::nullopt);
-    utils::set_yaw(60);
+    utils::set_yaw(60);  // the console answers nothing
     EXPECT_EQ(moves(), (std::vector<std::pair<int, int>>{{30, 0}}));
     EXPECT_DOUBLE_EQ(utils::current_yaw, 60);
     const auto r = reports();
     ASSERT_EQ(r.size(), 1u);
     EXPECT_TRUE(r[0].starts_with("report_critical_failure: set_yaw: console_ccc (")) << r[0];
     EXPECT_TRUE(r[0].ends_with(")"));
-    EXPECT_TRUE(logs::captured_records().empty());
+    EXPECT_TRUE(messages(logs::DEBUG_LEVEL, "set_yaw").empty());
 }
 
 TEST_F(Camera, SetYawReportsEveryKindOfConsoleFailure) {
     const char* lines[] = {"throw", "1 2 3", "1 2 3 east 5", "1 2 3 nan 5"};
     std::size_t expected = 0;
-    for (const char* line : lines) {
-        console_lines.push_back(line);
+    for (const std::string line : lines) {
+        if (line == "throw") {
+            game.ccc_lines.push_back("1 2 3 4 5");
+            read_fails();
+        } else {
+            game.ccc_lines.push_back(line);
+        }
         utils::set_yaw(0);
         const auto r = reports();
         ASSERT_EQ(r.size(), ++expected) << line;
@@ -263,18 +242,18 @@ TEST_F(Camera, SetYawReportsEveryKindOfConsoleFailure) {
 
 TEST_F(Camera, SetYawWithATargetThatIsNoNumberKeepsTheConsoleYaw) {
     console_says("12.5", "0");
+    player_state::_critical_failure_streak = 1;
     utils::set_yaw("north");
     EXPECT_TRUE(moves().empty());
     EXPECT_DOUBLE_EQ(utils::current_yaw, 12.5);
     const auto r = reports();
-    ASSERT_EQ(r.size(), 2u);
-    EXPECT_EQ(r[0], "report_recovery");
-    EXPECT_TRUE(r[1].starts_with("report_critical_failure: set_yaw: float conversion (")) << r[1];
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_TRUE(r[0].starts_with("report_critical_failure: set_yaw: float conversion (")) << r[0];
+    EXPECT_EQ(player_state::_critical_failure_streak, 1);  // the read's recovery came first
 }
 
 TEST_F(Camera, SetYawWhoseTurnFailsReportsOnceForEachFailedStage) {
-    console_lines.push_back(std::nullopt);
-    std::filesystem::remove(game.config() / "GameUserSettings.ini");
+    std::filesystem::remove(install.config() / "GameUserSettings.ini");  // and the console answers nothing
     utils::current_yaw = 5;
     utils::set_yaw(90);
     const auto r = reports();
@@ -287,25 +266,30 @@ TEST_F(Camera, SetYawWhoseTurnFailsReportsOnceForEachFailedStage) {
 
 TEST_F(Camera, SetYawUsesGivenFieldsWithoutReadingTheConsole) {
     utils::set_yaw(0, utils::ccc_fields{"1", "2", "3", "-90", "0"});
-    EXPECT_EQ(console_reads, 0);
+    EXPECT_EQ(ccc_reads(), 0);
     EXPECT_EQ(moves(), (std::vector<std::pair<int, int>>{{90, 0}}));
 }
 
 TEST_F(Camera, YawAndPitchZeroTurnByTheConsoleAngles) {
     console_says("30", "20");
+    player_state::_critical_failure_streak = 1;
     utils::yaw_zero();
+    EXPECT_EQ(player_state::_critical_failure_streak, 0);
     console_says("30", "20");
+    player_state::_critical_failure_streak = 1;
     utils::pitch_zero();
+    EXPECT_EQ(player_state::_critical_failure_streak, 0);
     EXPECT_EQ(moves(), (std::vector<std::pair<int, int>>{{-30, 0}, {0, 20}}));
     EXPECT_DOUBLE_EQ(utils::current_yaw, 0);
     EXPECT_DOUBLE_EQ(utils::current_pitch, 0);
-    EXPECT_EQ(reports(), (std::vector<std::string>{"report_recovery", "report_recovery"}));
+    EXPECT_TRUE(reports().empty());
 
     desk->clear_events();
     console_says("0", "-40");
+    player_state::_critical_failure_streak = 1;
     utils::yaw_zero();  // a console yaw of 0 sends nothing but still counts as a recovery
     EXPECT_TRUE(moves().empty());
-    EXPECT_EQ(reports().size(), 3u);
+    EXPECT_EQ(player_state::_critical_failure_streak, 0);
 }
 
 TEST_F(Camera, PitchZeroLimitsAreTakenAgainstTheTrackedPitch) {
@@ -317,15 +301,16 @@ TEST_F(Camera, PitchZeroLimitsAreTakenAgainstTheTrackedPitch) {
 }
 
 TEST_F(Camera, ZeroingReportsBadFieldsButNotABadRead) {
-    console_lines.push_back("1 2 3 x");
+    game.ccc_lines.push_back("1 2 3 x");
     utils::yaw_zero();
-    console_lines.push_back("1 2 3 4 x");
+    game.ccc_lines.push_back("1 2 3 4 x");
     utils::pitch_zero();
     const auto r = reports();
     ASSERT_EQ(r.size(), 2u);
     EXPECT_TRUE(r[0].starts_with("report_critical_failure: yaw_zero: ccc_data[3] (")) << r[0];
     EXPECT_TRUE(r[1].starts_with("report_critical_failure: pitch_zero: ccc_data[4] (")) << r[1];
-    console_lines.push_back("throw");
+    game.ccc_lines.push_back("1 2 3 4 5");
+    read_fails();
     EXPECT_THROW(utils::yaw_zero(), std::runtime_error);  // the read itself is not guarded
 }
 
@@ -333,25 +318,21 @@ TEST_F(Camera, ZeroReadsTheConsoleOnce) {
     utils::current_yaw = 99;
     console_says("-45", "-10");
     utils::zero();
-    EXPECT_EQ(console_reads, 1);
+    EXPECT_EQ(ccc_reads(), 1);
     EXPECT_EQ(moves(), (std::vector<std::pair<int, int>>{{45, 0}, {0, -10}}));
-    const auto records = logs::captured_records();
-    ASSERT_EQ(records.size(), 1u);
-    EXPECT_EQ(records[0].function, "zero");
-    EXPECT_EQ(records[0].message, "setting view angles back to 0");
+    EXPECT_EQ(messages(logs::DEBUG_LEVEL, "zero"), std::vector<std::string>{"setting view angles back to 0"});
 }
 
 TEST_F(Camera, ZeroWithANullReadLetsEachPartReadAgain) {
-    console_lines = {std::nullopt, std::nullopt, std::nullopt};
-    utils::zero();
-    EXPECT_EQ(console_reads, 3);
+    utils::zero();  // the console answers nothing
+    EXPECT_EQ(ccc_reads(), 3);
     EXPECT_EQ(reports().size(), 2u);
 }
 
 TEST_F(Camera, SetYawAndPitchZeroLevelsThePitchFirstFromOneRead) {
     console_says("100", "30");
     utils::set_yaw_and_pitch_zero(120);
-    EXPECT_EQ(console_reads, 1);
+    EXPECT_EQ(ccc_reads(), 1);
     EXPECT_EQ(moves(), (std::vector<std::pair<int, int>>{{0, 30}, {20, 0}}));
     EXPECT_DOUBLE_EQ(utils::current_pitch, 0);
     EXPECT_DOUBLE_EQ(utils::current_yaw, 120);
@@ -368,21 +349,12 @@ TEST_F(Camera, GetYawPitchReturnsTheTextsAndTracksTheNumbers) {
 TEST_F(Camera, GetYawPitchWithoutALineFailsBeforeAnythingChanges) {
     utils::current_yaw = 7;
     utils::current_pitch = 8;
-    console_lines.push_back(std::nullopt);
-    EXPECT_THROW(utils::get_yaw_pitch(), std::runtime_error);
-    console_lines.push_back("1 2 3 4 inf");
+    EXPECT_THROW(utils::get_yaw_pitch(), std::runtime_error);  // the console answers nothing
+    game.ccc_lines.push_back("1 2 3 4 inf");
     EXPECT_THROW(utils::get_yaw_pitch(), std::runtime_error);
     EXPECT_DOUBLE_EQ(utils::current_yaw, 7);
     EXPECT_DOUBLE_EQ(utils::current_pitch, 8);
     EXPECT_TRUE(reports().empty());
-}
-
-TEST_F(Camera, AnUnbuiltConsoleSaysSo) {
-    seams::restore_defaults();
-    EXPECT_FALSE(seams::console_ccc().has_value());
-    EXPECT_EQ(seams::default_calls(), std::vector<std::string>{"console_ccc"});
-    ASSERT_FALSE(logs::captured_records().empty());
-    EXPECT_NE(logs::captured_records().back().message.find("not built yet"), std::string::npos);
 }
 
 TEST_F(Camera, TurnsOfNoFiniteSizeAreRefused) {

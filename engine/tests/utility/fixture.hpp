@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "platform/fake.hpp"
-#include "source/character_seams.hpp"
+#include "source/ASA/player/console.hpp"
+#include "source/ASA/player/player_state.hpp"
+#include "source/ASA/player/recovery_seams.hpp"
 #include "source/logs/dudezlogs.hpp"
 #include "source/console_output.hpp"
 #include "source/utility/local_player.hpp"
@@ -31,7 +33,9 @@ inline void reset_window_and_input_state() {
     source::utility::local_player::testing::forget_base_path();
     source::utility::windows::testing::reset();
     source::utility::utils::testing::reset();
-    source::character_seams::restore_defaults();
+    source::ASA::player::console::testing::reset();
+    source::ASA::player::player_state::testing::reset();
+    source::ASA::player::recovery_seams::restore_defaults();
     source::logs::dudezlogs::clear_captured_records();
 }
 

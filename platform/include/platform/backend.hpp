@@ -52,6 +52,7 @@ public:
     // clipboard
     virtual bool set_clipboard_text(const std::string& utf8) = 0;
     virtual std::optional<std::string> clipboard_text() = 0;
+    virtual bool empty_clipboard() = 0;
 
     // processes
     virtual std::vector<process_info> processes() = 0;

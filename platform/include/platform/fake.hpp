@@ -4,10 +4,12 @@
 // every sleep is recorded in order.
 //
 //   auto& desk = platform::fake::install();   // fresh desktop for this test
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -46,6 +48,8 @@ enum class event_kind {
     job_terminate,     // data = the job handle, flags = exit code
     set_brightness,    // data = the monitor handle, flags = the value written
     release_monitor,   // data = the monitor handle
+    read_clipboard,    // text = what was read; flags = 1 when the read failed
+    empty_clipboard,   // flags = 1 when the clipboard could not be opened
 };
 
 struct event {
@@ -88,6 +92,8 @@ struct physical_monitor_state {
 };
 
 class desktop;
+// Called after each recorded event: a test's scripted program reacting to the input.
+using event_listener = std::function<void(desktop&, const event&)>;
 using screen_source = std::function<std::shared_ptr<const image>(const desktop&)>;
 using send_handler = std::function<LRESULT(HWND, UINT, WPARAM, LPARAM)>;
 
@@ -131,7 +137,15 @@ public:
     physical_monitor_state physical_monitor(HANDLE handle) const;
 
     void set_clipboard_fails(bool fails);
-    std::string clipboard() const;
+    // The outcome of each next opening of the clipboard (a set, read or empty), true for one
+    // that fails; once the list is used up set_clipboard_fails decides again.
+    void script_clipboard_opens(std::vector<bool> fails);
+    // Another program puts text on the clipboard; not an event of ours.
+    void put_clipboard(const std::string& utf8);
+    std::string clipboard() const;  // empty also when it holds no text
+    bool clipboard_holds_text() const;
+    // Events the listener causes are recorded but not handed to it again.
+    void set_event_listener(event_listener listener);
 
     void add_process(process_info info);
     void remove_process(std::uint32_t pid);
@@ -181,6 +195,7 @@ public:
 
     bool set_clipboard_text(const std::string& utf8) override;
     std::optional<std::string> clipboard_text() override;
+    bool empty_clipboard() override;
 
     std::vector<process_info> processes() override;
     std::optional<std::string> process_executable_path(std::uint32_t pid) override;
@@ -224,6 +239,7 @@ private:
     };
     void record(event e);
     void run_due_actions();
+    bool clipboard_opens();
 
     mutable std::recursive_mutex mutex_;
     std::map<HWND, window> windows_;
@@ -240,8 +256,11 @@ private:
     std::shared_ptr<const image> frame_;
     screen_source source_;
     bool capture_fails_ = false;
-    std::string clipboard_;
+    std::optional<std::string> clipboard_ = std::string();
     bool clipboard_fails_ = false;
+    std::deque<bool> clipboard_open_script_;
+    event_listener listener_;
+    bool in_listener_ = false;
     std::vector<process_info> processes_;
     std::set<std::uint32_t> denied_processes_;
     std::uint32_t next_pid_ = 5000;

@@ -36,5 +36,25 @@ TEST_F(with_window_manager, TextSetByOneProcessIsReadByAnother) {
     EXPECT_EQ(get_clipboard_text(), "next");
 }
 
+TEST_F(with_window_manager, EmptyingTakesTheTextAwayFromEveryReader) {
+    // Ours: after emptying neither we nor another process read it again.
+    ASSERT_TRUE(set_clipboard_text("12.5 -300 4e2 90.0 -15.25"));
+    ASSERT_TRUE(empty_clipboard());
+    EXPECT_FALSE(get_clipboard_text().has_value());
+    auto reader = session.start({helper, "get"}, true);
+    EXPECT_EQ(reader.wait(5000ms), 3);
+
+    // Another program's: the game's line is gone once read and emptied.
+    auto owner = session.start({helper, "set", "line of the game"}, true);
+    ASSERT_EQ(owner.read_line(5000ms), "ready");
+    EXPECT_EQ(get_clipboard_text(), "line of the game");
+    ASSERT_TRUE(empty_clipboard());
+    EXPECT_FALSE(get_clipboard_text().has_value());
+
+    // A clipboard left empty takes a new text as usual.
+    ASSERT_TRUE(set_clipboard_text("ccc"));
+    EXPECT_EQ(get_clipboard_text(), "ccc");
+}
+
 }  // namespace
 }  // namespace x11_test

@@ -98,6 +98,36 @@ TEST_F(with_window_manager, InjectedKeysReachTheForegroundWindow) {
     EXPECT_EQ(events, expected);
 }
 
+TEST_F(with_window_manager, AltTapThenForegroundThenUpArrowReachTheGame) {
+    auto game = session.open_window({});
+    const HWND hwnd = window_of(game.pid());
+    ASSERT_NE(hwnd, 0u);
+    auto other = session.open_window({});
+    const HWND elsewhere = window_of(other.pid());
+    ASSERT_NE(elsewhere, 0u);
+    ASSERT_TRUE(SetForegroundWindow(elsewhere));
+    ASSERT_TRUE(eventually([&] { return GetForegroundWindow() == elsewhere; }));
+
+    // The console's focus step, then the recall of the last command.
+    keybd_event(18, 0, 0, 0);
+    keybd_event(18, 0, KEYEVENTF_KEYUP, 0);
+    SetForegroundWindow(hwnd);
+    ASSERT_TRUE(eventually([&] { return GetForegroundWindow() == hwnd; }));
+    keybd_event(38, static_cast<BYTE>(MapVirtualKeyW(38, MAPVK_VK_TO_VSC)), 0, 0);
+    keybd_event(38, static_cast<BYTE>(MapVirtualKeyW(38, MAPVK_VK_TO_VSC)), KEYEVENTF_KEYUP, 0);
+
+    const std::vector<std::string> expected{"key_press Up 0 0", "key_release Up 0 0"};
+    std::vector<std::string> keys;
+    ASSERT_TRUE(eventually([&] {
+        keys.clear();
+        for (const auto& line : game.log()) {
+            if (line.rfind("key_", 0) == 0) keys.push_back(line);
+        }
+        return keys.size() >= expected.size();
+    }));
+    EXPECT_EQ(keys, expected);  // the Alt tap went to the window that had the focus
+}
+
 TEST_F(with_window_manager, InjectedPointerMovesArrive) {
     x_probe probe(session.display());
     int x = 0, y = 0;

@@ -1,0 +1,67 @@
+#pragma once
+// What the character state, the screen reset and the recovery ladder call of subsystems that
+// are not built yet: the player's inventory screen, the teleporter screen and teleporting, the
+// tribe log, bed screens, the tek pod at the render bed, and the game rejoin. Until each is
+// built, its default here logs that it is not built and does nothing: an action is not done,
+// a screen test answers no, the rejoin keeps the window it has. Tests install their own.
+#include <functional>
+#include <string>
+
+#include "platform/types.hpp"
+
+namespace source::ASA::player::recovery_seams {
+
+struct services {
+    std::function<void()> player_inventory_open;
+    std::function<void()> player_inventory_close;
+    std::function<void()> teleporter_close;
+    std::function<void(const std::string& teleporter_name)> teleport_not_default;
+    std::function<void()> tribelog_close;
+    std::function<bool()> bed_is_open;
+    std::function<void(const std::string& bed_name)> bed_spawn_in;
+    std::function<bool()> render_flag;
+    std::function<void()> enter_tekpod;
+    std::function<void()> leave_tekpod;
+    std::function<bool()> is_menu;
+    std::function<bool()> is_crashed;
+    std::function<platform::HWND(const std::string& server)> main_loop;
+};
+
+// Puts these in place; a member left empty takes the not-built default.
+void install(services next);
+// Every member back to its not-built default.
+void restore_defaults();
+
+namespace player_inventory {
+void open();
+void close();
+}  // namespace player_inventory
+
+namespace teleporter {
+void close();
+void teleport_not_default(const std::string& teleporter_name);
+}  // namespace teleporter
+
+namespace tribelog {
+void close();
+}  // namespace tribelog
+
+namespace bed {
+bool is_open();
+void spawn_in(const std::string& bed_name);
+}  // namespace bed
+
+namespace render {
+bool render_flag();  // the character lies in the tek pod
+void enter_tekpod();
+void leave_tekpod();
+}  // namespace render
+
+namespace main {
+bool is_menu();
+bool is_crashed();
+// The game window's handle once the server is joined again.
+platform::HWND main_loop(const std::string& server);
+}  // namespace main
+
+}  // namespace source::ASA::player::recovery_seams
