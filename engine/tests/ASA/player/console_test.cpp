@@ -1,4 +1,5 @@
 #include <clocale>
+#include <locale>
 
 #include "scripted_game.hpp"
 
@@ -44,15 +45,20 @@ TEST(PositionLine, ValidityByShape) {
                 ElementsAre("1", "2", "3", "4", "5", "word", "another"));
 }
 
+// A decimal comma for C++ streams, whether or not the machine has such a C locale installed.
+struct comma_numpunct : std::numpunct<char> {
+    char do_decimal_point() const override { return ','; }
+};
+
 TEST(PositionLine, ReadTheSameUnderACommaLocale) {
-    const char* chosen = nullptr;
+    const std::locale before = std::locale::global(std::locale(std::locale::classic(), new comma_numpunct));
     for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8"}) {
-        if ((chosen = std::setlocale(LC_ALL, name)) != nullptr) break;
+        if (std::setlocale(LC_ALL, name) != nullptr) break;  // the C side too, where installed
     }
-    if (chosen == nullptr) GTEST_SKIP() << "no locale with a decimal comma is installed";
     const bool valid = console::_looks_like_ccc_data("12.5 -300 4e2 90.0 -15.25");
     const bool comma = console::_looks_like_ccc_data("12,5 -300 4e2 90,0 -15,25");
     std::setlocale(LC_ALL, "C");
+    std::locale::global(before);
     EXPECT_TRUE(valid);
     EXPECT_FALSE(comma);
 }
