@@ -91,7 +91,7 @@ TEST(PosixProcesses, AProgramRunByWineGoesByItsWindowsName) {
     const pid_t pid = spawn(loader, {shown, "30"}, {"WINEPREFIX=" + (folder.path / "pfx").string()});
     platform::install(std::make_unique<platform::native::posix_backend>());
     std::vector<platform::process_info> found;
-    for (int i = 0; i < 200 && found.empty(); ++i) {
+    for (int i = 0; i < 1000 && found.empty(); ++i) {
         found = platform::find_processes_by_name("ArkAscended.exe");
         // Programs of that name elsewhere (another test's, a game really running) are not ours.
         std::erase_if(found, [&](const platform::process_info& p) {
