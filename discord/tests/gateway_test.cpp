@@ -49,7 +49,10 @@ TEST_F(client_fixture, heartbeats_start_jittered_then_keep_the_interval_and_carr
     timers->advance(0.01);
     ASSERT_TRUE(wait_until([&] { return server.last().with_op(heartbeat_op).size() == 1; }));
     EXPECT_EQ(server.last().with_op(heartbeat_op)[0]["d"], server.sequence());
-    fake::spin(30);  // the acknowledgement arrives
+    // The acknowledgement went out right after the beat arrived; once the client has a dispatch
+    // sent after it, it has the acknowledgement too.
+    server.dispatch(server.last(), "CHANNEL_CREATE", {{"id", "700"}, {"name", "after-the-ack"}, {"type", 0}});
+    ASSERT_TRUE(wait_until([&] { return bot->get_channel(700).has_value(); }));
     timers->advance(1.0);
     ASSERT_TRUE(wait_until([&] { return server.last().with_op(heartbeat_op).size() == 2; }));
     EXPECT_EQ(server.connections.size(), 1u);

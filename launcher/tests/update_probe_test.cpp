@@ -26,7 +26,8 @@ struct loopback_page {
 };
 
 // Runs the probe on a worker thread while the test's thread serves the page.
-std::optional<std::string> probe(loopback_page& page, int timeout_ms = 2000, const QString& path = "/") {
+std::optional<std::string> probe(loopback_page& page, int timeout_ms = launcher::UPDATE_PROBE_TIMEOUT_MS,
+                                 const QString& path = "/") {
     QTcpServer server;
     if (!server.listen(QHostAddress::LocalHost, 0)) return std::string("server failed");
     QList<QTcpSocket*> open;
@@ -91,7 +92,7 @@ TEST(UpdateProbe, FailuresGiveNothing) {
         s.listen(QHostAddress::LocalHost, 0);
         port = s.serverPort();
     }
-    EXPECT_EQ(launcher::fetch_latest_version_from("http://127.0.0.1:" + std::to_string(port) + "/", 2000), std::nullopt);
+    EXPECT_EQ(launcher::fetch_latest_version_from("http://127.0.0.1:" + std::to_string(port) + "/"), std::nullopt);
 }
 
 TEST(UpdateProbe, OnlyTheFirst200000BytesAreRead) {

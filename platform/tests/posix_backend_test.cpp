@@ -32,12 +32,14 @@ TEST(PosixBackend, StartsDetachedProgramsWithoutAShell) {
     // The argument would run a command if it went through a shell.
     const auto pid = b.start_detached("/bin/sh", {"-c", "echo started > out.txt", "ignored; touch pwned"}, dir.string());
     ASSERT_TRUE(pid.has_value());
-    for (int i = 0; i < 200 && !std::filesystem::exists(dir / "out.txt"); ++i) b.sleep(0.01);
-    b.sleep(0.05);
-    std::ifstream in(dir / "out.txt");
-    std::string line;
-    std::getline(in, line);
-    EXPECT_EQ(line, "started");
+    // The file is there before its line is: wait for the whole line.
+    const auto first_line = [&] {
+        std::ifstream in(dir / "out.txt");
+        std::string line;
+        return std::getline(in, line) && !in.eof() ? line : std::string();
+    };
+    for (int i = 0; i < 1000 && first_line().empty(); ++i) b.sleep(0.01);
+    EXPECT_EQ(first_line(), "started");
     EXPECT_FALSE(std::filesystem::exists(dir / "pwned"));
     EXPECT_FALSE(b.start_detached("/no/such/program", {}, {}).has_value());
     std::filesystem::remove_all(dir);

@@ -91,8 +91,12 @@ TEST(PosixProcesses, AProgramRunByWineGoesByItsWindowsName) {
     const pid_t pid = spawn(loader, {shown, "30"}, {"WINEPREFIX=" + (folder.path / "pfx").string()});
     platform::install(std::make_unique<platform::native::posix_backend>());
     std::vector<platform::process_info> found;
-    for (int i = 0; i < 200 && found.empty(); ++i) {
+    for (int i = 0; i < 1000 && found.empty(); ++i) {
         found = platform::find_processes_by_name("ArkAscended.exe");
+        // Programs of that name elsewhere (another test's, a game really running) are not ours.
+        std::erase_if(found, [&](const platform::process_info& p) {
+            return p.executable_path.rfind(folder.path.string() + "/", 0) != 0;
+        });
         if (found.empty()) platform::sleep(0.01);
     }
     ASSERT_EQ(found.size(), 1u);

@@ -132,9 +132,14 @@ std::optional<key_stroke> keyboard_map::find(connection& c, KeySym symbol) {
 void keyboard_map::restore(connection& c) {
     if (spare_.empty() || !c.alive()) return;
     std::vector<KeySym> row(static_cast<std::size_t>(std::max(per_code_, 1)), NoSymbol);
-    for (KeyCode code : spare_) XChangeKeyboardMapping(c.display(), code, static_cast<int>(row.size()), row.data(), 1);
+    // Only the codes we remapped: each change makes every client on the desktop read the map again.
+    const std::size_t used = std::min(next_spare_, spare_.size());
+    for (std::size_t i = 0; i < used; ++i) {
+        XChangeKeyboardMapping(c.display(), spare_[i], static_cast<int>(row.size()), row.data(), 1);
+    }
     XSync(c.display(), False);
     spare_.clear();
+    next_spare_ = 0;
 }
 
 }  // namespace platform::x11

@@ -97,7 +97,8 @@ TEST_F(colour_checks, printers_on_another_thread_do_not_disturb_the_scheduler_s_
             ++printed;
         }
     });
-    for (int i = 0; i < 10; ++i) {
+    // A slow machine may start the printer late: match on until it has printed.
+    for (int i = 0; i < 10 || printed.load() == 0; ++i) {
         const auto m = tpl::pipeline::run({"bed_icon", "bed_icon", "bed_icon", tpl::pipeline::everything});
         EXPECT_EQ(m.location, cv::Point(700, 700));
         EXPECT_NEAR(m.score, 1.0, 1e-5);

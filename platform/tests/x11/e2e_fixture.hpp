@@ -35,6 +35,14 @@ protected:
         return found;
     }
 
+    // A manager takes a new window in on its own time and ends by focusing (and raising) it. A
+    // test that moves focus or stacking waits for that, or the late focus undoes its steps.
+    platform::HWND taken_in(pid_t pid) {
+        const platform::HWND found = window_of(pid);
+        const bool focused = eventually([&] { return platform::GetForegroundWindow() == found; }, 10s);
+        return found != 0 && focused ? found : 0;
+    }
+
     x_session session;
 };
 

@@ -15,6 +15,10 @@ using namespace platform;
 
 LPARAM point(int x, int y) { return static_cast<LPARAM>(y) << 16 | x; }
 
+// Where a bounded send must get through: ample for a loaded machine. Giving up in time is
+// tested on its own, with a server that stopped answering.
+constexpr UINT ample_ms = 10000;
+
 TEST_F(with_window_manager, PostedKeysCharactersAndClicksArriveInOrder) {
     auto game = session.open_window({.width = 400, .height = 300});
     const HWND hwnd = window_of(game.pid());
@@ -172,10 +176,10 @@ TEST_F(with_window_manager, ABoundedSendDeliversAsASendDoes) {
     const std::pair<UINT, WPARAM> ctrl_a[] = {{WM_KEYDOWN, 17}, {WM_KEYDOWN, 65}, {WM_KEYUP, 65}, {WM_KEYUP, 17}};
     for (const auto& [message, code] : ctrl_a) {
         DWORD_PTR answer = 7;
-        EXPECT_NE(SendMessageTimeoutW(hwnd, message, code, 0, SMTO_ABORTIFHUNG, 1000, &answer), 0);
+        EXPECT_NE(SendMessageTimeoutW(hwnd, message, code, 0, SMTO_ABORTIFHUNG, ample_ms, &answer), 0);
         EXPECT_EQ(answer, 0u);
     }
-    EXPECT_NE(SendMessageTimeoutW(hwnd, WM_CHAR, 'x', 0, SMTO_NORMAL, 1000, nullptr), 0);
+    EXPECT_NE(SendMessageTimeoutW(hwnd, WM_CHAR, 'x', 0, SMTO_NORMAL, ample_ms, nullptr), 0);
     DWORD_PTR answer = 7;
     EXPECT_EQ(SendMessageTimeoutW(hwnd, 0x0010, 0, 0, SMTO_NORMAL, 1000, &answer), 0);  // WM_CLOSE: no X event for it
     EXPECT_EQ(answer, 0u);
@@ -198,7 +202,7 @@ TEST_F(without_window_manager, ABoundedSendFailsForAClosedWindowAndALostServer) 
     DWORD_PTR answer = 7;
     EXPECT_EQ(SendMessageTimeoutW(closed, WM_KEYDOWN, 65, 0, SMTO_ABORTIFHUNG, 1000, &answer), 0);
     EXPECT_EQ(answer, 0u);
-    EXPECT_NE(SendMessageTimeoutW(live, WM_KEYDOWN, 65, 0, SMTO_ABORTIFHUNG, 1000, nullptr), 0);
+    EXPECT_NE(SendMessageTimeoutW(live, WM_KEYDOWN, 65, 0, SMTO_ABORTIFHUNG, ample_ms, nullptr), 0);
 
     session.kill_server();
     answer = 7;
@@ -210,7 +214,7 @@ TEST_F(without_window_manager, ABoundedSendGivesUpOnAServerThatStoppedAnswering)
     auto game = session.open_window({});
     const HWND hwnd = window_of(game.pid());
     ASSERT_NE(hwnd, 0u);
-    ASSERT_NE(SendMessageTimeoutW(hwnd, WM_KEYDOWN, 65, 0, SMTO_ABORTIFHUNG, 1000, nullptr), 0);  // reads the key map
+    ASSERT_NE(SendMessageTimeoutW(hwnd, WM_KEYDOWN, 65, 0, SMTO_ABORTIFHUNG, ample_ms, nullptr), 0);  // reads the key map
 
     session.pause_server();
     auto call = std::async(std::launch::async, [&] {
@@ -224,7 +228,7 @@ TEST_F(without_window_manager, ABoundedSendGivesUpOnAServerThatStoppedAnswering)
     EXPECT_EQ(call.get(), (std::pair<LRESULT, DWORD_PTR>{0, 0}));
 
     // Once the server answers again, so do sends, and what it held back arrives.
-    EXPECT_NE(SendMessageTimeoutW(hwnd, WM_CHAR, 'q', 0, SMTO_ABORTIFHUNG, 1000, nullptr), 0);
+    EXPECT_NE(SendMessageTimeoutW(hwnd, WM_CHAR, 'q', 0, SMTO_ABORTIFHUNG, ample_ms, nullptr), 0);
     const std::vector<std::string> expected{"key_press a 0 1", "char 97", "key_release a 0 1", "key_press q 0 1",
                                             "char 113", "key_release q 0 1"};
     EXPECT_EQ(game.events(expected.size()), expected);

@@ -17,6 +17,14 @@ std::string windows_path(const fs::path& unix_path) {
     return s;
 }
 
+// The game processes under the folder: programs of that name elsewhere (another test's
+// stand-in, a game really running) are not this test's.
+std::vector<process_info> games_under(const fs::path& folder) {
+    auto found = find_processes_by_name("ArkAscended.exe");
+    std::erase_if(found, [&](const process_info& p) { return p.executable_path.rfind(folder.string() + "/", 0) != 0; });
+    return found;
+}
+
 TEST_F(with_window_manager, TheGameProcessIsFoundByNameAndPathAndTerminated) {
     const fs::path game_folder = session.folder() / "steamapps" / "common" / "ARK Survival Ascended";
     const fs::path binaries = game_folder / "ShooterGame" / "Binaries" / "Win64";
@@ -27,7 +35,7 @@ TEST_F(with_window_manager, TheGameProcessIsFoundByNameAndPathAndTerminated) {
     const fs::path exe = binaries / "ArkAscended.exe";
 
     auto game = session.open_window({.shown_name = windows_path(exe), .program = loader});
-    const auto found = find_processes_by_name("ArkAscended.exe");
+    const auto found = games_under(session.folder());
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].pid, static_cast<std::uint32_t>(game.pid()));
     EXPECT_EQ(found[0].executable_path, exe.string());
@@ -44,7 +52,7 @@ TEST_F(with_window_manager, TheGameProcessIsFoundByNameAndPathAndTerminated) {
     EXPECT_TRUE(terminate_process(owner, 1));
     EXPECT_TRUE(game.process().wait(5000ms).has_value());
     EXPECT_TRUE(eventually([&] { return !IsWindow(hwnd); }));
-    EXPECT_TRUE(find_processes_by_name("ArkAscended.exe").empty());
+    EXPECT_TRUE(games_under(session.folder()).empty());
     EXPECT_FALSE(terminate_process(owner, 1));
     EXPECT_EQ(last_process_error(), process_error::no_such_process);
 }

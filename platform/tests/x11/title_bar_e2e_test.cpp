@@ -137,9 +137,11 @@ TEST_F(with_window_manager, SetWindowPosPlacesTheOuterRectangle) {
 
 TEST_F(with_window_manager, SetWindowPosRestacksAsAskedAndActivatesUnlessToldNot) {
     auto first = session.open_window({.title = "a", .x = 100});
+    const HWND a = taken_in(first.pid());
     auto second = session.open_window({.title = "b", .x = 200});
+    const HWND b = taken_in(second.pid());
     auto third = session.open_window({.title = "c", .x = 300});
-    const HWND a = window_of(first.pid()), b = window_of(second.pid()), c = window_of(third.pid());
+    const HWND c = taken_in(third.pid());
     ASSERT_NE(a, 0u);
     ASSERT_NE(b, 0u);
     ASSERT_NE(c, 0u);

@@ -38,9 +38,10 @@ TEST_F(with_window_manager, FindsTheGameWindowByTitleWithItsFramedRectangleAndPr
 
 TEST_F(with_window_manager, TheTopmostOfTwoMatchingWindowsWins) {
     auto first = session.open_window({.title = "ARK: Survival Ascended", .x = 100, .y = 100});
+    const HWND a = taken_in(first.pid());
     auto second = session.open_window({.title = "ark: survival ascended \xE2\x80\x94 \xD9\x86\xD8\xB3\xD8\xAE\xD8\xA9",
                                        .x = 600, .y = 100});
-    const HWND a = window_of(first.pid()), b = window_of(second.pid());
+    const HWND b = taken_in(second.pid());
     ASSERT_NE(a, 0u);
     ASSERT_NE(b, 0u);
     EXPECT_EQ(platform::window_title_utf8(b), "ark: survival ascended \xE2\x80\x94 \xD9\x86\xD8\xB3\xD8\xAE\xD8\xA9");
