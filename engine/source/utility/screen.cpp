@@ -1,7 +1,7 @@
 #include "source/utility/screen.hpp"
 
 #include <cmath>
-#include <cstring>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 
@@ -14,6 +14,39 @@
 
 namespace source::utility::screen {
 namespace {
+
+// Hands a captured image's buffer to a cv::Mat without copying it: a fresh copy of a large
+// region costs more in page faults than the match of a small one. The Mat frees the image.
+class adopted_image final : public cv::MatAllocator {
+public:
+    cv::UMatData* allocate(int dims, const int* sizes, int type, void* data, size_t* step, cv::AccessFlag flags,
+                           cv::UMatUsageFlags usage) const override {
+        return cv::Mat::getStdAllocator()->allocate(dims, sizes, type, data, step, flags, usage);
+    }
+    bool allocate(cv::UMatData* data, cv::AccessFlag flags, cv::UMatUsageFlags usage) const override {
+        return cv::Mat::getStdAllocator()->allocate(data, flags, usage);
+    }
+    void deallocate(cv::UMatData* data) const override {
+        if (data == nullptr) return;
+        delete static_cast<platform::image*>(data->userdata);
+        delete data;
+    }
+};
+
+cv::Mat adopt(platform::image&& shot) {
+    static const adopted_image allocator;
+    auto owned = std::make_unique<platform::image>(std::move(shot));
+    if (owned->bgra.empty()) return cv::Mat(owned->height, owned->width, CV_8UC4);
+    cv::Mat out(owned->height, owned->width, CV_8UC4, owned->bgra.data());
+    auto* data = new cv::UMatData(&allocator);
+    data->data = data->origdata = out.data;
+    data->size = owned->bgra.size();
+    data->refcount = 1;
+    data->userdata = owned.release();
+    out.u = data;  // out.allocator stays the default, so a later create() allocates normally
+    return out;
+}
+
 
 struct geometry {
     int width = 0;
@@ -104,13 +137,7 @@ const region& mon() { return measured().monitor; }
 
 cv::Mat get_screen_roi(int start_x, int start_y, int width, int height) {
     const region wanted{start_y, start_x, width, height};
-    const platform::image grab = platform::capture_region(wanted.left, wanted.top, wanted.width, wanted.height);
-    cv::Mat out(grab.height, grab.width, CV_8UC4);
-    const std::size_t row_bytes = static_cast<std::size_t>(grab.width) * 4;
-    for (int y = 0; y < grab.height; ++y) {
-        std::memcpy(out.ptr(y), grab.bgra.data() + row_bytes * static_cast<std::size_t>(y), row_bytes);
-    }
-    return out;
+    return adopt(platform::capture_region(wanted.left, wanted.top, wanted.width, wanted.height));
 }
 
 namespace testing {

@@ -124,15 +124,11 @@ cv::Rect region_box(const std::string& name) {
 namespace detail {
 
 bool at_resolution(int number) {
-    const auto res = vision_seams::screen_resolution();
-    const int* value = std::get_if<int>(&res);
-    return value != nullptr && *value == number;
+    return vision_seams::screen_resolution() == number;
 }
 
 std::string resolution_text() {
-    const auto res = vision_seams::screen_resolution();
-    if (const int* value = std::get_if<int>(&res)) return std::to_string(*value);
-    return std::get<std::string>(res);
+    return vision_seams::screen_resolution().text();
 }
 
 cv::Rect scaled_box(const RoiRegion& row, const std::string& custom_name) {

@@ -1,10 +1,8 @@
 #include "source/utility/vision_seams.hpp"
 
-#include <memory>
 #include <mutex>
 #include <optional>
 
-#include "platform/screen.hpp"
 #include "source/console_output.hpp"
 #include "source/settings.hpp"
 #include "source/utility/screen.hpp"
@@ -41,38 +39,6 @@ window_size measured() {
     }
 }
 
-// Hands a captured image's buffer to a cv::Mat without copying it: a fresh copy of a large
-// region costs more in page faults than the match of a small one. The Mat frees the image.
-class adopted_image final : public cv::MatAllocator {
-public:
-    cv::UMatData* allocate(int dims, const int* sizes, int type, void* data, size_t* step, cv::AccessFlag flags,
-                           cv::UMatUsageFlags usage) const override {
-        return cv::Mat::getStdAllocator()->allocate(dims, sizes, type, data, step, flags, usage);
-    }
-    bool allocate(cv::UMatData* data, cv::AccessFlag flags, cv::UMatUsageFlags usage) const override {
-        return cv::Mat::getStdAllocator()->allocate(data, flags, usage);
-    }
-    void deallocate(cv::UMatData* data) const override {
-        if (data == nullptr) return;
-        delete static_cast<platform::image*>(data->userdata);
-        delete data;
-    }
-};
-
-cv::Mat adopt(platform::image&& shot) {
-    static const adopted_image allocator;
-    auto owned = std::make_unique<platform::image>(std::move(shot));
-    if (owned->bgra.empty()) return cv::Mat(owned->height, owned->width, CV_8UC4);
-    cv::Mat out(owned->height, owned->width, CV_8UC4, owned->bgra.data());
-    auto* data = new cv::UMatData(&allocator);
-    data->data = data->origdata = out.data;
-    data->size = owned->bgra.size();
-    data->refcount = 1;
-    data->userdata = owned.release();
-    out.u = data;  // out.allocator stays the default, so a later create() allocates normally
-    return out;
-}
-
 }  // namespace
 
 double lag_offset() {
@@ -94,19 +60,18 @@ int screen_width() { return measured().width; }
 int screen_height() { return measured().height; }
 
 resolution screen_resolution() {
-    const auto size = measured();
-    if (size.width == 2560 && size.height == 1440) return 1440;
-    if (size.width == 1920 && size.height == 1080) return 1080;
-    return std::to_string(size.width) + "x" + std::to_string(size.height);
+    try {
+        return screen::screen_resolution();
+    } catch (const std::logic_error&) {
+        throw geometry_unset_error("the game window has not been measured yet");
+    }
 }
 
 void set_geometry(int width, int height) { screen::testing::set_geometry(width, height); }
 
 void clear_geometry() { screen::testing::reset(); }
 
-cv::Mat grab_region(int x, int y, int width, int height) {
-    return adopt(platform::capture_region(x, y, width, height));
-}
+cv::Mat grab_region(int x, int y, int width, int height) { return screen::get_screen_roi(x, y, width, height); }
 
 void click(int x, int y) {
     click_handler handler;

@@ -4,9 +4,10 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
-#include <variant>
 
 #include <opencv2/core.hpp>
+
+#include "source/utility/screen.hpp"
 
 namespace source::utility::vision_seams {
 
@@ -22,7 +23,7 @@ public:
 int screen_width();   // throws geometry_unset_error before the window is measured
 int screen_height();
 // 1440 for exactly 2560x1440, 1080 for exactly 1920x1080, otherwise the text "<W>x<H>".
-using resolution = std::variant<int, std::string>;
+using resolution = screen::resolution;
 resolution screen_resolution();
 void set_geometry(int width, int height);  // tests: as if a window of that size was measured
 void clear_geometry();

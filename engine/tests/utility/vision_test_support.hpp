@@ -113,10 +113,7 @@ protected:
     void show(const cv::Mat& picture) { desk->set_screen(to_frame(picture)); }
 
     std::string icon_folder() const {
-        return "assets/icons" + [] {
-            const auto res = seams::screen_resolution();
-            return std::holds_alternative<int>(res) ? std::to_string(std::get<int>(res)) : std::get<std::string>(res);
-        }();
+        return "assets/icons" + seams::screen_resolution().text();
     }
 
     // Writes assets/icons<res>/<name>.png for the current size.

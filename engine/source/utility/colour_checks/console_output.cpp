@@ -10,7 +10,7 @@ namespace source::utility::colour_checks::console_output {
 double output_mean_colour() {
     namespace seams = source::utility::vision_seams;
     const auto res = seams::screen_resolution();
-    const bool at_1440 = std::holds_alternative<int>(res) && std::get<int>(res) == 1440;
+    const bool at_1440 = res == 1440;
     // Every size but 1440 reads the 1920-wide strip: the printer has no custom lookup.
     const cv::Mat shot = at_1440 ? seams::grab_region(0, 1419, 2560, 2) : seams::grab_region(0, 1059, 1920, 2);
     cv::Mat grey;

@@ -28,7 +28,7 @@ std::string bracketed(const std::array<std::uint8_t, 3>& values) {
 std::array<std::uint8_t, 3> get_orange_pixel() {
     namespace seams = source::utility::vision_seams;
     const auto res = seams::screen_resolution();
-    const bool at_1080 = std::holds_alternative<int>(res) && std::get<int>(res) == 1080;
+    const bool at_1080 = res == 1080;
     // Other sizes read the 2560x1440 point as it is: the printer has no custom lookup.
     const double x = at_1080 ? orange.x * 0.75 : orange.x;
     const double y = at_1080 ? orange.y * 0.75 : orange.y;
