@@ -455,15 +455,9 @@ image desktop::capture_region(int left, int top, int width, int height) {
     {
         lock l(mutex_);
         if (capture_fails_) throw capture_error("capture: the grab failed");
-        if (monitors_.empty()) throw capture_error("capture: there is no monitor");
-        int x0 = monitors_[0].left, y0 = monitors_[0].top;
-        int x1 = x0 + monitors_[0].width, y1 = y0 + monitors_[0].height;
-        for (const auto& m : monitors_) {
-            x0 = std::min(x0, m.left);
-            y0 = std::min(y0, m.top);
-            x1 = std::max(x1, m.left + m.width);
-            y1 = std::max(y1, m.top + m.height);
-        }
+        const auto desk = bounding_box(monitors_);
+        if (!desk) throw capture_error("capture: there is no monitor");
+        const int x0 = desk->left, y0 = desk->top, x1 = desk->left + desk->width, y1 = desk->top + desk->height;
         if (left < x0 || top < y0 || static_cast<long>(left) + width > x1 || static_cast<long>(top) + height > y1) {
             throw capture_error("capture: the rectangle (" + std::to_string(left) + ", " + std::to_string(top) + ", " +
                                 std::to_string(width) + ", " + std::to_string(height) + ") leaves the desktop");

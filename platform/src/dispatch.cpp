@@ -101,20 +101,22 @@ DWORD GetCurrentThreadId() { return current().current_thread_id(); }
 
 // screen
 std::vector<monitor> monitors() { return current().monitors(); }
+std::optional<monitor> bounding_box(const std::vector<monitor>& list) {
+    if (list.empty()) return std::nullopt;
+    int left = list[0].left, top = list[0].top;
+    int right = list[0].left + list[0].width, bottom = list[0].top + list[0].height;
+    for (const auto& m : list) {
+        left = std::min(left, m.left);
+        top = std::min(top, m.top);
+        right = std::max(right, m.left + m.width);
+        bottom = std::max(bottom, m.top + m.height);
+    }
+    return monitor{left, top, right - left, bottom - top};
+}
 std::optional<monitor> monitor_at(int index) {
     const auto all = current().monitors();
     if (index < 0 || all.empty()) return std::nullopt;
-    if (index == 0) {
-        int left = all[0].left, top = all[0].top;
-        int right = all[0].left + all[0].width, bottom = all[0].top + all[0].height;
-        for (const auto& m : all) {
-            left = std::min(left, m.left);
-            top = std::min(top, m.top);
-            right = std::max(right, m.left + m.width);
-            bottom = std::max(bottom, m.top + m.height);
-        }
-        return monitor{left, top, right - left, bottom - top};
-    }
+    if (index == 0) return bounding_box(all);
     if (static_cast<std::size_t>(index) > all.size()) return std::nullopt;
     return all[static_cast<std::size_t>(index) - 1];
 }

@@ -17,6 +17,8 @@ struct monitor {
 
 // Physical monitors, the primary first.
 std::vector<monitor> monitors();
+// The smallest rectangle holding every monitor of the list (empty list: nothing).
+std::optional<monitor> bounding_box(const std::vector<monitor>& list);
 // Numbered like common capture tools: 0 is the union of all monitors, 1 the primary,
 // 2.. the others. Empty when there is no such monitor.
 std::optional<monitor> monitor_at(int index);
