@@ -1,15 +1,18 @@
 #include "common/json_store.hpp"
 
 #include <atomic>
+#include <cerrno>
 #include <cmath>
 #include <fstream>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <random>
-#include <sstream>
+#include <string_view>
+#include <system_error>
 
 #include "common/text.hpp"
+#include "common/unicode.hpp"
 
 namespace common {
 namespace fs = std::filesystem;
@@ -27,10 +30,6 @@ std::mutex& lock_for(const fs::path& path) {
     auto& slot = table[key.lexically_normal().string()];
     if (!slot) slot = std::make_unique<std::mutex>();
     return *slot;
-}
-
-bool only_white_space(const std::string& text) {
-    return text.find_first_not_of(" \t\r\n\f\v") == std::string::npos;
 }
 
 void append_indented(std::string& out, const json& v, int depth, const std::string& eol) {
@@ -87,40 +86,75 @@ bool holds_non_finite(const json& value) {
     return false;
 }
 
-read_result read_json(const fs::path& path) {
+namespace {
+
+read_result unreadable(const fs::path& path, unreadable_cause cause, const std::string& reason) {
     read_result result;
+    result.outcome = read_outcome::unreadable;
+    result.cause = cause;
+    result.error = path.string() + ": " + reason;
+    return result;
+}
+
+read_result malformed(const fs::path& path, const std::string& reason) {
+    read_result result;
+    result.outcome = read_outcome::malformed;
+    result.error = path.string() + ": " + reason;
+    return result;
+}
+
+std::string_view trim_json_white_space(std::string_view text) {
+    constexpr std::string_view json_space = " \t\n\r";
+    const auto begin = text.find_first_not_of(json_space);
+    if (begin == std::string_view::npos) return {};
+    return text.substr(begin, text.find_last_not_of(json_space) - begin + 1);
+}
+
+}  // namespace
+
+read_result read_json(const fs::path& path, white_space trimmed) {
     std::lock_guard guard(lock_for(path));
     std::error_code ec;
-    if (!fs::exists(path, ec)) {
-        result.outcome = read_outcome::missing;
-        return result;
-    }
+    const fs::file_status status = fs::status(path, ec);
+    if (status.type() == fs::file_type::not_found) return {};
+    if (ec) return unreadable(path, unreadable_cause::not_examinable, "the path cannot be examined: " + ec.message());
+    if (fs::is_directory(status)) return unreadable(path, unreadable_cause::folder, "this is a folder, not a file");
+
+    errno = 0;
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        result.outcome = read_outcome::malformed;
-        result.error = path.string() + ": the file cannot be opened for reading";
-        return result;
+        const int code = errno;
+        return unreadable(path, unreadable_cause::open_failed,
+                          "the file cannot be opened for reading" +
+                              (code != 0 ? ": " + std::generic_category().message(code) : std::string()));
     }
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    const std::string text = buffer.str();
-    if (only_white_space(text)) {
+    std::string text;
+    char chunk[1 << 16];
+    while (in.read(chunk, sizeof chunk), in.gcount() > 0) text.append(chunk, static_cast<std::size_t>(in.gcount()));
+    if (in.bad()) return unreadable(path, unreadable_cause::read_failed, "reading the file failed");
+
+    if (const auto at = first_invalid_utf8(text)) {
+        return unreadable(path, unreadable_cause::not_utf8,
+                          "the bytes are not valid UTF-8 (first bad byte at offset " + std::to_string(*at) + ")");
+    }
+    const std::string_view body =
+        trimmed == white_space::unicode ? trim_unicode_white_space(text) : trim_json_white_space(text);
+    if (body.empty()) {
+        read_result result;
         result.outcome = read_outcome::blank;
         return result;
     }
-    if (text.size() >= 3 && text.compare(0, 3, "\xEF\xBB\xBF") == 0) {
-        result.outcome = read_outcome::malformed;
-        result.error = path.string() + ": the file starts with a UTF-8 byte-order mark, which JSON does not allow";
-        return result;
+    if (body.starts_with("\xEF\xBB\xBF")) {
+        return malformed(path, "the file starts with a UTF-8 byte-order mark, which JSON does not allow");
     }
     try {
-        result.document = json::parse(text);
+        read_result result;
+        result.document = json::parse(body);
         result.outcome = read_outcome::document;
+        return result;
     } catch (const json::exception& e) {
-        result.outcome = read_outcome::malformed;
-        result.error = path.string() + ": " + e.what();
+        return malformed(path, e.what());
     }
-    return result;
 }
 
 std::string format_json(const json& document, const std::string& line_ending) {

@@ -3,9 +3,12 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "common/json_store.hpp"
+#include "common/testing/read_cases.hpp"
+#include "common/unicode.hpp"
 
 namespace fs = std::filesystem;
 
@@ -36,27 +39,73 @@ protected:
     fs::path dir;
 };
 
-TEST_F(JsonStore, TellsTheFourReadOutcomesApart) {
-    put("empty.json", "");
-    put("spaces.json", " \r\n\t ");
+TEST_F(JsonStore, EveryReadOutcomeOfTheSharedTable) {
+    const bool bits_bind = common::testing::permission_bits_bind();
+    for (const auto& c : common::testing::read_cases()) {
+        if (c.needs_permission_bits && !bits_bind) continue;
+        const fs::path file = dir / "case" / "data.json";
+        fs::create_directories(file.parent_path());
+        c.lay_out(file);
+        for (const auto trimmed : {common::white_space::json, common::white_space::unicode}) {
+            const bool unicode = trimmed == common::white_space::unicode;
+            SCOPED_TRACE(c.name + (unicode ? " (Unicode white space)" : " (JSON white space)"));
+            const auto r = common::read_json(file, trimmed);
+            EXPECT_EQ(r.outcome, c.outcome(trimmed));
+            if (r.outcome == common::read_outcome::unreadable) {
+                EXPECT_EQ(r.cause, c.cause);
+            } else {
+                EXPECT_EQ(r.cause, common::unreadable_cause::none);
+            }
+            if (r.outcome == common::read_outcome::unreadable || r.outcome == common::read_outcome::malformed) {
+                EXPECT_NE(r.error.find(file.string()), std::string::npos) << r.error;
+            }
+            if (r.ok()) {
+                EXPECT_EQ(r.document, c.document);
+                EXPECT_EQ(r.document.dump(), c.document.dump());  // file order kept
+            }
+        }
+        common::testing::clear_case(file);
+    }
+}
+
+TEST_F(JsonStore, TheReasonsOfAnUnusableFile) {
     put("broken.json", "{\"a\": ");
     put("bom.json", "\xEF\xBB\xBF{}");
-    put("good.json", "{\"b\": 1, \"a\": [true]}");
-
-    EXPECT_EQ(common::read_json(dir / "none.json").outcome, common::read_outcome::missing);
-    EXPECT_EQ(common::read_json(dir / "empty.json").outcome, common::read_outcome::blank);
-    EXPECT_EQ(common::read_json(dir / "spaces.json").outcome, common::read_outcome::blank);
-
-    for (const char* name : {"broken.json", "bom.json"}) {
-        const auto r = common::read_json(dir / name);
-        EXPECT_EQ(r.outcome, common::read_outcome::malformed) << name;
-        EXPECT_NE(r.error.find((dir / name).string()), std::string::npos) << r.error;
-    }
+    put("latin1.json", "{\"name\": \"caf\xE9\"}");
     EXPECT_NE(common::read_json(dir / "broken.json").error.find("parse error"), std::string::npos);
+    EXPECT_NE(common::read_json(dir / "bom.json").error.find("byte-order mark"), std::string::npos);
+    EXPECT_NE(common::read_json(dir / "latin1.json").error.find("not valid UTF-8 (first bad byte at offset 13)"),
+              std::string::npos);
+    EXPECT_NE(common::read_json(dir).error.find("folder"), std::string::npos);
+}
 
-    const auto good = common::read_json(dir / "good.json");
-    ASSERT_TRUE(good.ok());
-    EXPECT_EQ(good.document.begin().key(), "b");  // file order kept
+TEST(Unicode, StrictUtf8) {
+    struct row {
+        const char* bytes;
+        std::optional<std::size_t> first_bad;
+    };
+    const row rows[] = {
+        {"plain", std::nullopt},
+        {"\xD9\x8A\xE3\x80\x80\xF0\x9F\x98\x80", std::nullopt},  // 2, 3 and 4 bytes
+        {"\xF4\x8F\xBF\xBF", std::nullopt},                        // U+10FFFF
+        {"ab\x80", 2},                                              // a lone continuation byte
+        {"\xC0\xAF", 0},                                             // overlong '/'
+        {"\xE0\x80\xAF", 0},                                         // overlong in three bytes
+        {"\xED\xB0\x80", 0},                                         // a surrogate
+        {"\xF4\x90\x80\x80", 0},                                     // above U+10FFFF
+        {"x\xE3\x80", 1},                                            // cut off at the end
+        {"\xFF", 0},
+    };
+    for (const auto& r : rows) EXPECT_EQ(common::first_invalid_utf8(r.bytes), r.first_bad) << r.bytes;
+}
+
+TEST(Unicode, TrimsEveryWhiteSpaceCharacterAndNothingElse) {
+    EXPECT_EQ(common::trim_unicode_white_space("\xC2\xA0\f {} \xE2\x80\xAF\xE3\x80\x80\v"), "{}");
+    EXPECT_EQ(common::trim_unicode_white_space("\xE2\x80\x8B{}"), "\xE2\x80\x8B{}");  // zero width space is not
+    EXPECT_EQ(common::trim_unicode_white_space("\xEF\xBB\xBF{}"), "\xEF\xBB\xBF{}");  // nor is the byte-order mark
+    EXPECT_EQ(common::trim_unicode_white_space("{\xC2\xA0}"), "{\xC2\xA0}");
+    EXPECT_EQ(common::trim_unicode_white_space("\xC2\x85\xE2\x80\xA8\xE2\x80\xA9"), "");
+    EXPECT_EQ(common::trim_unicode_white_space("\xD9\x8A "), "\xD9\x8A");
 }
 
 TEST_F(JsonStore, WritesTheFixedLayout) {

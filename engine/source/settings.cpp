@@ -174,12 +174,12 @@ record from_document(const common::json& document, const std::string& file_name)
 
 record read_file(const std::filesystem::path& path) {
     const std::string name = path.generic_string();
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) throw settings_error("unreadable file", name + " is a folder, not a file");
     const common::read_result read = common::read_json(path);
     switch (read.outcome) {
         case common::read_outcome::missing:
             throw settings_error("missing file", name + " was not found in the bot folder");
+        case common::read_outcome::unreadable:
+            throw settings_error("unreadable file", read.error);
         case common::read_outcome::blank:
             throw settings_error("malformed file", name + " is empty: it must hold one JSON object");
         case common::read_outcome::malformed:

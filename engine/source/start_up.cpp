@@ -8,6 +8,7 @@
 #include "platform/window.hpp"
 #include "source/console_output.hpp"
 #include "source/core_seams.hpp"
+#include "source/escalated_error.hpp"
 #include "source/logs/dudezlogs.hpp"
 #include "source/settings.hpp"
 #include "source/task_manager.hpp"
@@ -68,6 +69,9 @@ int start() {
             run_without_discord();
             return 0;
         } catch (const std::exception& e) {
+            fail_start(e.what());
+            return 1;
+        } catch (const escalated_error& e) {
             fail_start(e.what());
             return 1;
         }

@@ -1,3 +1,4 @@
+#include "common/testing/read_cases.hpp"
 #include "engine_test_support.hpp"
 
 namespace engine_test {
@@ -164,6 +165,35 @@ TEST_F(settings_test, file_failures_are_told_apart) {
             EXPECT_EQ(e.kind(), c.kind);
             EXPECT_NE(std::string(e.what()).find(c.words), std::string::npos) << e.what();
         }
+    }
+}
+
+TEST_F(settings_test, every_read_outcome_with_json_white_space_only) {
+    // One JSON document: only JSON's own white space surrounds it, so a form feed or a no-break
+    // space makes the file malformed rather than blank or good.
+    const fs::path file = "json_files/settings.json";
+    const bool bits_bind = common::testing::permission_bits_bind();
+    for (const auto& c : common::testing::read_cases()) {
+        if (c.needs_permission_bits && !bits_bind) continue;
+        SCOPED_TRACE(c.name);
+        c.lay_out(file);
+        std::string kind = "loaded";
+        std::string message;
+        try {
+            source::settings::read_file(file);
+        } catch (const settings_error& e) {
+            kind = e.kind();
+            message = e.what();
+        }
+        switch (c.outcome(common::white_space::json)) {
+            case common::read_outcome::missing: EXPECT_EQ(kind, "missing file"); break;
+            case common::read_outcome::unreadable: EXPECT_EQ(kind, "unreadable file"); break;
+            case common::read_outcome::blank:
+            case common::read_outcome::malformed: EXPECT_EQ(kind, "malformed file"); break;
+            case common::read_outcome::document: EXPECT_TRUE(kind == "missing key" || kind == "malformed file") << kind;
+        }
+        EXPECT_NE(message.find("settings.json"), std::string::npos) << message;
+        common::testing::clear_case(file);
     }
 }
 

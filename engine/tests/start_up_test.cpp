@@ -1,4 +1,5 @@
 #include "engine_test_support.hpp"
+#include "source/ASA/player/player_state.hpp"
 #include "source/error_guard.hpp"
 #include "source/start_up.hpp"
 
@@ -99,6 +100,20 @@ TEST_F(start_up_test, a_window_that_never_appears_ends_the_start) {
     EXPECT_EQ(source::start_up::start(), 1);
     EXPECT_EQ(stdout_lines(), std::vector<std::string>{"ERROR:لم تظهر نافذة لعبة ARK: Survival Ascended خلال 120 ثانية"});
     expect_no_token_anywhere();
+}
+
+TEST_F(start_up_test, a_runaway_recovery_in_the_camera_sync_ends_the_start) {
+    write_settings({{"discord_enabled", false}});
+    write_file("json_files/pego.json", "[]");
+    write_file("json_files/dudez.json", "[]");
+    source::core_seams::set_get_yaw_pitch([]() -> std::pair<std::string, std::string> {
+        throw source::ASA::player::player_state::recovery_depth_error("recovery nested 9 deep");
+    });
+    EXPECT_EQ(start_until_end_of_test(60), 1);
+    const auto lines = stdout_lines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "ERROR:recovery nested 9 deep");
+    EXPECT_FALSE(source::task_manager::started());
 }
 
 TEST_F(start_up_test, a_missing_log_folder_ends_the_start_before_the_window_wait) {

@@ -1,4 +1,6 @@
+#include "common/testing/read_cases.hpp"
 #include "engine_test_support.hpp"
+#include "source/ASA/player/player_state.hpp"
 
 namespace engine_test {
 namespace {
@@ -187,6 +189,72 @@ TEST_F(task_list_test, missing_empty_and_malformed_files_count_as_no_records) {
               std::vector<std::string>{"error loading JSON from json_files/pego.json: the file does not exist"});
 }
 
+TEST_F(task_list_test, the_loader_over_every_read_outcome) {
+    const bool bits_bind = common::testing::permission_bits_bind();
+    const std::string file = "json_files/cases/data.json";
+    for (const auto& c : common::testing::read_cases()) {
+        if (c.needs_permission_bits && !bits_bind) continue;
+        SCOPED_TRACE(c.name);
+        fs::create_directories("json_files/cases");
+        c.lay_out(file);
+        printed.clear();
+        logs::clear_captured_records();
+        const auto outcome = c.outcome(common::white_space::unicode);
+        if (outcome == common::read_outcome::unreadable) {
+            // A folder, an unreadable file, bytes that are not UTF-8: no line, the caller fails.
+            try {
+                task_manager::load_resolution_data(file);
+                ADD_FAILURE() << "loaded";
+            } catch (const std::runtime_error& e) {
+                EXPECT_NE(std::string(e.what()).find(file), std::string::npos) << e.what();
+            }
+            EXPECT_TRUE(stdout_lines().empty());
+        } else {
+            const common::json loaded = task_manager::load_resolution_data(file);
+            const auto warnings = messages_at(logs::WARNING_LEVEL);
+            const auto lines = stdout_lines();
+            switch (outcome) {
+                case common::read_outcome::document:
+                    EXPECT_EQ(loaded, c.document);
+                    EXPECT_TRUE(lines.empty() && warnings.empty());
+                    break;
+                case common::read_outcome::blank:
+                    EXPECT_EQ(loaded, common::json::array());
+                    EXPECT_EQ(warnings, std::vector<std::string>{"warning: " + file + " is empty no tasks added."});
+                    EXPECT_TRUE(lines.empty());
+                    break;
+                default:  // missing, malformed
+                    EXPECT_EQ(loaded, common::json::array());
+                    ASSERT_EQ(lines.size(), 1u);
+                    EXPECT_TRUE(lines[0].starts_with("error loading JSON from " + file + ": ")) << lines[0];
+                    EXPECT_TRUE(warnings.empty());
+            }
+        }
+        common::testing::clear_case(file);
+    }
+}
+
+TEST_F(task_list_test, a_station_file_that_is_not_utf8_ends_the_build_and_queues_nothing) {
+    write_file("json_files/pego.json", R"([{"name": "p1", "teleporter": "P1", "delay": 1800}])");
+    write_file("json_files/dudez.json", "[{\"name\": \"caf\xE9\"}]");
+    try {
+        task_manager::main();
+        ADD_FAILURE() << "built";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("json_files/dudez.json"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("UTF-8"), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(task_manager::started());
+    EXPECT_TRUE(task_manager::task_scheduler::instance().waiting_queue.is_empty());
+    for (const auto& line : stdout_lines()) EXPECT_FALSE(line.starts_with("error loading JSON from")) << line;
+
+    // The claim was given back: once the file is fixed a new start builds.
+    write_file("json_files/dudez.json", "[]");
+    end_loop_after(30);
+    EXPECT_THROW(task_manager::main(), end_of_test);
+    EXPECT_TRUE(task_manager::started());
+}
+
 TEST_F(task_list_test, pego_off_does_not_open_the_pego_file) {
     use_settings({{"pego_enabled", false}});
     write_file("json_files/pego.json", "not json");
@@ -277,6 +345,27 @@ TEST_F(task_list_test, a_failed_camera_sync_is_a_warning) {
     const auto warnings = messages_at(logs::WARNING_LEVEL);
     ASSERT_FALSE(warnings.empty());
     EXPECT_EQ(warnings[0], "could not sync initial yaw/pitch from a live console read: no position line was read");
+}
+
+TEST_F(task_list_test, a_runaway_recovery_in_the_camera_sync_ends_the_build) {
+    write_file("json_files/pego.json", R"([{"name": "p1", "teleporter": "P1", "delay": 1800}])");
+    write_file("json_files/dudez.json", "[]");
+    source::core_seams::set_get_yaw_pitch([]() -> std::pair<std::string, std::string> {
+        throw source::ASA::player::player_state::recovery_depth_error("recovery nested 9 deep");
+    });
+    EXPECT_THROW(task_manager::main(), source::ASA::player::player_state::recovery_depth_error);
+    EXPECT_FALSE(task_manager::started());
+    EXPECT_TRUE(task_manager::task_scheduler::instance().waiting_queue.is_empty());
+    EXPECT_TRUE(stdout_lines().empty());  // no task was added
+    for (const auto& warning : messages_at(logs::WARNING_LEVEL)) {
+        EXPECT_FALSE(warning.starts_with("could not sync initial yaw/pitch")) << warning;
+    }
+
+    // The start claim was given back.
+    source::core_seams::set_get_yaw_pitch([] { return std::pair<std::string, std::string>{"0.0", "0.0"}; });
+    end_loop_after(30);
+    EXPECT_THROW(task_manager::main(), end_of_test);
+    EXPECT_TRUE(task_manager::started());
 }
 
 TEST_F(task_list_test, a_second_start_during_the_wait_is_refused) {

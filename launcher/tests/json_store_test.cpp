@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "common/testing/read_cases.hpp"
 #include "constants/default_tables.hpp"
 #include "launcher_fixture.hpp"
 #include "utilities/json_store.hpp"
@@ -24,6 +25,34 @@ TEST_F(JsonStore, AMissingOrBlankFileGivesTheDefault) {
     for (const char* blank : {"", "   \r\n\t  \n"}) {
         write(file(), blank);
         EXPECT_EQ(load_json(file(), json::array({7})), json::array({7})) << '"' << blank << '"';
+    }
+}
+
+TEST_F(JsonStore, EveryReadOutcomeOfTheSharedTable) {
+    const bool bits_bind = common::testing::permission_bits_bind();
+    const fs::path path = paths().JSON_DIR / "cases" / "data.json";
+    for (const auto& c : common::testing::read_cases()) {
+        if (c.needs_permission_bits && !bits_bind) continue;
+        SCOPED_TRACE(c.name);
+        fs::create_directories(path.parent_path());
+        c.lay_out(path);
+        const auto outcome = c.outcome(common::white_space::unicode);
+        const bool gives_default = outcome == common::read_outcome::missing || outcome == common::read_outcome::blank ||
+                                   c.cause == common::unreadable_cause::not_examinable;
+        try {
+            const json loaded = load_json(path, json::array({"default"}));
+            if (gives_default) {
+                EXPECT_EQ(loaded, json::array({"default"}));
+            } else {
+                EXPECT_EQ(outcome, common::read_outcome::document) << "loaded " << loaded.dump();
+                EXPECT_EQ(loaded.dump(), c.document.dump());
+            }
+        } catch (const launcher::json_store_error& e) {
+            EXPECT_FALSE(gives_default || outcome == common::read_outcome::document) << e.what();
+            EXPECT_EQ(e.path(), path);
+            EXPECT_NE(std::string(e.what()).find(path.string()), std::string::npos) << e.what();
+        }
+        common::testing::clear_case(path);
     }
 }
 

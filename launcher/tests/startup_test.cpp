@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
+#include <QMessageBox>
 #include <QTimer>
 #include <QWidget>
 
@@ -76,6 +77,26 @@ TEST_F(Startup, AnUnusableSettingsFileEndsWithOneAndIsNotOverwritten) {
     EXPECT_NE(reported.find("settings.json"), std::string::npos) << reported;
     EXPECT_NE(reported.find("parse error"), std::string::npos) << reported;
     EXPECT_EQ(read(paths().SETTINGS_FILE), bad);
+}
+
+TEST_F(Startup, AFolderInPlaceOfTheSettingsShowsTheMessageBoxAndEndsWithOne) {
+    std::filesystem::create_directories(paths().SETTINGS_FILE);
+    auto o = options();
+    o.report_unusable_file = launcher::show_unusable_file;
+    o.on_shown = [](launcher::TorvanekBot&) { ADD_FAILURE() << "the window was shown on defaults"; };
+    QString shown;
+    QTimer answer;  // answers the message box as soon as it is up
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            shown = box->text();
+            box->accept();
+        }
+    });
+    answer.start(0);
+    EXPECT_EQ(start(o), 1);
+    EXPECT_TRUE(shown.contains(QString::fromStdString(paths().SETTINGS_FILE.string()))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("folder"))) << shown.toStdString();
+    EXPECT_TRUE(std::filesystem::is_directory(paths().SETTINGS_FILE));
 }
 
 TEST_F(Startup, AnUnusableLauncherStateEndsWithOne) {

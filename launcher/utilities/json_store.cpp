@@ -10,11 +10,16 @@ namespace launcher {
 using common::json;
 
 common::json load_json(const std::filesystem::path& path, common::json default_value) {
-    auto read = common::read_json(path);
+    auto read = common::read_json(path, common::white_space::unicode);
     switch (read.outcome) {
         case common::read_outcome::missing:
         case common::read_outcome::blank:
             return default_value;
+        case common::read_outcome::unreadable:
+            // A path that cannot even be looked at counts as absent; anything else that is
+            // there but unusable (a folder, an unreadable file, not UTF-8) is the caller's error.
+            if (read.cause == common::unreadable_cause::not_examinable) return default_value;
+            throw json_store_error(path, read.error);
         case common::read_outcome::malformed:
             throw json_store_error(path, read.error);
         case common::read_outcome::document:

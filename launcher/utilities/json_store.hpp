@@ -1,5 +1,6 @@
 #pragma once
-// The launcher's data files: a missing or blank file gives the caller's default; an object
+// The launcher's data files: a missing file, a path that cannot be examined, or a file that
+// is blank once every Unicode white-space character is trimmed gives the caller's default; an object
 // default gets every one of its keys back, with the file's value where the file has the key
 // (one level deep), the file's other keys after them. Files are written whole through the
 // shared store: 4-space indent, non-ASCII escaped, CR LF, no final line break.
@@ -12,7 +13,7 @@
 
 namespace launcher {
 
-// A file that is there but cannot be used: unreadable, not UTF-8, a byte-order mark, not one
+// A file that is there but cannot be used: a folder, unreadable, not UTF-8, a byte-order mark, not one
 // JSON value (NaN and infinity included), or a write that failed. The text names the path
 // and the reason; `path` is the file.
 class json_store_error : public std::runtime_error {

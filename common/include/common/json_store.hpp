@@ -1,6 +1,6 @@
 #pragma once
-// The JSON file store both programs use. Reading tells missing, blank, malformed and a
-// document apart; each caller decides what they mean. Writing is whole: 4-space indent,
+// The JSON file store both programs use. Reading tells missing, blank, malformed, unreadable
+// and a document apart; each caller decides what they mean. Writing is whole: 4-space indent,
 // non-ASCII escaped, key order kept, written to a temporary file beside the target and
 // renamed over it, so a failed write leaves the old file as it was.
 #include <filesystem>
@@ -13,17 +13,37 @@ namespace common {
 
 using json = nlohmann::ordered_json;
 
-enum class read_outcome { missing, blank, malformed, document };
+// missing: nothing (no file, no folder) is at the path.
+// unreadable: something is there but its text cannot be had (see unreadable_cause).
+// blank: the text is empty or white space only.
+// malformed: UTF-8 text that is not exactly one JSON value (a byte-order mark included).
+enum class read_outcome { missing, blank, malformed, unreadable, document };
+
+enum class unreadable_cause {
+    none,            // the outcome is not unreadable
+    not_examinable,  // the path cannot even be looked at (say, its folder denies access)
+    folder,          // a folder stands at the path
+    open_failed,     // the file is there but cannot be opened (access denied, locked)
+    read_failed,     // opened, but reading it failed
+    not_utf8,        // its bytes are not valid UTF-8
+};
+
+// Which white space around the document counts as nothing: JSON's own four (space, tab, line
+// feed, carriage return), or every Unicode White_Space character (U+00A0, form feed, U+3000...).
+enum class white_space { json, unicode };
 
 struct read_result {
     read_outcome outcome = read_outcome::missing;
     json document;       // set for read_outcome::document
-    std::string error;   // for malformed (and unreadable): names the path and the parser's message
+    std::string error;   // for malformed and unreadable: names the path and the reason
+    unreadable_cause cause = unreadable_cause::none;
 
     bool ok() const { return outcome == read_outcome::document; }
 };
 
-read_result read_json(const std::filesystem::path& path);
+// The bytes are checked for UTF-8 before anything else looks at them; white space is trimmed
+// from both ends as `trimmed` says before the blank test and the parse.
+read_result read_json(const std::filesystem::path& path, white_space trimmed = white_space::json);
 
 class write_error : public std::runtime_error {
 public:

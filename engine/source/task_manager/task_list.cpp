@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <fstream>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
@@ -10,6 +9,7 @@
 #include "platform/clock.hpp"
 #include "source/console_output.hpp"
 #include "source/core_seams.hpp"
+#include "source/escalated_error.hpp"
 #include "source/logs/dudezlogs.hpp"
 #include "source/settings.hpp"
 #include "source/task_manager.hpp"
@@ -229,12 +229,7 @@ void give_start_back() {
 }  // namespace
 
 json load_resolution_data(const std::string& file_path) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(file_path, ec)) throw std::runtime_error(file_path + " is a folder, not a JSON file");
-    if (std::filesystem::exists(file_path, ec) && !std::ifstream(file_path, std::ios::binary)) {
-        throw std::runtime_error(file_path + " cannot be opened for reading");
-    }
-    const common::read_result read = common::read_json(file_path);
+    const common::read_result read = common::read_json(file_path, common::white_space::unicode);
     switch (read.outcome) {
         case common::read_outcome::document: return read.document;
         case common::read_outcome::blank:
@@ -243,6 +238,9 @@ json load_resolution_data(const std::string& file_path) {
         case common::read_outcome::missing:
             console_output::print_line("error loading JSON from " + file_path + ": the file does not exist");
             break;
+        case common::read_outcome::unreadable:
+            // A folder, a file that cannot be opened or read, bytes that are not UTF-8: the build ends.
+            throw std::runtime_error(read.error);
         case common::read_outcome::malformed: {
             std::string error = read.error;
             if (error.rfind(file_path + ": ", 0) == 0) error.erase(0, file_path.size() + 2);
@@ -274,6 +272,8 @@ void main() {
         platform::sleep(2 * settings::current().lag_offset);
         try {
             core_seams::get_yaw_pitch();
+        } catch (const escalated_error&) {
+            throw;  // a runaway recovery is no failed sync: it ends the build
         } catch (...) {
             logs::logger.warning("could not sync initial yaw/pitch from a live console read: " +
                                  logs::exception_message(std::current_exception()));

@@ -69,6 +69,7 @@ console_bounds read_bounds_file() {
         case common::read_outcome::blank:
             throw console_bounds_error(file + ": the console bounds file is empty");
         case common::read_outcome::malformed:
+        case common::read_outcome::unreadable:
             throw console_bounds_error(result.error);
         case common::read_outcome::document:
             break;

@@ -32,18 +32,14 @@ custom_roi_cache& cache() {
 }
 
 std::shared_ptr<const common::json> read_capture_file() {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    if (fs::exists(CUSTOM_ROI_FILE, ec)) {
-        // An unreadable file is not an empty one: the caller sees it and the next lookup tries again.
-        std::ifstream probe(CUSTOM_ROI_FILE, std::ios::binary);
-        if (!probe) throw std::runtime_error(std::string(CUSTOM_ROI_FILE) + ": the file cannot be opened for reading");
-    }
     const auto result = common::read_json(CUSTOM_ROI_FILE);
     switch (result.outcome) {
         case common::read_outcome::missing:
         case common::read_outcome::blank:
             break;
+        case common::read_outcome::unreadable:
+            // An unreadable file is not an empty one: the caller sees it and the next lookup tries again.
+            throw std::runtime_error(result.error);
         case common::read_outcome::malformed:
             logger.warning(result.error + " - no captured regions are used until the engine restarts");
             break;

@@ -1,7 +1,7 @@
 #include "source/utility/variables.hpp"
 
 #include <cmath>
-#include <fstream>
+#include <filesystem>
 #include <limits>
 #include <optional>
 #include <stdexcept>
@@ -87,11 +87,10 @@ const std::map<std::string, int, std::less<>> data = {
 const common::json& _load_custom_pixel_locs() {
     if (_custom_pixel_loc_cache) return *_custom_pixel_loc_cache;
     const std::filesystem::path file{std::string(CUSTOM_PIXEL_LOC_FILE)};
-    std::error_code ec;
-    if (std::filesystem::exists(file, ec) && !std::ifstream(file, std::ios::binary)) {
-        throw std::runtime_error(file.string() + ": the file cannot be opened for reading");
-    }
     const common::read_result read = common::read_json(file);
+    // A file that is there but cannot be read is no empty table: the caller sees it and the
+    // next lookup tries again.
+    if (read.outcome == common::read_outcome::unreadable) throw std::runtime_error(read.error);
     _custom_pixel_loc_cache = read.ok() ? read.document : common::json::object();
     return *_custom_pixel_loc_cache;
 }

@@ -1,5 +1,6 @@
 #include <set>
 
+#include "common/testing/read_cases.hpp"
 #include "vision_test_support.hpp"
 
 namespace vision_test {
@@ -115,6 +116,38 @@ TEST_F(regions, a_capture_file_that_does_not_parse_is_warned_about_once) {
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_THAT(warnings[0].message, HasSubstr("json_files/roi_regions_custom.json"));
     EXPECT_THAT(warnings[0].message, HasSubstr("parse error"));
+}
+
+TEST_F(regions, a_capture_file_that_cannot_be_read_raises_and_is_read_again_once_fixed) {
+    const fs::path file = tpl::CUSTOM_ROI_FILE;
+    const bool bits_bind = common::testing::permission_bits_bind();
+    use_size(3440, 1440);
+    for (const auto& c : common::testing::read_cases()) {
+        if (c.needs_permission_bits && !bits_bind) continue;
+        SCOPED_TRACE(c.name);
+        tpl::load();  // a fresh start: the cache is not loaded
+        c.lay_out(file);
+        switch (c.outcome(common::white_space::json)) {
+            case common::read_outcome::unreadable:
+                try {
+                    tpl::_resolve_custom_roi("inventory");
+                    ADD_FAILURE() << "resolved";
+                } catch (const tpl::region_not_captured_error& e) {
+                    ADD_FAILURE() << "taken for an empty file: " << e.what();
+                } catch (const std::runtime_error& e) {
+                    EXPECT_THAT(e.what(), HasSubstr("json_files/roi_regions_custom.json"));
+                }
+                common::testing::clear_case(file);
+                write_file(file, R"({"3440x1440": {"inventory": {"x_pct": 0, "y_pct": 0, "w_pct": 0.1, "h_pct": 0.1}}})");
+                EXPECT_EQ(tpl::_resolve_custom_roi("inventory"), cv::Rect(0, 0, 344, 144));
+                break;
+            case common::read_outcome::document:
+                break;  // none of the table's documents holds the size
+            default:  // missing, blank, malformed: an empty map
+                EXPECT_THROW(tpl::_resolve_custom_roi("inventory"), tpl::region_not_captured_error);
+        }
+        common::testing::clear_case(file);
+    }
 }
 
 TEST_F(regions, built_in_sizes_never_open_the_capture_file) {

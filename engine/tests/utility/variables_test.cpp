@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "common/testing/read_cases.hpp"
 #include "fixture.hpp"
 
 namespace {
@@ -134,6 +135,34 @@ TEST_F(ClickPoints, FileIsReadOnceForTheRun) {
     EXPECT_EQ(variables::get_pixel_loc("close_inv_x"), 960);
     write_custom(R"({"1920x1200": {"close_inv_x": {"pct": 0.25}}})");
     EXPECT_EQ(variables::get_pixel_loc("close_inv_x"), 960);
+}
+
+TEST_F(ClickPoints, AFileThatCannotBeReadRaisesAndIsReadAgainOnceFixed) {
+    const auto file = work_.root() / "json_files" / "pixel_locs_custom.json";
+    const bool bits_bind = common::testing::permission_bits_bind();
+    screen::testing::set_geometry(1920, 1200);
+    for (const auto& c : common::testing::read_cases()) {
+        if (c.needs_permission_bits && !bits_bind) continue;
+        SCOPED_TRACE(c.name);
+        variables::testing::forget_custom_pixel_locs();
+        c.lay_out(file);
+        const std::string failure = failure_of("close_inv_x");
+        switch (c.outcome(common::white_space::json)) {
+            case common::read_outcome::unreadable:
+                // A folder, no access, bytes that are not UTF-8: the file's own error, nothing cached.
+                EXPECT_NE(failure.find("pixel_locs_custom.json"), std::string::npos) << failure;
+                EXPECT_NE(failure, missing_message("close_inv_x", "1920x1200"));
+                common::testing::clear_case(file);
+                write_custom(R"({"1920x1200": {"close_inv_x": {"pct": 0.5}}})");
+                EXPECT_EQ(variables::get_pixel_loc("close_inv_x"), 960);
+                break;
+            case common::read_outcome::document:
+                break;  // none of the table's documents holds the size
+            default:  // missing, blank, malformed: an empty table
+                EXPECT_EQ(failure, missing_message("close_inv_x", "1920x1200"));
+        }
+        common::testing::clear_case(file);
+    }
 }
 
 TEST_F(ClickPoints, FilesOfAnotherShapeFailWithoutFallingBack) {
