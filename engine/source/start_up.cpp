@@ -8,6 +8,7 @@
 #include "platform/window.hpp"
 #include "source/console_output.hpp"
 #include "source/core_seams.hpp"
+#include "source/join_sim/join_sim.hpp"
 #include "source/logs/dudezlogs.hpp"
 #include "source/settings.hpp"
 #include "source/task_manager.hpp"
@@ -34,6 +35,7 @@ const std::vector<load_step>& automation_layer() {
         {"the desktop", &require_desktop},
         {"the game window", &core_seams::wait_for_game_window},
         {"the console bounds", &utility::template_::load},
+        {"the game rejoin", &join_sim::load},
     };
     return steps;
 }
