@@ -27,11 +27,14 @@ std::map<std::string, int, std::less<>> build_keymap() {
 
 }  // namespace
 
-const std::map<std::string, int, std::less<>> keymap = build_keymap();
+const std::map<std::string, int, std::less<>>& keymap() {
+    static const std::map<std::string, int, std::less<>> table = build_keymap();
+    return table;
+}
 
 void press_key(const std::string& input_action) {
     const std::string key = ::source::utility::local_player::get_input_settings(input_action);
-    const auto code = engine_utils::keymap_return(key, keymap);
+    const auto code = engine_utils::keymap_return(key, keymap());
     if (!code) {
         throw std::runtime_error("join_sim utils.press_key: no virtual key for the key name '" + key +
                                  "' of the action '" + input_action + "'");

@@ -8,8 +8,9 @@
 
 namespace source::join_sim::source::utility::utils {
 
-// The engine's key table less insert, delete, home, end, pageup, pagedown and F1 to F12.
-extern const std::map<std::string, int, std::less<>> keymap;
+// The engine's key table less insert, delete, home, end, pageup, pagedown and F1 to F12; built
+// at first use, after the engine's table exists.
+const std::map<std::string, int, std::less<>>& keymap();
 
 // The key the game binds to the action (input.ini read anew; the engine's default keys when
 // it binds none), down, 0.05 s, up, posted. A key this table cannot resolve throws before
