@@ -9,6 +9,7 @@
 #include "source/console_output.hpp"
 #include "source/core_seams.hpp"
 #include "source/escalated_error.hpp"
+#include "source/join_sim/join_sim.hpp"
 #include "source/logs/dudezlogs.hpp"
 #include "source/settings.hpp"
 #include "source/task_manager.hpp"
@@ -35,6 +36,7 @@ const std::vector<load_step>& automation_layer() {
         {"the desktop", &require_desktop},
         {"the game window", &core_seams::wait_for_game_window},
         {"the console bounds", &utility::template_::load},
+        {"the game rejoin", &join_sim::load},
     };
     return steps;
 }

@@ -1,6 +1,7 @@
 #include "engine_test_support.hpp"
 #include "source/ASA/player/player_state.hpp"
 #include "source/error_guard.hpp"
+#include "source/join_sim/join_sim.hpp"
 #include "source/start_up.hpp"
 
 namespace engine_test {
@@ -16,6 +17,8 @@ protected:
     void SetUp() override {
         engine_test::SetUp();
         write_file("json_files/console.json", R"([{"upper_bound": 50, "lower_bound": 40}])");
+        fs::create_directories("source/join_sim/source/logs");
+        source::join_sim::testing::reset();
         // A game window as the window layer would report it.
         source::core_seams::set_wait_for_game_window([this] {
             window_wait_saw_dpi_awareness = desk->dpi_aware();
@@ -68,13 +71,14 @@ TEST_F(start_up_test, without_discord_the_lines_come_in_order_and_the_scheduler_
     EXPECT_EQ(start_until_end_of_test(40), -1);
 
     const auto lines = stdout_lines();
-    ASSERT_GE(lines.size(), 5u);
+    ASSERT_GE(lines.size(), 6u);
     EXPECT_EQ(lines[0], "دقة نافذة اللعبة: 2560x1440");
-    EXPECT_EQ(lines[1], NOTICE);
-    EXPECT_TRUE(printed[1].flushed);
-    EXPECT_EQ(lines[2], "أُضيفت مهمة p1 لقائمة الانتظار");
-    EXPECT_EQ(lines[3], "أُضيفت مهمة render bed لقائمة الانتظار");
-    EXPECT_TRUE(lines[4].starts_with(R"(STATUS_JSON:{"waiting": [], "active": [{"name": "render bed"}])")) << lines[4];
+    EXPECT_EQ(lines[1], "دقة نافذة اللعبة: 2560x1440");  // the rejoin measures the window again
+    EXPECT_EQ(lines[2], NOTICE);
+    EXPECT_TRUE(printed[2].flushed);
+    EXPECT_EQ(lines[3], "أُضيفت مهمة p1 لقائمة الانتظار");
+    EXPECT_EQ(lines[4], "أُضيفت مهمة render bed لقائمة الانتظار");
+    EXPECT_TRUE(lines[5].starts_with(R"(STATUS_JSON:{"waiting": [], "active": [{"name": "render bed"}])")) << lines[5];
     EXPECT_TRUE(stderr_lines().empty());
     EXPECT_TRUE(window_wait_saw_dpi_awareness);
 

@@ -88,12 +88,14 @@ std::string resolution::text() const {
     return is_number() ? std::to_string(std::get<int>(value_)) : std::get<std::string>(value_);
 }
 
-std::pair<int, int> find_screen_size(double timeout) {
+std::pair<int, int> find_screen_size(double timeout) { return find_screen_size(w_handle::HWND, timeout); }
+
+std::pair<int, int> find_screen_size(std::atomic<platform::HWND>& window, double timeout) {
     double waited = 0;
     while (true) {
-        const platform::HWND window = w_handle::HWND;
+        const platform::HWND current = window;
         platform::RECT rect;
-        if (window != 0 && platform::GetWindowRect(window, &rect)) {
+        if (current != 0 && platform::GetWindowRect(current, &rect)) {
             const int width = rect.right - rect.left;
             const int height = rect.bottom - rect.top;
             console_output::print_line("دقة نافذة اللعبة: " + size_text(width, height), true);
@@ -111,7 +113,7 @@ std::pair<int, int> find_screen_size(double timeout) {
         }
         platform::sleep(1);
         waited += 1;
-        w_handle::HWND = w_handle::find_window_by_title("ArkAscended");
+        window = w_handle::find_window_by_title("ArkAscended");
     }
 }
 

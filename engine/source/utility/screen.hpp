@@ -4,9 +4,12 @@
 // game is expected to fill the primary monitor from its top-left corner.
 #include <opencv2/core.hpp>
 
+#include <atomic>
 #include <string>
 #include <utility>
 #include <variant>
+
+#include "platform/types.hpp"
 
 namespace source::utility::screen {
 
@@ -43,6 +46,9 @@ inline constexpr double WINDOW_WAIT_SECONDS = 120;
 // Waits for the game window, looking it up again each second, and returns its outer size.
 // Throws std::runtime_error when it has not appeared within the timeout.
 std::pair<int, int> find_screen_size(double timeout = WINDOW_WAIT_SECONDS);
+// The same wait over another holder of the handle, which it reads and looks up again: the
+// rejoin keeps a lookup of its own apart from w_handle::HWND.
+std::pair<int, int> find_screen_size(std::atomic<platform::HWND>& window, double timeout = WINDOW_WAIT_SECONDS);
 
 // The module load: the window wait, then the geometry fixed for the run. Does nothing once it
 // has succeeded; throws the wait's error when the game window never appeared.

@@ -50,13 +50,13 @@ int bound_key(const std::string& input_action) {
     return *code;
 }
 
-void post_key(platform::UINT message, int code) {
-    platform::PostMessageW(w_handle::HWND, message, static_cast<platform::WPARAM>(code), 0);
+void post_key(platform::HWND window, platform::UINT message, int code) {
+    platform::PostMessageW(window, message, static_cast<platform::WPARAM>(code), 0);
 }
 
-void send_key(platform::UINT message, int code) {
+void send_key(platform::HWND window, platform::UINT message, int code) {
     platform::DWORD_PTR ignored = 0;
-    platform::SendMessageTimeoutW(w_handle::HWND, message, static_cast<platform::WPARAM>(code), 0,
+    platform::SendMessageTimeoutW(window, message, static_cast<platform::WPARAM>(code), 0,
                                   platform::SMTO_ABORTIFHUNG, CTRL_A_SEND_TIMEOUT_MS, &ignored);
 }
 
@@ -117,10 +117,12 @@ const std::map<std::string, std::string, std::less<>> default_keymap = {
     {"useitem7", "seven"},  {"useitem8", "eight"},    {"useitem9", "nine"},      {"useitem10", "zero"},
 };
 
-std::optional<int> keymap_return(std::string_view key_input) {
+std::optional<int> keymap_return(std::string_view key_input) { return keymap_return(key_input, keymap); }
+
+std::optional<int> keymap_return(std::string_view key_input, const std::map<std::string, int, std::less<>>& table) {
     std::string name = lower_ascii(key_input);
     if (const auto fallback = default_keymap.find(name); fallback != default_keymap.end()) name = fallback->second;
-    if (const auto code = keymap.find(name); code != keymap.end()) return code->second;
+    if (const auto code = table.find(name); code != table.end()) return code->second;
     if (name.size() == 1) {
         const char character = name[0];
         int code = platform::VkKeyScanA(character) & 0xFF;
@@ -134,10 +136,13 @@ std::optional<int> keymap_return(std::string_view key_input) {
 
 void press_key(const std::string& input_action) {
     if (input_action == "ConsoleKeys") ensure_english_layout();
-    const int code = bound_key(input_action);
-    post_key(WM_KEYDOWN, code);
+    press_virtual_key(w_handle::HWND, bound_key(input_action));
+}
+
+void press_virtual_key(platform::HWND window, int vk_code) {
+    post_key(window, WM_KEYDOWN, vk_code);
     platform::sleep(0.05);
-    post_key(WM_KEYUP, code);
+    post_key(window, WM_KEYUP, vk_code);
 }
 
 void hold_key(const std::string& input_action) { _raw_key_event(bound_key(input_action), false); }
@@ -157,22 +162,26 @@ void raw_ctrl_v() {
     _raw_key_event(VK_CONTROL, true);
 }
 
-void post_charecter(char32_t character) {
-    platform::PostMessageW(w_handle::HWND, WM_CHAR, static_cast<platform::WPARAM>(character), 0);
+void post_charecter(char32_t character) { post_key(w_handle::HWND, WM_CHAR, static_cast<int>(character)); }
+
+void write(std::string_view text) { write(w_handle::HWND, text); }
+
+void write(platform::HWND window, std::string_view text) {
+    for (const char32_t character : platform::utf8_to_code_points(text)) {
+        post_key(window, WM_CHAR, static_cast<int>(character));
+    }
 }
 
-void write(std::string_view text) {
-    for (const char32_t character : platform::utf8_to_code_points(text)) post_charecter(character);
-}
+void ctrl_a() { ctrl_a(w_handle::HWND); }
 
-void ctrl_a() {
-    send_key(WM_KEYDOWN, VK_CONTROL);
+void ctrl_a(platform::HWND window) {
+    send_key(window, WM_KEYDOWN, VK_CONTROL);
     platform::sleep(0.1);
-    send_key(WM_KEYDOWN, VK_A);
+    send_key(window, WM_KEYDOWN, VK_A);
     platform::sleep(0.1);
-    send_key(WM_KEYUP, VK_A);
+    send_key(window, WM_KEYUP, VK_A);
     platform::sleep(0.1);
-    send_key(WM_KEYUP, VK_CONTROL);
+    send_key(window, WM_KEYUP, VK_CONTROL);
 }
 
 void ensure_english_layout() {

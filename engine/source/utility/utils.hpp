@@ -33,6 +33,8 @@ inline constexpr platform::UINT CTRL_A_SEND_TIMEOUT_MS = 1000;
 // The virtual-key code of a key or action name, or empty for a name neither table knows
 // that is longer than one character.
 std::optional<int> keymap_return(std::string_view key_input);
+// The same resolution over another key table (the rejoin's is smaller).
+std::optional<int> keymap_return(std::string_view key_input, const std::map<std::string, int, std::less<>>& table);
 
 // The actions go through the game's key bindings. A press or hold whose key cannot be
 // resolved throws before anything is sent.
@@ -45,6 +47,10 @@ void write(std::string_view text);  // UTF-8
 void ctrl_a();
 void ensure_english_layout();
 void _raw_key_event(int vk_code, bool key_up);
+// The posted and sent forms to a given window: the rejoin keeps a handle of its own.
+void press_virtual_key(platform::HWND window, int vk_code);  // down, 0.05 s, up
+void write(platform::HWND window, std::string_view text);
+void ctrl_a(platform::HWND window);
 
 // Holds an action's key for its lifetime and releases the same key on every way out.
 class held_key {

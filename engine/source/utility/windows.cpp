@@ -18,10 +18,10 @@ namespace {
 double _turn_carry_x = 0.0;
 double _turn_carry_y = 0.0;
 
-void post_click(platform::UINT down, platform::UINT up, int x, int y) {
+void post_click(platform::HWND window, platform::UINT down, platform::UINT up, int x, int y) {
     const auto lparam = static_cast<platform::LPARAM>((static_cast<long long>(y) << 16) | x);
-    platform::PostMessageW(w_handle::HWND, down, 0, lparam);
-    platform::PostMessageW(w_handle::HWND, up, 0, lparam);
+    platform::PostMessageW(window, down, 0, lparam);
+    platform::PostMessageW(window, up, 0, lparam);
 }
 
 // A value that fits the 32-bit field of a mouse record; anything else is a caller's fault.
@@ -35,11 +35,13 @@ platform::LONG mouse_field(double value, const char* what) {
 
 }  // namespace
 
-void click(int x, int y) { post_click(WM_LBUTTONDOWN, WM_LBUTTONUP, x, y); }
-void right_click(int x, int y) { post_click(WM_RBUTTONDOWN, WM_RBUTTONUP, x, y); }
+void click(int x, int y) { click(w_handle::HWND, x, y); }
+void click(platform::HWND window, int x, int y) { post_click(window, WM_LBUTTONDOWN, WM_LBUTTONUP, x, y); }
+void right_click(int x, int y) { post_click(w_handle::HWND, WM_RBUTTONDOWN, WM_RBUTTONUP, x, y); }
 
-void move_mouse(double x, double y) {
-    const auto& monitor = screen::mon();
+void move_mouse(double x, double y) { move_mouse(screen::mon(), x, y); }
+
+void move_mouse(const screen::region& monitor, double x, double y) {
     const platform::LONG dx = mouse_field(std::trunc(x * 65535 / monitor.width), "pointer x");
     const platform::LONG dy = mouse_field(std::trunc(y * 65535 / monitor.height), "pointer y");
     platform::mouse_event(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, static_cast<platform::DWORD>(dx),

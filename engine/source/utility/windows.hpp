@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/input.hpp"
+#include "source/utility/screen.hpp"
 
 namespace source::utility::windows {
 
@@ -28,6 +29,9 @@ void click(int x, int y);
 void right_click(int x, int y);
 // Moves the system pointer to the screen pixel (x, y).
 void move_mouse(double x, double y);
+// The same to another window and over another screen record: the rejoin keeps its own.
+void click(platform::HWND window, int x, int y);
+void move_mouse(const screen::region& monitor, double x, double y);
 
 // Turns the camera x degrees right and y degrees down, carrying the fraction of a count that
 // could not be sent into the next turn. Reads the game's sensitivities and field of view.

@@ -1,0 +1,24 @@
+#include "source/join_sim/join_sim.hpp"
+
+#include "source/join_sim/source/logs/logger.hpp"
+#include "source/join_sim/source/utility/screen.hpp"
+#include "source/join_sim/source/utility/w_handle.hpp"
+#include "source/join_sim/source/utility/windows.hpp"
+
+namespace source::join_sim {
+
+void load() {
+    source::logs::logger::load();
+    source::utility::screen::load();
+    source::utility::windows::load();
+}
+
+namespace testing {
+void reset() {
+    source::utility::screen::testing::reset();
+    source::utility::w_handle::testing::reset();
+    source::utility::windows::testing::reset();
+}
+}  // namespace testing
+
+}  // namespace source::join_sim
