@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "source/ASA/player/player_inventory.hpp"
 #include "source/logs/dudezlogs.hpp"
 #include "source/utility/w_handle.hpp"
 
@@ -14,12 +15,8 @@ void not_built(const std::string& what) { logger.warning(what); }
 
 services defaults() {
     services s;
-    s.player_inventory_open = [] {
-        not_built("the player inventory screen is not built yet: the inventory was not opened");
-    };
-    s.player_inventory_close = [] {
-        not_built("the player inventory screen is not built yet: the inventory was not closed");
-    };
+    s.player_inventory_open = [] { ::source::ASA::player::player_inventory::open(); };
+    s.player_inventory_close = [] { ::source::ASA::player::player_inventory::close(); };
     s.teleporter_close = [] { not_built("the teleporter screen is not built yet: it was not closed"); };
     s.teleport_not_default = [](const std::string& name) {
         not_built("teleporting is not built yet: no teleport to " + name);

@@ -84,7 +84,7 @@ TEST_F(ScreenReset, TheNotBuiltScreensSaySo) {
     seams::restore_defaults();
     player_state::reset_state();
     const auto warnings = messages(logs::WARNING_LEVEL);
-    ASSERT_EQ(warnings.size(), 3u);
+    ASSERT_EQ(warnings.size(), 2u);  // the teleporter and the tribe log; the inventory is built
     for (const auto& w : warnings) EXPECT_NE(w.find("not built yet"), std::string::npos) << w;
     EXPECT_EQ(game.journal, std::vector<std::string>{"Run"});
 }

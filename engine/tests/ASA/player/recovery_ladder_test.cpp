@@ -239,8 +239,6 @@ TEST(RecoverySeams, WhatIsNotBuiltSaysSoAndReportsNoSuccess) {
     EXPECT_FALSE(seams::main::is_menu());
     EXPECT_FALSE(seams::main::is_crashed());
     EXPECT_EQ(seams::main::main_loop("2154"), 0x4321u);  // no new window
-    seams::player_inventory::open();
-    seams::player_inventory::close();
     seams::teleporter::close();
     seams::teleporter::teleport_not_default("render bed");
     seams::tribelog::close();
@@ -248,7 +246,7 @@ TEST(RecoverySeams, WhatIsNotBuiltSaysSoAndReportsNoSuccess) {
     seams::render::enter_tekpod();
     seams::render::leave_tekpod();
     const auto records = logs::captured_records();
-    ASSERT_EQ(records.size(), 12u);  // the tek-pod flag is state: it logs nothing
+    ASSERT_EQ(records.size(), 10u);  // the tek-pod flag is state: it logs nothing
     for (const auto& r : records) EXPECT_THAT(r.message, HasSubstr("not built yet"));
     EXPECT_EQ(records[3].level, logs::ERROR_LEVEL);  // the rejoin that did not happen
     reset_engine_state();

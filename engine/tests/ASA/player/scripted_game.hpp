@@ -1,12 +1,15 @@
 #pragma once
 // A game played on the fake desktop: its console opens with the console key, takes pasted or
 // recalled text and submits it with Enter; a submitted "ccc" copies the next scripted position
-// line to the clipboard. Its screens (console bars, inventory, buff control, tek-pod and buff
-// icons) are drawn from its state where the engine's vision looks for them. The subsystems not
-// built yet act on the same state, and every key, click and such call goes into one journal.
+// line to the clipboard. Its screens (console bars, inventory, death screen, buff control,
+// tek-pod and buff icons, ...) are drawn from its state where the engine's vision looks for
+// them, and shown or taken away by reactions to the input so far (`on`). The subsystems not
+// built yet act on the same state, and every key, click, pointer move and such call goes into
+// one journal.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -65,6 +68,8 @@ inline constexpr icon_place ICONS[] = {
     {"inventory", 220, 150, 120, 60, 11},        {"show_buff", 1220, 1160, 120, 30, 12},
     {"tek_pod_recovering", 2290, 1320, 70, 70, 13}, {"tek_pod_buff", 1150, 300, 60, 60, 14},
     {"dehydration", 1150, 500, 60, 60, 15},       {"starving", 1150, 700, 60, 60, 16},
+    {"death_regions", 600, 150, 120, 60, 17},     {"waiting_inv", 2100, 150, 120, 60, 18},
+    {"turn_off", 1210, 1165, 100, 30, 19},
 };
 
 inline cv::Mat icon_picture(const icon_place& icon) {
@@ -98,7 +103,27 @@ public:
     std::vector<std::string> journal;
     std::function<void(const event&)> also;  // a test's own look at each event
 
-    void note(const std::string& what) { journal.push_back(what); }
+    // From the nth time `trigger` is journaled on (counted from now), each time shows or takes
+    // away `icon`; nth 0: never. Triggers are journal entries: "ShowMyInventory", "Use",
+    // "click 2400 90", "player_inventory.open", ...
+    void on(const std::string& trigger, const std::string& icon, bool show, int nth = 1) {
+        reactions_.push_back({trigger, icon, show, nth, 0});
+    }
+    // An inventory screen that opens on its keys' nth press and goes on the nth close click.
+    void inventory_screen(int opens_on = 1, int closes_on = 1) {
+        on("ShowMyInventory", "inventory", true, opens_on);
+        on("AccessInventory", "inventory", true, opens_on);
+        on("click 2400 90", "inventory", false, closes_on);
+    }
+
+    void note(const std::string& what) {
+        journal.push_back(what);
+        for (auto& r : reactions_) {
+            if (r.trigger != what) continue;
+            ++r.seen;
+            if (r.nth > 0 && r.seen >= r.nth) shown[r.icon] = r.show;
+        }
+    }
     bool is_shown(const std::string& icon) const {
         const auto it = shown.find(icon);
         return it != shown.end() && it->second;
@@ -109,6 +134,8 @@ public:
         if (e.kind == event_kind::post_message && e.msg == platform::WM_KEYDOWN) key_down(static_cast<int>(e.wparam), desk);
         if (e.kind == event_kind::post_message && e.msg == platform::WM_LBUTTONDOWN) click(e.lparam);
         if (e.kind == event_kind::key_event) injected(e, desk);
+        if (e.kind == event_kind::mouse_event && (e.flags & 0x8000) != 0)
+            note("move " + std::to_string(e.dx) + " " + std::to_string(e.dy));
     }
 
     std::shared_ptr<const platform::image> frame() {
@@ -136,6 +163,15 @@ public:
     }
 
 private:
+    struct reaction {
+        std::string trigger;
+        std::string icon;
+        bool show;
+        int nth;
+        int seen;
+    };
+    std::vector<reaction> reactions_;
+
     void key_down(int vk, platform::fake::desktop& desk) {
         switch (vk) {
             case 192:
@@ -154,6 +190,12 @@ private:
                 break;
             case 160: note("Run"); break;
             case 'C': note("Crouch"); break;
+            case 'I': note("ShowMyInventory"); break;
+            case 'F': note("AccessInventory"); break;
+            case 'E': note("Use"); break;
+            case 'O': note("DropItem"); break;
+            case 'L': note("ShowTribeManager"); break;
+            case 'S': note("s"); break;
             default: note("key " + std::to_string(vk));
         }
     }
@@ -352,6 +394,25 @@ protected:
             }
         }
         return out;
+    }
+
+    int count_of(const std::string& entry) const {
+        return static_cast<int>(std::count(game.journal.begin(), game.journal.end(), entry));
+    }
+    // State checks begun: each asks the menu test first.
+    int state_checks() const { return count_of("main.is_menu"); }
+    // The text typed into the game window, one WM_CHAR each.
+    std::string typed() const {
+        std::string out;
+        for (const auto& e : desk->events_of(event_kind::post_message)) {
+            if (e.msg == source::utility::utils::WM_CHAR) out += static_cast<char>(e.wparam);
+        }
+        return out;
+    }
+    // The absolute pointer move that a move_mouse to (x, y) sends on this screen.
+    static std::string move_to(double x, double y, int width = 2560, int height = 1440) {
+        return "move " + std::to_string(static_cast<long>(x * 65535 / width)) + " " +
+               std::to_string(static_cast<long>(y * 65535 / height));
     }
 
     std::vector<double> sleeps() const {
