@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <stdexcept>
 
@@ -207,11 +208,12 @@ void paste_through(QImage& base, const QImage& x, const QImage& mask) {
     require_same_size(base, mask, "paste");
     base = as_rgba(base);
     const QImage src = as_rgba(x);
-    for (int y = 0; y < base.height(); ++y) {
+    const int width = base.width(), height = base.height();
+    for (int y = 0; y < height; ++y) {
         std::uint8_t* out = base.scanLine(y);
         const std::uint8_t* in = src.constScanLine(y);
         const std::uint8_t* m = mask.constScanLine(y);
-        for (int i = 0; i < base.width(); ++i) {
+        for (int i = 0; i < width; ++i) {
             const int mv = m[i];
             if (mv == 0) continue;
             std::uint8_t* o = out + 4 * i;
@@ -235,10 +237,11 @@ void composite_over(QImage& base, const QImage& top) {
     require_same_size(base, top, "composite");
     base = as_rgba(base);
     const QImage src = as_rgba(top);
-    for (int y = 0; y < base.height(); ++y) {
+    const int width = base.width(), height = base.height();
+    for (int y = 0; y < height; ++y) {
         std::uint8_t* out = base.scanLine(y);
         const std::uint8_t* in = src.constScanLine(y);
-        for (int i = 0; i < base.width(); ++i) {
+        for (int i = 0; i < width; ++i) {
             const std::uint8_t* s = in + 4 * i;
             const int sa = s[3];
             if (sa == 0) continue;
@@ -325,18 +328,30 @@ QImage reduce_by_mean(const QImage& image, int factor) {
     const int w = src.width() / factor, h = src.height() / factor;
     QImage out(w, h, QImage::Format_RGBA8888);
     const int n = factor * factor;
+    std::vector<const std::uint8_t*> rows(static_cast<size_t>(factor));
     for (int y = 0; y < h; ++y) {
-        std::uint8_t* o = out.scanLine(y);
-        for (int x = 0; x < w; ++x) {
-            int alpha = 0, colour[3] = {0, 0, 0};
-            for (int dy = 0; dy < factor; ++dy) {
-                const std::uint8_t* s = src.constScanLine(y * factor + dy) + 4 * x * factor;
-                for (int dx = 0; dx < factor; ++dx, s += 4) {
-                    alpha += s[3];
-                    for (int c = 0; c < 3; ++c) colour[c] += s[c] * s[3];
+        for (int dy = 0; dy < factor; ++dy) rows[static_cast<size_t>(dy)] = src.constScanLine(y * factor + dy);
+        std::uint8_t* p = out.scanLine(y);
+        for (int x = 0; x < w; ++x, p += 4) {
+            if (factor == 2) {  // the frame's strokes: most blocks are empty
+                std::uint64_t top, bottom;
+                std::memcpy(&top, rows[0] + 8 * x, 8);
+                std::memcpy(&bottom, rows[1] + 8 * x, 8);
+                if (((top | bottom) & 0xff000000ff000000ULL) == 0) {
+                    p[0] = p[1] = p[2] = p[3] = 0;
+                    continue;
                 }
             }
-            std::uint8_t* p = o + 4 * x;
+            int alpha = 0, colour[3] = {0, 0, 0};
+            for (int dy = 0; dy < factor; ++dy) {
+                const std::uint8_t* s = rows[static_cast<size_t>(dy)] + 4 * x * factor;
+                for (int dx = 0; dx < factor; ++dx, s += 4) {
+                    const int a = s[3];
+                    if (a == 0) continue;
+                    alpha += a;
+                    colour[0] += s[0] * a, colour[1] += s[1] * a, colour[2] += s[2] * a;
+                }
+            }
             if (alpha == 0) {
                 p[0] = p[1] = p[2] = p[3] = 0;
                 continue;
