@@ -14,8 +14,39 @@ QPainterPath smoothed_path(const point_list& points) {
     QPainterPath path;
     const size_t n = points.size();
     if (n == 0) return path;
-    path.moveTo(midpoint(points[n - 1], points[0]));
-    for (size_t i = 0; i < n; ++i) path.quadTo(points[i], midpoint(points[i], points[(i + 1) % n]));
+    // Each arc flattened into short segments, without repeated points: Qt's stroker blurs a
+    // straight edge next to a segment of length 0, and the controls' 1 px outlines stay crisp.
+    const QPointF start = midpoint(points[n - 1], points[0]);
+    std::vector<QPointF> chain{start};
+    QPointF from = start;
+    for (size_t i = 0; i < n; ++i) {
+        const QPointF& control = points[i];
+        const QPointF to = midpoint(points[i], points[(i + 1) % n]);
+        for (int k = 1; k <= ARC_SEGMENTS; ++k) {
+            const double t = static_cast<double>(k) / ARC_SEGMENTS;
+            const QPointF next = (1 - t) * (1 - t) * from + 2 * (1 - t) * t * control + t * t * to;
+            if (next != chain.back()) chain.push_back(next);
+        }
+        from = to;
+    }
+    if (chain.size() > 1 && chain.back() == start) chain.pop_back();
+    // A straight stretch is one segment: Qt's antialiased stroke of collinear pieces covers
+    // an edge pixel by three quarters only.
+    std::vector<QPointF> corners;
+    const size_t m = chain.size();
+    for (size_t i = 0; i < m; ++i) {
+        const QPointF& prev = chain[(i + m - 1) % m];
+        const QPointF& here = chain[i];
+        const QPointF& next = chain[(i + 1) % m];
+        const QPointF a = here - prev, b = next - here;
+        const double cross = a.x() * b.y() - a.y() * b.x();
+        const double dot = a.x() * b.x() + a.y() * b.y();
+        if (m > 2 && std::abs(cross) <= 1e-9 * (std::abs(dot) + 1) && dot > 0) continue;
+        corners.push_back(here);
+    }
+    if (corners.empty()) corners = chain;
+    path.moveTo(corners.front());
+    for (size_t i = 1; i < corners.size(); ++i) path.lineTo(corners[i]);
     path.closeSubpath();
     return path;
 }

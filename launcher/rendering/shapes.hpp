@@ -12,6 +12,9 @@ namespace launcher {
 
 using point_list = std::vector<QPointF>;
 
+// Line segments per arc.
+inline constexpr int ARC_SEGMENTS = 8;
+
 // The smoothed closed chain through the points; empty for no points.
 QPainterPath smoothed_path(const point_list& points);
 

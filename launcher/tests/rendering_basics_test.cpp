@@ -1,6 +1,7 @@
 // Colours, shape primitives, the image layer and the picture loaders.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <limits>
@@ -64,13 +65,18 @@ TEST(Shapes, SmoothedCornerStaysOffTheSharpCorner) {
     ASSERT_EQ(path.elementAt(0).type, QPainterPath::MoveToElement);
     EXPECT_EQ(QPointF(path.elementAt(0)), QPointF(4, 0));
     // The arc of point 2 ends at (96, 0): straight from (4, 0); the corner arc ends at (100, 4).
-    const auto end_of_arc = [&](int i) { return QPointF(path.elementAt(1 + 3 * i + 2)); };
-    EXPECT_EQ(end_of_arc(0), QPointF(50, 0));
-    EXPECT_EQ(end_of_arc(1), QPointF(96, 0));
-    EXPECT_EQ(end_of_arc(2), QPointF(100, 4));
-    // The corner arc at its middle passes (99, 1).
-    const QPointF start(96, 0), control(100, 0), end(100, 4);
-    EXPECT_EQ(0.25 * start + 0.5 * control + 0.25 * end, QPointF(99, 1));
+    // Straight from (4, 0) to (96, 0), then the corner arc through (99, 1) to (100, 4).
+    std::vector<QPointF> outline;
+    for (int i = 0; i < path.elementCount(); ++i) outline.emplace_back(path.elementAt(i));
+    const auto has = [&](QPointF q) { return std::find(outline.begin(), outline.end(), q) != outline.end(); };
+    EXPECT_TRUE(has({96, 0}));
+    EXPECT_TRUE(has({99, 1}));
+    EXPECT_TRUE(has({100, 4}));
+    for (const QPointF& q : outline) {
+        if (q.y() < 1e-9) {
+            EXPECT_TRUE(q.x() >= 4 && q.x() <= 96) << q.x();
+        }
+    }
     EXPECT_TRUE(path.contains(QPointF(50, 20)));
     EXPECT_TRUE(path.contains(QPointF(98.5, 1.5)));
     EXPECT_FALSE(path.contains(QPointF(99.8, 0.2)));
