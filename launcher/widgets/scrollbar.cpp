@@ -24,6 +24,21 @@ double finite_number(const QString& text) {
     return *value;
 }
 
+class resize_watch : public QObject {
+public:
+    resize_watch(QObject* owner, std::function<void()> report) : QObject(owner), report_(std::move(report)) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Resize)
+            QMetaObject::invokeMethod(this, [report = report_] { guarded("scrollbar report", report); }, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    std::function<void()> report_;
+};
+
 }  // namespace
 
 DiscordScrollbar::DiscordScrollbar(QWidget* parent, move_command command_, const std::string& bg, int width)
@@ -119,6 +134,10 @@ void attach_scrollbar(QAbstractScrollArea* area, DiscordScrollbar* bar) {
     };
     QObject::connect(scroll, &QScrollBar::valueChanged, bar, report, Qt::DirectConnection);
     QObject::connect(scroll, &QScrollBar::rangeChanged, bar, report, Qt::DirectConnection);
+    // A resize may change only the page, which no signal tells: report once it is handled.
+    auto* resized = new resize_watch(bar, report);
+    area->installEventFilter(resized);
+    area->viewport()->installEventFilter(resized);
     QPointer<QScrollBar> moved(scroll);
     bar->command = [moved](const std::string& action, double fraction) {
         if (!moved || action != "moveto") return;
@@ -193,10 +212,12 @@ protected:
 };
 
 void bind_tree(QWidget* widget, const std::shared_ptr<wheel_handler>& handler) {
-    for (QObject* child : widget->children())
+    const QObjectList before = widget->children();
+    for (QObject* child : before)
         if (child->objectName() == binding_name) delete child;
     new wheel_binding(widget, handler);
-    for (QObject* child : widget->children())
+    const QObjectList children = widget->children();
+    for (QObject* child : children)
         if (auto* w = qobject_cast<QWidget*>(child)) bind_tree(w, handler);
 }
 
