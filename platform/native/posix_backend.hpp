@@ -76,6 +76,9 @@ public:
 
     void ensure_standard_streams() override;
 
+    std::error_code restrict_to_owner(const std::filesystem::path& file) override;
+    std::error_code replace_file(const std::filesystem::path& from, const std::filesystem::path& to) override;
+
 private:
     struct job_record {
         bool kill_on_close = false;

@@ -288,4 +288,10 @@ BOOL DestroyPhysicalMonitor(HANDLE monitor) { return current().destroy_physical_
 // standard streams
 void ensure_standard_streams() { current().ensure_standard_streams(); }
 
+// whole-file writes
+std::error_code restrict_to_owner(const std::filesystem::path& file) { return current().restrict_to_owner(file); }
+std::error_code replace_file(const std::filesystem::path& from, const std::filesystem::path& to) {
+    return current().replace_file(from, to);
+}
+
 }  // namespace platform

@@ -1,11 +1,13 @@
 #pragma once
 // The interface every backend implements. The free functions of the layer dispatch to the
 // installed backend; a program that installs none gets the default for its system.
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "platform/input.hpp"
@@ -92,6 +94,10 @@ public:
 
     // standard streams
     virtual void ensure_standard_streams() = 0;
+
+    // the system-specific steps of a whole-file write
+    virtual std::error_code restrict_to_owner(const std::filesystem::path& file) = 0;
+    virtual std::error_code replace_file(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
 };
 
 // Replaces the installed backend and returns the previous one (may be null).

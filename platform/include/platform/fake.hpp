@@ -227,6 +227,10 @@ public:
 
     void ensure_standard_streams() override {}
 
+    // Real files, as on POSIX: tests of the store write into temporary folders.
+    std::error_code restrict_to_owner(const std::filesystem::path& file) override;
+    std::error_code replace_file(const std::filesystem::path& from, const std::filesystem::path& to) override;
+
     // The engine's own thread id in the fake, and the wall time the clock starts at.
     static constexpr DWORD engine_thread_id = 1;
     static constexpr double start_wall_time = 1767225600.0;  // 2026-01-01 00:00:00 UTC
