@@ -4,6 +4,7 @@
 //
 // The layer's headers come before <windows.h>, whose macros share names with the layer's constants.
 #include "platform/platform.hpp"
+#include "platform/utf.hpp"
 #include "test_window.hpp"
 
 #include <gtest/gtest.h>
