@@ -49,28 +49,32 @@ bool usable(::HANDLE h) { return h != nullptr && h != qv_invalid_handle_value; }
 void win32_backend::ensure_standard_streams() {
     struct stream {
         ::DWORD id;
+        int descriptor;
         std::FILE* file;
+        int open_flags;
         const char* mode;
     };
-    const stream streams[] = {{STD_INPUT_HANDLE, stdin, "r"}, {STD_OUTPUT_HANDLE, stdout, "w"}, {STD_ERROR_HANDLE, stderr, "w"}};
+    const stream streams[] = {
+        {STD_INPUT_HANDLE, 0, stdin, _O_RDONLY | _O_BINARY, "r"},
+        {STD_OUTPUT_HANDLE, 1, stdout, _O_WRONLY | _O_BINARY, "w"},
+        {STD_ERROR_HANDLE, 2, stderr, _O_WRONLY | _O_BINARY, "w"},
+    };
     for (const auto& s : streams) {
-        const int descriptor = ::_fileno(s.file);
-        const bool has_stream = descriptor >= 0 && ::_get_osfhandle(descriptor) >= 0;
-        const bool has_handle = usable(::GetStdHandle(s.id));
-        if (has_stream && has_handle) continue;
-        if (!has_stream) {
+        // The descriptor first, so that a file opened later cannot take its number.
+        if (::_get_osfhandle(s.descriptor) < 0) {
+            const int nul = ::_open("NUL", s.open_flags);
+            if (nul >= 0 && nul != s.descriptor) {
+                ::_dup2(nul, s.descriptor);
+                ::_close(nul);
+            }
+        }
+        if (::_fileno(s.file) < 0) {
             std::FILE* reopened = nullptr;
             ::freopen_s(&reopened, "NUL", s.mode, s.file);
         }
-        if (!has_handle) {
-            // The C stream's handle when it has one, so both lead to the same place.
-            const int now = ::_fileno(s.file);
-            ::HANDLE target = now >= 0 ? reinterpret_cast<::HANDLE>(::_get_osfhandle(now)) : qv_invalid_handle_value;
-            if (!usable(target)) {
-                target = ::CreateFileW(L"NUL", s.id == STD_INPUT_HANDLE ? GENERIC_READ : GENERIC_WRITE,
-                                       FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
-            }
-            if (usable(target)) ::SetStdHandle(s.id, target);
+        if (!usable(::GetStdHandle(s.id))) {
+            const auto h = reinterpret_cast<::HANDLE>(::_get_osfhandle(s.descriptor));
+            if (usable(h)) ::SetStdHandle(s.id, h);
         }
     }
 }

@@ -6,8 +6,8 @@
 //   uri OUT URI            writes the URI (the handler of a test link scheme)
 //   streams OUT            connects the missing standard streams, writes through them and to OUT
 //   hold-clipboard READY RELEASE  keeps the clipboard open from READY until RELEASE exists
-//   dpi                    exit 0 when installing the backend leaves DPI awareness alone and
-//                          the layer's call then turns it on
+//   dpi                    exit 0 when installing the backend leaves DPI awareness as it was
+//                          and the layer's call then makes the process aware
 #include "platform/platform.hpp"
 
 #include <windows.h>
@@ -78,17 +78,16 @@ int streams(const std::wstring& out) {
 }
 
 int dpi() {
-    using is_aware_fn = BOOL(WINAPI*)();
-    const auto is_aware = reinterpret_cast<is_aware_fn>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "IsProcessDPIAware")));
-    if (!is_aware) return 95;
-    if (is_aware()) return 96;  // aware before anything ran: the test cannot tell
+    // Wine starts every process system-aware already; on Windows this one starts unaware. Either
+    // way installing and using the backend must leave the awareness as it was.
+    const DPI_AWARENESS before = GetAwarenessFromDpiAwarenessContext(GetThreadDpiAwarenessContext());
     platform::install(platform::make_default_backend());
     (void)platform::monitors();
     (void)platform::GetForegroundWindow();
-    if (is_aware()) return 97;
+    (void)platform::capture_region(0, 0, 1, 1);
+    if (GetAwarenessFromDpiAwarenessContext(GetThreadDpiAwarenessContext()) != before) return 97;
     if (!platform::SetProcessDPIAware()) return 98;
-    return is_aware() ? 0 : 99;
+    return IsProcessDPIAware() ? 0 : 99;
 }
 
 }  // namespace
