@@ -1,9 +1,6 @@
 // The file steps of a whole-file write: an access list for the current user alone, and a
 // replace that waits a little for another process to let go of the old file.
-
 #include "win32/win32_backend.hpp"
-// after the layer's headers
-#include <aclapi.h>
 
 #include <chrono>
 #include <thread>
@@ -34,24 +31,26 @@ std::error_code win32_backend::restrict_to_owner(const std::filesystem::path& fi
     if (user.empty()) return windows_error(::GetLastError());
     ::PSID sid = reinterpret_cast<const ::TOKEN_USER*>(user.data())->User.Sid;
 
-    ::EXPLICIT_ACCESS_W grant{};
-    grant.grfAccessPermissions = GENERIC_ALL;
-    grant.grfAccessMode = SET_ACCESS;
-    grant.grfInheritance = NO_INHERITANCE;
-    grant.Trustee.TrusteeForm = TRUSTEE_IS_SID;
-    grant.Trustee.TrusteeType = TRUSTEE_IS_USER;
-    grant.Trustee.ptstrName = static_cast<wchar_t*>(sid);
-    ::PACL acl = nullptr;
-    const ::DWORD made = ::SetEntriesInAclW(1, &grant, nullptr, &acl);
-    if (made != ERROR_SUCCESS) return windows_error(made);
-
-    // Protected: nothing is inherited from the folder, so the user above is the only entry.
-    std::wstring name = file.wstring();
-    const ::DWORD set = ::SetNamedSecurityInfoW(name.data(), SE_FILE_OBJECT,
-                                                DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
-                                                nullptr, nullptr, acl, nullptr);
-    ::LocalFree(acl);
-    return set == ERROR_SUCCESS ? std::error_code{} : windows_error(set);
+    // One entry: the current user, with full access to the file.
+    std::vector<unsigned char> acl_bytes(sizeof(::ACL) + sizeof(::ACCESS_ALLOWED_ACE) + ::GetLengthSid(sid));
+    auto* acl = reinterpret_cast<::PACL>(acl_bytes.data());
+    if (!::InitializeAcl(acl, static_cast<::DWORD>(acl_bytes.size()), ACL_REVISION) ||
+        !::AddAccessAllowedAce(acl, ACL_REVISION, FILE_ALL_ACCESS, sid)) {
+        return windows_error(::GetLastError());
+    }
+    // Protected: nothing is inherited from the folder, so that entry is the whole list. Set as a
+    // descriptor of its own, not through SetNamedSecurityInfoW, which may merge in the folder's.
+    ::SECURITY_DESCRIPTOR descriptor;
+    if (!::InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION) ||
+        !::SetSecurityDescriptorDacl(&descriptor, TRUE, acl, FALSE) ||
+        !::SetSecurityDescriptorControl(&descriptor, SE_DACL_PROTECTED, SE_DACL_PROTECTED)) {
+        return windows_error(::GetLastError());
+    }
+    if (!::SetFileSecurityW(file.c_str(), DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
+                            &descriptor)) {
+        return windows_error(::GetLastError());
+    }
+    return {};
 }
 
 std::error_code win32_backend::replace_file(const std::filesystem::path& from, const std::filesystem::path& to) {
