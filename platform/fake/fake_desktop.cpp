@@ -767,6 +767,14 @@ std::function<void()> desktop::job_member_setup(HANDLE handle) {
     return [] {};
 }
 
+std::optional<job_start> desktop::start_in_job(HANDLE handle, const std::string& program,
+                                               const std::vector<std::string>& arguments,
+                                               const std::string& working_directory) {
+    const auto pid = start_detached(program, arguments, working_directory);
+    if (!pid) return std::nullopt;
+    return job_start{*pid, assign_process_to_job(handle, *pid)};
+}
+
 // --- monitor brightness ---
 
 HANDLE desktop::add_physical_monitor(physical_monitor_spec spec) {

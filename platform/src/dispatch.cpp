@@ -273,6 +273,15 @@ std::function<void()> job_member_setup(HANDLE job) {
     if (job == 0) return {};
     return current().job_member_setup(job);
 }
+std::optional<job_start> start_in_job(HANDLE job, const std::string& program, const std::vector<std::string>& arguments,
+                                      const std::string& working_directory) {
+    if (job == 0) {
+        const auto pid = current().start_detached(program, arguments, working_directory);
+        if (!pid) return std::nullopt;
+        return job_start{*pid, false};
+    }
+    return current().start_in_job(job, program, arguments, working_directory);
+}
 
 // monitor brightness over DDC/CI
 std::vector<HANDLE> enum_physical_monitor_handles() { return current().physical_monitor_handles(); }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/input.hpp"
+#include "platform/job.hpp"
 #include "platform/process.hpp"
 #include "platform/screen.hpp"
 #include "platform/types.hpp"
@@ -85,6 +86,10 @@ public:
     virtual bool assign_process_to_job(HANDLE job, std::uint32_t pid) = 0;
     virtual bool terminate_job(HANDLE job, UINT exit_code) = 0;
     virtual std::function<void()> job_member_setup(HANDLE job) = 0;
+    // job is not 0 here.
+    virtual std::optional<job_start> start_in_job(HANDLE job, const std::string& program,
+                                                  const std::vector<std::string>& arguments,
+                                                  const std::string& working_directory) = 0;
 
     // monitor brightness over DDC/CI
     virtual std::vector<HANDLE> physical_monitor_handles() = 0;  // throws monitor_configuration_error

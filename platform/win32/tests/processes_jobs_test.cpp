@@ -182,4 +182,30 @@ TEST_F(Jobs, AnExitedProcessIsNotAssignedAndNothingFails) {
     CloseHandle(reinterpret_cast<HANDLE>(job));
 }
 
+TEST_F(Jobs, AProcessStartedInTheJobIsAMemberBeforeItRuns) {
+    const platform::HANDLE job = kill_on_close_job();
+    ASSERT_NE(job, 0u);
+    const fs::path out = folder / "in_job.txt";
+    const auto started = platform::start_in_job(job, helper_program_utf8(), {"in-job", out.string()});
+    ASSERT_TRUE(started);
+    EXPECT_TRUE(started->joined);
+    ASSERT_TRUE(wait_for_file(out));
+    EXPECT_EQ(read_file(out), "1");  // asked at its first instruction
+    CloseHandle(reinterpret_cast<HANDLE>(job));
+}
+
+TEST_F(Jobs, AFailedAssignmentAtTheStartIsReportedAndTheProgramStillRuns) {
+    // A handle that is no job: the assignment fails.
+    HANDLE not_a_job = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    const fs::path out = folder / "in_job.txt";
+    const auto started = platform::start_in_job(reinterpret_cast<platform::HANDLE>(not_a_job), helper_program_utf8(),
+                                                {"in-job", out.string()});
+    ASSERT_TRUE(started);
+    EXPECT_FALSE(started->joined);
+    ASSERT_TRUE(wait_for_file(out));
+    EXPECT_EQ(read_file(out), "0");
+    EXPECT_FALSE(platform::start_in_job(reinterpret_cast<platform::HANDLE>(not_a_job), "C:\\no\\such.exe", {}));
+    CloseHandle(not_a_job);
+}
+
 }  // namespace
