@@ -11,12 +11,10 @@
 namespace platform::win32 {
 // The layer's access mask for OpenProcess, smaller than the SDK's PROCESS_ALL_ACCESS.
 inline constexpr DWORD layer_process_all_access = PROCESS_ALL_ACCESS;
-inline constexpr UINT layer_ga_root = GA_ROOT;
 }  // namespace platform::win32
 
 #include <windows.h>
 
-#include <mutex>
 #include <string>
 
 // Windows macros that cast to HANDLE or HWND would take the layer's integer types of those
