@@ -1,6 +1,7 @@
 #include "source/dudez_bot/render.hpp"
 
 #include "../ASA/travel_world.hpp"
+#include "source/dudez_bot/stations.hpp"
 #include "source/task_manager/task_scheduler.hpp"
 
 namespace game_test {
@@ -184,6 +185,30 @@ TEST_F(TekPod, TheWayToTheRenderBed) {
     render::fast_travel_to_render();
     EXPECT_EQ(typed(), "render bed");
     EXPECT_EQ(teleports, 1);
+}
+
+// One render run through every real module: the teleport to the render bed, the pod, the drop
+// and the tribe log left open.
+TEST_F(TekPod, ARenderRunOnTheScriptedScreen) {
+    source::dudez_bot::stations::berry_station = false;
+    source::dudez_bot::stations::render_station task;
+    task.execute();
+    EXPECT_TRUE(render::render_flag);
+    EXPECT_TRUE(source::dudez_bot::stations::berry_station);
+    EXPECT_EQ(teleports, 1);
+    EXPECT_EQ(typed(), "render bed");
+    EXPECT_THAT(messages(logs::CRITICAL_LEVEL, "enter_tekpod"),
+                ElementsAre("bot is now in the render pod rendering the station after 1 attempts"));
+    const auto after_pod = journal_of({"release Use", "ShowMyInventory", "click 610 270", "click 2400 90",
+                                       "ShowTribeManager"});
+    const auto laid = std::find(after_pod.begin(), after_pod.end(), "release Use");
+    ASSERT_NE(laid, after_pod.end());
+    EXPECT_EQ(std::vector<std::string>(laid, after_pod.end()),
+              (std::vector<std::string>{"release Use", "ShowMyInventory", "click 610 270", "click 2400 90",
+                                        "ShowTribeManager"}));
+    EXPECT_TRUE(shown("tribelog_check"));
+    EXPECT_TRUE(no_key_held());
+    EXPECT_TRUE(messages(logs::ERROR_LEVEL).empty());
 }
 
 // The ladder, travel and the tek pod falling back on each other while screens never give way.

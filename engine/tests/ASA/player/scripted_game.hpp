@@ -36,6 +36,8 @@
 #include "source/ASA/player/recovery_seams.hpp"
 #include "source/ASA/stations/custom_stations.hpp"
 #include "source/dudez_bot/render.hpp"
+#include "source/dudez_bot/station_seams.hpp"
+#include "source/dudez_bot/stations.hpp"
 #include "source/console_output.hpp"
 #include "source/logs/dudezlogs.hpp"
 #include "source/settings.hpp"
@@ -76,7 +78,7 @@ inline constexpr icon_place ICONS[] = {
     {"turn_off", 1210, 1165, 100, 30, 19},        {"teleporter_title", 420, 250, 120, 50, 20},
     {"beds_title", 120, 215, 100, 50, 21},        {"tribelog_check", 1170, 60, 100, 100, 22},
     {"search", 460, 1275, 90, 30, 23},            {"teleporter_icon", 1000, 400, 120, 60, 24},
-    {"bed_radical", 1150, 370, 100, 100, 25},
+    {"bed_radical", 1150, 370, 100, 100, 25},     {"crystal_in_hotbar", 800, 1300, 120, 60, 26},
 };
 
 // Drawn without a template: the ready marker's orange pixel and the white flash.
@@ -294,6 +296,8 @@ inline void reset_engine_state() {
     player_state::testing::reset();
     seams::restore_defaults();
     source::dudez_bot::render::testing::reset();
+    source::dudez_bot::stations::testing::reset();
+    source::dudez_bot::station_seams::restore_defaults();
     source::ASA::stations::custom_stations::testing::forget_warning();
     logs::clear_captured_records();
 }
