@@ -440,5 +440,21 @@ TEST_F(StationTasks, TheSchedulerRunsTheListInOrder) {
     EXPECT_GT(platform::time_now() - start, 90);
 }
 
+TEST_F(StationTasks, AShortRenderRunIsDueNinetySecondsAfterItsPlannedTime) {
+    source::task_manager::task_scheduler scheduler;
+    auto s = recorders();
+    s.render_flag = [] {
+        platform::sleep(10);
+        return true;
+    };
+    station_seams::install(s);
+    auto render = std::make_shared<stations::render_station>();
+    scheduler.add_task(render);
+    const double planned = scheduler.waiting_queue.queue.front().execution_time;
+    scheduler.run_once();
+    ASSERT_EQ(scheduler.waiting_queue.queue.size(), 1u);
+    EXPECT_DOUBLE_EQ(scheduler.waiting_queue.queue.front().execution_time, planned + 90);
+}
+
 }  // namespace
 }  // namespace game_test
