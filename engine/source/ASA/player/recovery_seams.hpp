@@ -1,10 +1,9 @@
 #pragma once
 // What the character state, the screen reset and the recovery ladder call of the other
 // subsystems: the player's inventory screen, the teleporter screen and teleporting, the tribe
-// log, bed screens, the tek pod at the render bed, and the game rejoin. A built subsystem's
-// default here is its real operation (the player's inventory). Until the others are built,
-// their default logs that it is not built and does nothing: an action is not done, a screen
-// test answers no, the rejoin keeps the window it has. Tests install their own.
+// log, bed screens, the tek pod at the render bed, and the game rejoin. Each default is the
+// real operation, except the game rejoin's, which is not built yet: its menu and crash tests
+// answer no (logged) and its rejoin keeps the window it has. Tests install their own.
 #include <functional>
 #include <string>
 

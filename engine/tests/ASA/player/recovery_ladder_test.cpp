@@ -230,25 +230,18 @@ TEST_F(RecoveryGuard, ForcedRecoveryCountsToo) {
     EXPECT_EQ(player_state::recovery_entry::depth(), 0);
 }
 
-TEST(RecoverySeams, WhatIsNotBuiltSaysSoAndReportsNoSuccess) {
+TEST(RecoverySeams, TheRejoinIsNotBuiltAndSaysSo) {
     platform::fake::install();
     reset_engine_state();
     source::utility::w_handle::HWND = 0x4321;
-    EXPECT_FALSE(seams::bed::is_open());
-    EXPECT_FALSE(seams::render::render_flag());
     EXPECT_FALSE(seams::main::is_menu());
     EXPECT_FALSE(seams::main::is_crashed());
     EXPECT_EQ(seams::main::main_loop("2154"), 0x4321u);  // no new window
-    seams::teleporter::close();
-    seams::teleporter::teleport_not_default("render bed");
-    seams::tribelog::close();
-    seams::bed::spawn_in("render bed");
-    seams::render::enter_tekpod();
-    seams::render::leave_tekpod();
     const auto records = logs::captured_records();
-    ASSERT_EQ(records.size(), 10u);  // the tek-pod flag is state: it logs nothing
+    ASSERT_EQ(records.size(), 3u);
     for (const auto& r : records) EXPECT_THAT(r.message, HasSubstr("not built yet"));
-    EXPECT_EQ(records[3].level, logs::ERROR_LEVEL);  // the rejoin that did not happen
+    EXPECT_EQ(records[2].level, logs::ERROR_LEVEL);  // the rejoin that did not happen
+    EXPECT_FALSE(seams::render::render_flag());      // the tek pod's own flag
     reset_engine_state();
 }
 

@@ -17,12 +17,14 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
 
 #include "../../engine_test_support.hpp"
 #include "../../utility/fixture.hpp"
@@ -32,6 +34,10 @@
 #include "source/ASA/player/console.hpp"
 #include "source/ASA/player/player_state.hpp"
 #include "source/ASA/player/recovery_seams.hpp"
+#include "source/ASA/stations/custom_stations.hpp"
+#include "source/dudez_bot/render.hpp"
+#include "source/dudez_bot/station_seams.hpp"
+#include "source/dudez_bot/stations.hpp"
 #include "source/console_output.hpp"
 #include "source/logs/dudezlogs.hpp"
 #include "source/settings.hpp"
@@ -69,8 +75,15 @@ inline constexpr icon_place ICONS[] = {
     {"tek_pod_recovering", 2290, 1320, 70, 70, 13}, {"tek_pod_buff", 1150, 300, 60, 60, 14},
     {"dehydration", 1150, 500, 60, 60, 15},       {"starving", 1150, 700, 60, 60, 16},
     {"death_regions", 600, 150, 120, 60, 17},     {"waiting_inv", 2100, 150, 120, 60, 18},
-    {"turn_off", 1210, 1165, 100, 30, 19},
+    {"turn_off", 1210, 1165, 100, 30, 19},        {"teleporter_title", 420, 250, 120, 50, 20},
+    {"beds_title", 120, 215, 100, 50, 21},        {"tribelog_check", 1170, 60, 100, 100, 22},
+    {"search", 460, 1275, 90, 30, 23},            {"teleporter_icon", 1000, 400, 120, 60, 24},
+    {"bed_radical", 1150, 370, 100, 100, 25},     {"crystal_in_hotbar", 800, 1300, 120, 60, 26},
 };
+
+// Drawn without a template: the ready marker's orange pixel and the white flash.
+inline constexpr const char* ORANGE = "orange";
+inline constexpr const char* FLASH = "white_flash";
 
 inline cv::Mat icon_picture(const icon_place& icon) {
     cv::Mat out(icon.height, icon.width, CV_8UC3);
@@ -86,6 +99,7 @@ public:
     bar opens_as = bar::bottom;
     int presses_to_open = 1;                         // console-key presses until it opens; 0: never
     std::deque<std::optional<std::string>> ccc_lines;  // per submitted "ccc"; nothing: the game copies nothing
+    std::optional<std::string> ccc_default;            // what a "ccc" copies once ccc_lines is used up
     std::vector<std::string> submitted;
     std::string input_line;
 
@@ -102,6 +116,8 @@ public:
 
     std::vector<std::string> journal;
     std::function<void(const event&)> also;  // a test's own look at each event
+    std::function<void(const std::string&)> after_note;  // a test's own reaction to each entry
+    std::set<int> held;  // keys down through system-level key events
 
     // From the nth time `trigger` is journaled on (counted from now), each time shows or takes
     // away `icon`; nth 0: never. Triggers are journal entries: "ShowMyInventory", "Use",
@@ -123,6 +139,7 @@ public:
             ++r.seen;
             if (r.nth > 0 && r.seen >= r.nth) shown[r.icon] = r.show;
         }
+        if (after_note) after_note(what);
     }
     bool is_shown(const std::string& icon) const {
         const auto it = shown.find(icon);
@@ -158,6 +175,13 @@ public:
                 }
             }
         }
+        if (is_shown(ORANGE)) {
+            cv::Mat hsv(1, 1, CV_8UC3, cv::Scalar(12, 230, 75)), bgr;
+            cv::cvtColor(hsv, bgr, cv::COLOR_HSV2BGR);
+            const auto& px = bgr.at<cv::Vec3b>(0, 0);
+            picture->fill_rect(705, 290, 1, 1, px[0], px[1], px[2]);
+        }
+        if (is_shown(FLASH)) picture->fill_rect(500, 500, 100, 100, 255, 255, 255);
         frames_[key] = picture;
         return picture;
     }
@@ -219,6 +243,8 @@ private:
         if (input_line == "ccc" && !ccc_lines.empty()) {
             if (ccc_lines.front()) desk.put_clipboard(*ccc_lines.front());
             ccc_lines.pop_front();
+        } else if (input_line == "ccc" && ccc_default) {
+            desk.put_clipboard(*ccc_default);
         }
         input_line.clear();
     }
@@ -226,6 +252,12 @@ private:
     void injected(const event& e, platform::fake::desktop& desk) {
         const bool up = (e.flags & platform::KEYEVENTF_KEYUP) != 0;
         if (e.vk == 17) ctrl_ = !up;
+        if (up) {
+            held.erase(e.vk);
+        } else {
+            held.insert(e.vk);
+        }
+        if (e.vk == 'E') note(up ? "release Use" : "hold Use");
         if (up) return;
         if (e.vk == 86 && ctrl_) {
             note("Ctrl+V");
@@ -263,6 +295,10 @@ inline void reset_engine_state() {
     console::testing::reset();
     player_state::testing::reset();
     seams::restore_defaults();
+    source::dudez_bot::render::testing::reset();
+    source::dudez_bot::stations::testing::reset();
+    source::dudez_bot::station_seams::restore_defaults();
+    source::ASA::stations::custom_stations::testing::forget_warning();
     logs::clear_captured_records();
 }
 
@@ -366,6 +402,16 @@ protected:
             game.menu = game.crashed = false;
             return game.rejoined_window;
         };
+        return s;
+    }
+
+    // Every subsystem real but the game rejoin, whose tests are journaled.
+    seams::services real_services() {
+        const auto acting = acting_services();
+        seams::services s;
+        s.is_menu = acting.is_menu;
+        s.is_crashed = acting.is_crashed;
+        s.main_loop = acting.main_loop;
         return s;
     }
 
