@@ -124,7 +124,7 @@ TEST_F(StationFile, WhatALookupCannotUseFailsIt) {
         {"yaw abc", R"([{"name": "P1", "xpos": 0, "ypos": 0, "zpos": 0, "yaw": "abc"}])", "\"yaw\" of the station \"P1\""},
         {"yaw true", R"([{"name": "P1", "xpos": 0, "ypos": 0, "zpos": 0, "yaw": true}])", "\"yaw\" of the station \"P1\""},
         {"yaw null", R"([{"name": "P1", "xpos": 0, "ypos": 0, "zpos": 0, "yaw": null}])", "\"yaw\" of the station \"P1\""},
-        {"not UTF-8", "[{\"name\": \"P\xff\"}]", "not UTF-8"},
+        {"not UTF-8", "[{\"name\": \"P\xff\"}]", "not valid UTF-8"},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.what);
