@@ -429,17 +429,21 @@ void client::bulk_delete_messages(snowflake channel_id, const std::vector<snowfl
     impl_->bulk_delete(channel_id, ids, std::move(done));
 }
 
-void client::purge_channel(snowflake channel_id, std::function<void(const purge_result&)> done, int limit) {
+void client::purge_channel(snowflake channel_id, std::function<void(const purge_result&)> done, int limit,
+                           std::optional<snowflake> author) {
     auto state = std::make_shared<purge_state>();
     state->channel_id = channel_id;
     state->done = std::move(done);
     channel_messages(channel_id, std::min(limit, 100),
-                     [weak = std::weak_ptr<impl>(impl_), state](const reply& result, const std::vector<message_info>& list) {
+                     [weak = std::weak_ptr<impl>(impl_), state, author](const reply& result,
+                                                                        const std::vector<message_info>& list) {
                          auto self = weak.lock();
                          if (!self) return;
                          if (!result.ok()) return self->purge_done(state, result.error);
                          std::vector<snowflake> ids;
-                         for (const auto& item : list) ids.push_back(item.id);
+                         for (const auto& item : list) {
+                             if (!author || item.author_id == *author) ids.push_back(item.id);
+                         }
                          state->plan = plan_purge(ids, platform::time_now());
                          self->purge_step(state);
                      });
