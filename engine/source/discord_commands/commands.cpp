@@ -115,9 +115,13 @@ void discord_commands::after_notice(const std::shared_ptr<discord::interaction>&
                                          if (!sent.ok()) throw std::runtime_error(sent.error);
                                          // A wait that lets the loop answer meanwhile: Discord
                                          // takes no answer later than 3 s.
+                                         ++self.starts_in_grace_;
                                          self.bot.call_after(START_GRACE,
                                                              while_alive(self.weak_from_this(), "the command /start",
-                                                                         [](discord_commands& me) { me.start_scheduler(); }));
+                                                                         [](discord_commands& me) {
+                                                                             --me.starts_in_grace_;
+                                                                             me.start_scheduler();
+                                                                         }));
                                      }));
 }
 

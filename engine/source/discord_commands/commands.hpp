@@ -39,8 +39,9 @@ public:
     discord::client& bot;
     double start_time = 0;  // of the latest /start; 0: not started yet
 
-    // True while the loop runs (tests).
+    // True while the loop runs; the /starts whose grace has begun and not ended (tests).
     bool forwarder_running() const;
+    int starts_in_grace() const { return starts_in_grace_; }
     bool embed_loop_running(const std::string& queue_type) const;
 
 private:
@@ -62,6 +63,7 @@ private:
 
     std::shared_ptr<forwarder_state> forwarder_;
     std::map<std::string, std::shared_ptr<embed_state>> embeds_;
+    int starts_in_grace_ = 0;
 };
 
 // Adds the group to the client. The first group: its load brings the automation layer in.

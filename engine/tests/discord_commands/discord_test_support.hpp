@@ -96,7 +96,6 @@ class discord_test : public engine_test {
 protected:
     void SetUp() override {
         engine_test::SetUp();
-        ensure_qt_application();
         source::settings::install(settings_with({{"log_channel_dudez", LOG_CHANNEL},
                                                  {"log_active_queue", ACTIVE_CHANNEL},
                                                  {"log_wait_queue", WAITING_CHANNEL},
@@ -217,6 +216,9 @@ protected:
         fake::spin(20);
     }
 
+    struct qt_first {
+        qt_first() { ensure_qt_application(); }
+    } qt_;  // before the server, whose sockets need the application
     fake::discord_server server;
     std::shared_ptr<discord::manual_timers> timers = std::make_shared<discord::manual_timers>();
     std::vector<std::string> client_lines;
