@@ -203,6 +203,15 @@ protected:
         return embeds;
     }
 
+    // Index of the first request that matches, or npos.
+    std::size_t request_position(const std::string& method, const std::string& path_start) const {
+        for (std::size_t i = 0; i < server.requests.size(); ++i) {
+            const auto& r = server.requests[i];
+            if (r.method == method && r.path.rfind(path_start, 0) == 0) return i;
+        }
+        return std::string::npos;
+    }
+
     bool client_logged(const std::string& part) const {
         for (const auto& line : client_lines) {
             if (line.find(part) != std::string::npos) return true;
