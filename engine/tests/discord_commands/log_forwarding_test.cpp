@@ -28,30 +28,24 @@ struct read_case {
     std::uint64_t end;
 };
 
-class log_forwarding_reads : public engine_test, public ::testing::WithParamInterface<read_case> {};
-
-TEST_P(log_forwarding_reads, give_the_new_text_as_the_channel_shows_it) {
-    const auto& c = GetParam();
-    write_file("logs.txt", c.file);
-    const auto logs = forwarding::read_new_logs("logs.txt", c.position);
-    EXPECT_EQ(logs.text, c.text);
-    EXPECT_EQ(logs.end, c.end);
-    EXPECT_EQ(logs.characters, code_points(c.text));
+TEST_F(engine_test, log_reads_give_the_new_text_as_the_channel_shows_it) {
+    for (const auto& c : {read_case{"empty", "", 0, "", 0}, read_case{"one CR LF", "\r\n", 0, "\n", 2},
+                          read_case{"lone CR", "a\rb\r\nc\n", 0, "a\nb\nc\n", 7},
+                          read_case{"from a byte position", "first\r\nsecond\r\n", 7, "second\n", 15},
+                          read_case{"nothing new", "first\r\n", 7, "", 7},
+                          read_case{"position past an emptied file", "ab", 10, "", 10},
+                          read_case{"record cut mid-character", "ab\xD8", 0, "ab", 2},
+                          read_case{"the rest of the character", "ab\xD8\xA7", 2, "\xD8\xA7", 4},
+                          read_case{"cut in a four-byte character", "x\xF0\x9F\x98", 0, "x", 1},
+                          read_case{"a last CR waits for its LF", "line\r", 0, "line", 4},
+                          read_case{"invalid bytes", "a\xFF" "b\xC3(", 0, "a\xEF\xBF\xBD" "b\xEF\xBF\xBD(", 5}}) {
+        write_file("logs.txt", c.file);
+        const auto logs = forwarding::read_new_logs("logs.txt", c.position);
+        EXPECT_EQ(logs.text, c.text) << c.name;
+        EXPECT_EQ(logs.end, c.end) << c.name;
+        EXPECT_EQ(logs.characters, code_points(c.text)) << c.name;
+    }
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    cases, log_forwarding_reads,
-    ::testing::Values(read_case{"empty", "", 0, "", 0}, read_case{"one_crlf", "\r\n", 0, "\n", 2},
-                      read_case{"lone_cr", "a\rb\r\nc\n", 0, "a\nb\nc\n", 7},
-                      read_case{"from_a_byte_position", "first\r\nsecond\r\n", 7, "second\n", 15},
-                      read_case{"nothing_new", "first\r\n", 7, "", 7},
-                      read_case{"position_past_an_emptied_file", "ab", 10, "", 10},
-                      read_case{"record_cut_mid_character", "ab\xD8", 0, "ab", 2},
-                      read_case{"the_rest_of_the_character", "ab\xD8\xA7", 2, "\xD8\xA7", 4},
-                      read_case{"cut_in_a_four_byte_character", "x\xF0\x9F\x98", 0, "x", 1},
-                      read_case{"a_last_cr_waits_for_its_lf", "line\r", 0, "line", 4},
-                      read_case{"invalid_bytes", "a\xFF" "b\xC3(", 0, "a\xEF\xBF\xBD" "b\xEF\xBF\xBD(", 5}),
-    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(engine_test, a_log_that_cannot_be_read_throws) {
     EXPECT_THROW(forwarding::read_new_logs("no-such-log.txt", 0), std::runtime_error);
