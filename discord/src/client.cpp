@@ -142,7 +142,8 @@ struct client::impl : interaction_services, std::enable_shared_from_this<impl> {
 
     std::vector<std::string> register_menus(const std::vector<select_menu>& list) override {
         std::vector<std::string> ids;
-        for (const auto& menu : list) ids.push_back(menus.add(menu.on_select, menu.timeout));
+        const auto view = list.size() > 1 ? menus.new_view() : 0;
+        for (const auto& menu : list) ids.push_back(menus.add(menu.on_select, menu.timeout, view));
         return ids;
     }
 
