@@ -130,10 +130,21 @@ protected:
 
     // A client with the first command group, connected, knowing the three channels.
     void connect_with_commands(const std::vector<std::string>& known = {LOG_CHANNEL, ACTIVE_CHANNEL, WAITING_CHANNEL}) {
+        connect_with_groups([this](discord::client& client) {
+            auto group = std::make_shared<source::discord_commands::commands::discord_commands>(client);
+            commands = group.get();
+            client.add_group(group);
+        }, known);
+    }
+
+    // A client with the groups that `add` gives it, connected, knowing the channels.
+    void connect_with_groups(const std::function<void(discord::client&)>& add,
+                             const std::vector<std::string>& known = {}) {
+        // No heartbeat falls due while a test moves the clock by minutes without the loop
+        // running (it would find no acknowledgement and reconnect).
+        server.hello_interval_ms = 24 * 3600 * 1000;
         bot = std::make_unique<discord::client>(client_settings());
-        auto group = std::make_shared<source::discord_commands::commands::discord_commands>(*bot);
-        commands = group.get();
-        bot->add_group(group);
+        add(*bot);
         bool ready = false;
         bot->on_ready([&ready](const discord::ready_info&) { ready = true; });
         bot->start(DISCORD_TOKEN);
@@ -150,6 +161,21 @@ protected:
     }
 
     // Sends the command; a fresh interaction id each time.
+    // A selection of the menu with that component id.
+    std::string select(const std::string& custom_id, const std::string& value) {
+        const std::string id = std::to_string(4100 + ++interaction_count);
+        server.dispatch(server.last(), "INTERACTION_CREATE",
+                        {{"id", id},
+                         {"type", 3},
+                         {"application_id", "999"},
+                         {"token", "token-" + id},
+                         {"channel_id", "500"},
+                         {"guild_id", "300"},
+                         {"member", {{"user", {{"id", "42"}, {"username", "farmer"}, {"discriminator", "0"}}}}},
+                         {"data", {{"custom_id", custom_id}, {"component_type", 3}, {"values", {value}}}}});
+        return id;
+    }
+
     std::string command(const std::string& name, const nlohmann::json& options = nlohmann::json::array()) {
         const std::string id = std::to_string(4100 + ++interaction_count);
         server.dispatch(server.last(), "INTERACTION_CREATE",
