@@ -112,7 +112,8 @@ TEST_F(discord_start_test, each_ready_publishes_the_commands_posts_the_notice_an
     ASSERT_EQ(published.size(), 1u);
     std::vector<std::string> names;
     for (const auto& command : published[0].json()) names.push_back(command["name"]);
-    EXPECT_EQ(names, (std::vector<std::string>{"pause", "start", "info", "colour_checks"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"pause", "start", "info", "colour_checks", "list_dedi", "change_resource",
+                                               "add_dudez", "list_dudez", "add_pego", "list_pego"}));
     EXPECT_EQ(posted_texts(LOG_CHANNEL), std::vector<std::string>{"bot ready to start"});
     EXPECT_LT(request_position("PUT", "/applications/"), request_position("POST", "/channels/501/messages"));
 
