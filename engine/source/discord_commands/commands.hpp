@@ -66,7 +66,7 @@ private:
     int starts_in_grace_ = 0;
 };
 
-// Adds the group to the client. The first group: its load brings the automation layer in.
+// Adds the group to the client.
 void setup(discord::client& bot);
 
 }  // namespace source::discord_commands::commands
