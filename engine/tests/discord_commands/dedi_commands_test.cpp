@@ -90,6 +90,14 @@ TEST_F(dedi_test, save_json_writes_the_golden_layout) {
     EXPECT_THROW(json_files::load_json("broken.json"), std::runtime_error);
 }
 
+TEST_F(dedi_test, a_failed_save_keeps_the_old_file) {
+    // A name so long that its temporary sibling cannot be created, whatever the rights.
+    const std::string name = "json_files/" + std::string(240, 'd');
+    write_file(name, "[\"old\"]");
+    EXPECT_THROW(json_files::save_json(name, common::json::array({"new"})), common::write_error);
+    EXPECT_EQ(read_file(name), "[\"old\"]");
+}
+
 TEST_F(dedi_test, change_resource_changes_the_first_matching_groups_box_and_nothing_else) {
     write_dedis(common::json::array({group("stone", {"stone", "flint", "wood"}), group("metal", {"metal"}, false),
                                      group("stone", {"obsidian"})}));
