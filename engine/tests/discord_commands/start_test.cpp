@@ -184,6 +184,13 @@ TEST_F(start_test, a_start_during_another_starts_grace_leaves_one_scheduler_forw
     ASSERT_TRUE(advance_until([&] { return embeds_shown(2); }, 40));
     fake::spin(100);
     EXPECT_TRUE(embeds_shown(2));
+    ASSERT_TRUE(advance_until([&] {
+        const auto texts = posted_texts(LOG_CHANNEL);
+        return count_containing(texts, "task_manager_start initiated") >= 2 &&
+               count_containing(texts, "scheduler already running") >= 1;
+    }));
+    timers->advance(10);
+    fake::spin(100);
     const auto texts = posted_texts(LOG_CHANNEL);
     EXPECT_EQ(count_containing(texts, "task_manager_start initiated"), 2u);  // the two bridges, posted once each
     EXPECT_EQ(count_containing(texts, "scheduler already running"), 1u);
