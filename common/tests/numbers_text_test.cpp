@@ -5,8 +5,19 @@
 
 #include "common/numbers.hpp"
 #include "common/text.hpp"
+#include "common/truth.hpp"
 
 namespace {
+
+TEST(Truth, EmptyNullFalseAndZeroHoldNothing) {
+    using nlohmann::ordered_json;
+    for (const char* text : {"[]", "{}", "\"\"", "null", "false", "0", "0.0"}) {
+        EXPECT_FALSE(common::truthy(ordered_json::parse(text))) << text;
+    }
+    for (const char* text : {"[0]", "{\"a\": null}", "\" \"", "true", "-1", "0.5", "18446744073709551615"}) {
+        EXPECT_TRUE(common::truthy(ordered_json::parse(text))) << text;
+    }
+}
 
 TEST(Numbers, RoundHalfEven) {
     const struct { double in; double out; } cases[] = {

@@ -142,7 +142,8 @@ struct client::impl : interaction_services, std::enable_shared_from_this<impl> {
 
     std::vector<std::string> register_menus(const std::vector<select_menu>& list) override {
         std::vector<std::string> ids;
-        for (const auto& menu : list) ids.push_back(menus.add(menu.on_select, menu.timeout));
+        const auto view = list.size() > 1 ? menus.new_view() : 0;
+        for (const auto& menu : list) ids.push_back(menus.add(menu.on_select, menu.timeout, view));
         return ids;
     }
 
@@ -429,17 +430,21 @@ void client::bulk_delete_messages(snowflake channel_id, const std::vector<snowfl
     impl_->bulk_delete(channel_id, ids, std::move(done));
 }
 
-void client::purge_channel(snowflake channel_id, std::function<void(const purge_result&)> done, int limit) {
+void client::purge_channel(snowflake channel_id, std::function<void(const purge_result&)> done, int limit,
+                           std::optional<snowflake> author) {
     auto state = std::make_shared<purge_state>();
     state->channel_id = channel_id;
     state->done = std::move(done);
     channel_messages(channel_id, std::min(limit, 100),
-                     [weak = std::weak_ptr<impl>(impl_), state](const reply& result, const std::vector<message_info>& list) {
+                     [weak = std::weak_ptr<impl>(impl_), state, author](const reply& result,
+                                                                        const std::vector<message_info>& list) {
                          auto self = weak.lock();
                          if (!self) return;
                          if (!result.ok()) return self->purge_done(state, result.error);
                          std::vector<snowflake> ids;
-                         for (const auto& item : list) ids.push_back(item.id);
+                         for (const auto& item : list) {
+                             if (!author || item.author_id == *author) ids.push_back(item.id);
+                         }
                          state->plan = plan_purge(ids, platform::time_now());
                          self->purge_step(state);
                      });

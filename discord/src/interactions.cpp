@@ -143,12 +143,13 @@ select_menu_registry::select_menu_registry(std::shared_ptr<timer_service> timers
     run_tag_ = QString::number(QRandomGenerator::system()->generate64(), 36).toStdString();
 }
 
-std::string select_menu_registry::add(interaction_handler handler, double timeout) {
+std::string select_menu_registry::add(interaction_handler handler, double timeout, std::uint64_t view) {
     const std::string id = "menu:" + run_tag_ + ":" + std::to_string(++counter_);
     auto& menu = menus_[id];
     menu.handler = std::move(handler);
     menu.timeout = timeout;
     menu.expiry = 0;
+    menu.view = view;
     arm(id, menu);
     return id;
 }
@@ -169,6 +170,11 @@ bool select_menu_registry::dispatch(interaction& event) {
     auto it = menus_.find(event.custom_id());
     if (it == menus_.end()) return false;
     arm(it->first, it->second);
+    if (const auto view = it->second.view; view != 0) {
+        for (auto& [id, menu] : menus_) {
+            if (menu.view == view && id != it->first) arm(id, menu);
+        }
+    }
     auto handler = it->second.handler;
     if (handler) handler(event);
     return true;

@@ -236,6 +236,24 @@ TEST(select_menu_registry, a_menu_times_out_counted_from_its_last_use) {
     EXPECT_EQ(menus.size(), 0u);
 }
 
+TEST(select_menu_registry, the_menus_of_one_view_restart_their_timeouts_together) {
+    auto timers = std::make_shared<discord::manual_timers>();
+    discord::select_menu_registry menus(timers);
+    const auto view = menus.new_view();
+    const auto used = menus.add([](discord::interaction&) {}, 180.0, view);
+    const auto idle = menus.add([](discord::interaction&) {}, 180.0, view);
+    const auto alone = menus.add([](discord::interaction&) {}, 180.0);
+    discord::interaction selection(fake::component_interaction(used, {"a"}), {});
+    timers->advance(170.0);
+    EXPECT_TRUE(menus.dispatch(selection));
+    timers->advance(170.0);  // 340 s after posting, 170 s after the use of its neighbour
+    EXPECT_TRUE(menus.contains(idle));
+    EXPECT_FALSE(menus.contains(alone));
+    timers->advance(10.0);
+    EXPECT_FALSE(menus.contains(idle));
+    EXPECT_FALSE(menus.contains(used));
+}
+
 TEST(select_menu_registry, ids_differ_between_runs_so_an_old_menu_reaches_no_new_handler) {
     auto timers = std::make_shared<discord::manual_timers>();
     discord::select_menu_registry first(timers);

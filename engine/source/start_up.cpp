@@ -6,8 +6,10 @@
 
 #include "platform/clock.hpp"
 #include "platform/window.hpp"
+#include "discord/errors.hpp"
 #include "source/console_output.hpp"
 #include "source/core_seams.hpp"
+#include "source/discord_start.hpp"
 #include "source/escalated_error.hpp"
 #include "source/join_sim/join_sim.hpp"
 #include "source/logs/dudezlogs.hpp"
@@ -78,12 +80,14 @@ int start() {
             return 1;
         }
     }
-    fail_start(
-        "Discord support is not built into this engine yet - set \"discord_enabled\" to false in "
-        "json_files/settings.json to run without Discord");
-    console_output::print_line(
-        "you need to have a valid discord API key for the bot to run, and the Message Content intent enabled", true);
-    return 1;
+    try {
+        discord_start::run_with_discord();
+        return 0;
+    } catch (const std::exception& e) {
+        fail_start(discord::hide_secret(e.what(), settings::current().discord_api_key));
+        console_output::print_line(discord_start::API_KEY_HINT, true);
+        return 1;
+    }
 }
 
 }  // namespace source::start_up

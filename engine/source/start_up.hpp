@@ -1,6 +1,7 @@
 #pragma once
 // The engine from its start to its steady state: the settings record, the mode, and without
-// Discord the automation layer, the notice, the 5 s grace and the scheduler in this thread.
+// Discord the automation layer, the notice, the 5 s grace and the scheduler in this thread;
+// with Discord the client on this thread's event loop (discord_start).
 #include <string>
 #include <vector>
 

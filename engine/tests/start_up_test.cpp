@@ -156,25 +156,6 @@ TEST_F(start_up_test, unloadable_settings_print_nothing_and_name_the_problem_on_
     }
 }
 
-TEST_F(start_up_test, discord_mode_says_it_is_not_built_yet) {
-    for (const bool absent : {true, false}) {
-        printed.clear();
-        common::json changes = common::json::object();
-        if (!absent) changes["discord_enabled"] = true;
-        write_settings(changes);
-        bool waited = false;
-        source::core_seams::set_wait_for_game_window([&] { waited = true; });
-        EXPECT_EQ(source::start_up::start(), 1);
-        const auto lines = stdout_lines();
-        ASSERT_EQ(lines.size(), 2u);
-        EXPECT_TRUE(lines[0].starts_with("ERROR:Discord support is not built into this engine yet")) << lines[0];
-        EXPECT_EQ(lines[1],
-                  "you need to have a valid discord API key for the bot to run, and the Message Content intent enabled");
-        EXPECT_FALSE(waited);
-        expect_no_token_anywhere();
-    }
-}
-
 TEST_F(start_up_test, the_guard_reports_what_escapes_and_gives_the_error_code) {
     EXPECT_EQ(source::error_guard::run_guarded("worker", [] { return 0; }), 0);
     EXPECT_EQ(source::error_guard::run_guarded("worker", []() -> int { throw std::logic_error("bad state"); }), 1);

@@ -78,8 +78,10 @@ public:
                           std::function<void(const reply&, const std::vector<message_info>&)> done);
     void delete_message(snowflake channel_id, snowflake message_id, reply_handler done = {});
     void bulk_delete_messages(snowflake channel_id, const std::vector<snowflake>& ids, reply_handler done = {});
-    // Deletes the channel's most recent messages (up to limit, 100 at most), whoever posted them.
-    void purge_channel(snowflake channel_id, std::function<void(const purge_result&)> done = {}, int limit = 100);
+    // Deletes the channel's most recent messages (up to limit, 100 at most): whoever posted
+    // them, or with `author` only that account's among them.
+    void purge_channel(snowflake channel_id, std::function<void(const purge_result&)> done = {}, int limit = 100,
+                       std::optional<snowflake> author = std::nullopt);
 
     // Event loop. schedule() may be called from any thread; the call runs on the loop.
     void schedule(std::function<void()> call);

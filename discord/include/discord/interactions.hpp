@@ -104,15 +104,19 @@ private:
     std::shared_ptr<bool> answered_ = std::make_shared<bool>(false);
 };
 
-// Component id -> handler. A menu stops answering once its timeout passes without a use.
+// Component id -> handler. A menu stops answering once its timeout passes without a use. The
+// menus of one view (one message) count their timeouts together: a use of one restarts all.
 class select_menu_registry {
 public:
     explicit select_menu_registry(std::shared_ptr<timer_service> timers);
 
-    // The new menu's component id, unique across runs of the program.
-    std::string add(interaction_handler handler, double timeout);
+    // A view for the menus of one message.
+    std::uint64_t new_view() { return ++view_counter_; }
+    // The new menu's component id, unique across runs of the program; view 0: a menu alone.
+    std::string add(interaction_handler handler, double timeout, std::uint64_t view = 0);
     void remove(const std::string& id);
-    // Calls the menu's handler and restarts its timeout; false for an unknown or expired id.
+    // Calls the menu's handler and restarts its timeout and those of its view's other menus;
+    // false for an unknown or expired id.
     bool dispatch(interaction& event);
     bool contains(const std::string& id) const { return menus_.count(id) != 0; }
     std::size_t size() const { return menus_.size(); }
@@ -122,12 +126,14 @@ private:
         interaction_handler handler;
         double timeout;
         timer_id expiry;
+        std::uint64_t view = 0;
     };
     void arm(const std::string& id, entry& menu);
 
     timer_set timers_;
     std::string run_tag_;
     std::uint64_t counter_ = 0;
+    std::uint64_t view_counter_ = 0;
     std::map<std::string, entry> menus_;
 };
 

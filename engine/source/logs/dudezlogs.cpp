@@ -113,7 +113,7 @@ logger_tree& tree() {
 struct configuration {
     std::mutex lock;
     bool loaded = false;
-    std::shared_ptr<handler> file;
+    std::shared_ptr<file_handler> file;
     std::shared_ptr<handler> screenshots;
 };
 
@@ -225,6 +225,12 @@ file_handler::file_handler(const std::filesystem::path& path)
     if (!file_) throw std::runtime_error("cannot open " + path.string() + " for appending");
 }
 
+void file_handler::empty_file() {
+    std::lock_guard lock(handler_lock());
+    std::ofstream out(path_, std::ios::binary | std::ios::trunc);
+    if (!out) throw std::runtime_error("cannot open " + path_.string() + " for writing");
+}
+
 void file_handler::emit(const log_record& record) {
     const std::string text = format_record(record);
     file_.write(text.data(), static_cast<std::streamsize>(text.size()));
@@ -296,7 +302,8 @@ const logger_handle logger = make_dudez();
 
 // --- set-up ---
 
-void empty_log_file() {
+namespace {
+void truncate_log_file() {
     const std::filesystem::path file(LOG_FILE);
     std::error_code ec;
     if (!std::filesystem::is_directory(file.parent_path(), ec)) {
@@ -306,12 +313,23 @@ void empty_log_file() {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     if (!out) throw std::runtime_error("cannot open " + file.string() + " for writing");
 }
+}  // namespace
+
+void empty_log_file() {
+    auto& state = installed();
+    std::lock_guard lock(state.lock);
+    if (state.file) {
+        state.file->empty_file();
+    } else {
+        truncate_log_file();
+    }
+}
 
 void load() {
     auto& state = installed();
     std::lock_guard lock(state.lock);
     if (state.loaded) return;
-    empty_log_file();
+    truncate_log_file();
     auto file = std::make_shared<file_handler>(LOG_FILE);
     auto screenshots = std::make_shared<ErrorScreenshotHandler>();
     get_logger("").add_handler(file);

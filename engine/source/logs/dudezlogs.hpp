@@ -82,6 +82,9 @@ private:
 class file_handler final : public handler {
 public:
     explicit file_handler(const std::filesystem::path& path);  // throws when it cannot be opened
+    // Empties the file under the handler's lock, so no record is cut in two; throws when the
+    // file cannot be emptied.
+    void empty_file();
 
 protected:
     void emit(const log_record& record) override;
@@ -190,7 +193,8 @@ inline constexpr const char* LOG_FILE = "source/logs/logs.txt";
 // and is not created), gives the root the file handler and "Dudez" its screenshot handler.
 // Throws when the file cannot be emptied; nothing is configured then.
 void load();
-// Empties the log file; the records that follow start at its beginning.
+// Empties the log file, between two records once the file handler is installed; the records
+// that follow start at its beginning. Throws when the file cannot be emptied.
 void empty_log_file();
 // Back to the state before load(): no file handler, no screenshot handler. For tests.
 void restore_initial_configuration();

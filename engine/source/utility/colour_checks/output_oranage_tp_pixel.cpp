@@ -8,10 +8,8 @@
 #include "source/utility/vision_seams.hpp"
 
 namespace source::utility::colour_checks::output_oranage_tp_pixel {
-namespace {
 
-// "[ 12 230  75]": each value right-aligned to the widest, one blank between.
-std::string bracketed(const std::array<std::uint8_t, 3>& values) {
+std::string triple_text(const std::array<std::uint8_t, 3>& values) {
     std::size_t width = 0;
     for (const auto v : values) width = std::max(width, std::to_string(v).size());
     std::string out = "[";
@@ -22,8 +20,6 @@ std::string bracketed(const std::array<std::uint8_t, 3>& values) {
     }
     return out + "]";
 }
-
-}  // namespace
 
 std::array<std::uint8_t, 3> get_orange_pixel() {
     namespace seams = source::utility::vision_seams;
@@ -37,7 +33,7 @@ std::array<std::uint8_t, 3> get_orange_pixel() {
     cv::cvtColor(shot, hsv, cv::COLOR_BGR2HSV);
     const auto pixel = hsv.at<cv::Vec3b>(0, 0);
     const std::array<std::uint8_t, 3> values{pixel[0], pixel[1], pixel[2]};
-    seams::print_line(bracketed(values) + " -> these colours should be put into xxxxxx location in xxxx file");
+    seams::print_line(triple_text(values) + " -> these colours should be put into xxxxxx location in xxxx file");
     return values;
 }
 
