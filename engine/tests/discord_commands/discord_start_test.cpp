@@ -2,6 +2,7 @@
 
 #include "discord_test_support.hpp"
 #include "source/discord_start.hpp"
+#include "source/join_sim/join_sim.hpp"
 #include "source/start_up.hpp"
 
 namespace engine_test {
@@ -9,14 +10,19 @@ namespace {
 
 namespace discord_start = source::discord_start;
 
-const std::vector<std::string> GROUP_LINES{"commands", "dedi_commands", "dudez_commands", "pego_commands"};
+// The group names, with the rejoin package's own window measure while "commands" loads.
+const std::vector<std::string> GROUP_LINES{"commands", "دقة نافذة اللعبة: 2560x1440", "dedi_commands", "dudez_commands",
+                                           "pego_commands"};
 
 class discord_start_test : public discord_test {
 protected:
     void SetUp() override {
         discord_test::SetUp();
         write_file("json_files/console.json", R"([{"upper_bound": 50, "lower_bound": 40}])");
-        source::core_seams::set_wait_for_game_window([] {});
+        fs::create_directories("source/join_sim/source/logs");
+        source::join_sim::testing::reset();
+        // The rejoin package looks the game window up on its own when the commands load.
+        source::core_seams::set_wait_for_game_window([this] { desk->add_window({"ARK: Survival Ascended"}); });
         // The server of these tests announces one guild, whose channels follow the ready.
         server.ready_guilds = nlohmann::json::array({{{"id", "300"}, {"unavailable", true}}});
         server.on_payload = [this](fake::gateway_connection& from, const nlohmann::json& payload) {
@@ -90,13 +96,14 @@ TEST_F(discord_start_test, a_refused_token_gives_the_two_failure_lines_without_t
         discord_start::set_client_settings(client_settings());
         EXPECT_EQ(source::start_up::start(), 1);
         auto lines = stdout_lines();
-        ASSERT_EQ(lines.size(), 6u);
-        EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 4), GROUP_LINES);
-        EXPECT_TRUE(lines[4].starts_with("ERROR:")) << lines[4];
-        EXPECT_NE(lines[4].find("4004"), std::string::npos) << lines[4];
-        EXPECT_EQ(lines[5], discord_start::API_KEY_HINT);
+        ASSERT_EQ(lines.size(), 7u);
+        EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 5), GROUP_LINES);
+        EXPECT_TRUE(lines[5].starts_with("ERROR:")) << lines[5];
+        EXPECT_NE(lines[5].find("4004"), std::string::npos) << lines[5];
+        EXPECT_EQ(lines[6], discord_start::API_KEY_HINT);
         expect_no_token_anywhere();
         source::task_manager::testing::forget_start();
+        source::join_sim::testing::reset();
         logs::restore_initial_configuration();
     }
 }
@@ -104,8 +111,8 @@ TEST_F(discord_start_test, a_refused_token_gives_the_two_failure_lines_without_t
 TEST_F(discord_start_test, each_ready_publishes_the_commands_posts_the_notice_and_prints_the_line) {
     start_engine_client();
     const auto lines = stdout_lines();
-    ASSERT_GE(lines.size(), 4u);
-    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 4), GROUP_LINES);
+    ASSERT_GE(lines.size(), 5u);
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 5), GROUP_LINES);
     ASSERT_TRUE(fake::wait_until([&] { return logged_in_lines().size() == 1; }));
     EXPECT_EQ(logged_in_lines()[0], "logged in as dudez-bot");
     const auto published = server.requests_to("PUT", "/applications/999/commands");
