@@ -23,7 +23,8 @@ FramedDialog::FramedDialog(QWidget* parent, const QString& title)
 }
 
 void FramedDialog::open_framed() {
-    setFixedSize(layout() ? layout()->sizeHint() : sizeHint());  // not resizable
+    // Not resizable: a size set by the dialog stands, else its content's.
+    if (minimumSize() != maximumSize()) setFixedSize(layout() ? layout()->sizeHint() : sizeHint());
     enable_dark_titlebar(this);
     setWindowModality(Qt::ApplicationModal);
     show();
