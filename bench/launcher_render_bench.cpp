@@ -1,10 +1,13 @@
-// The launcher's background renders: the HUD frame after every settled resize (the main
-// window waits 90 ms after the last size change before it renders), and the data card once
-// per borderless window.
+// The launcher's renders: the HUD frame after every settled resize (the main window waits
+// 90 ms after the last size change before it renders), the data card once per borderless
+// window, and the capture dialog's view at the fit scale (0) and at 2.0.
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
+#include <QApplication>
+#include <QImage>
 
+#include "constants/palette.hpp"
+#include "dialogs/template_capture.hpp"
 #include "rendering/card.hpp"
 #include "rendering/hud.hpp"
 
@@ -22,11 +25,24 @@ void BM_render_ark_card(benchmark::State& state) {
 }
 BENCHMARK(BM_render_ark_card)->Unit(benchmark::kMillisecond);
 
+// The capture dialog draws its view anew on every zoom step and every pan motion.
+void BM_capture_render(benchmark::State& state) {
+    QImage shot(2560, 1440, QImage::Format_RGB32);
+    shot.fill(QColor(40, 90, 140));
+    launcher::dialogs::testing::set_screen_size(QSize(1920, 1080));
+    auto* dialog = new launcher::dialogs::TemplateCaptureDialog(nullptr, shot, nullptr);
+    if (state.range(0) == 2) dialog->view_scale = 2.0;
+    for (auto _ : state) dialog->_render();
+    delete dialog;
+}
+BENCHMARK(BM_capture_render)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
+    launcher::settle_theme("ark");
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -11,4 +11,10 @@ std::string rtl(std::string_view text) {
 
 QString rtl(const QString& text) { return QChar(0x202B) + text + QChar(0x202C); }
 
+// The mark after the isolate's start gives its numbers a strong left-to-right neighbour:
+// Qt 6.4 orders "1920×1080" in an isolate alone by the Arabic around it.
+QString ltr_run(const QString& text) { return QString(QChar(0x2066)) + QChar(0x200E) + text + QChar(0x2069); }
+
+QString name_run(const QString& text) { return QChar(0x2068) + text + QChar(0x2069); }
+
 }  // namespace launcher

@@ -13,4 +13,11 @@ inline std::string rtl(const char* text) { return rtl(std::string_view(text)); }
 inline std::string rtl(const std::string& text) { return rtl(std::string_view(text)); }
 QString rtl(const QString& text);
 
+// A left-to-right run inside Arabic text (a path, a number with its unit, an id, a key
+// combination, a Latin name) kept in its own order: isolated left to right (U+2066 ... U+2069).
+// For display only: entries, results and mirrored files keep the plain text.
+QString ltr_run(const QString& text);
+// A name that may be of either script, isolated by its own first strong letter (U+2068 ... U+2069).
+QString name_run(const QString& text);
+
 }  // namespace launcher

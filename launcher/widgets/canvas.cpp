@@ -44,6 +44,7 @@ const canvas_item& Canvas::item(int id) const {
 canvas_item& Canvas::edit(int id) {
     const auto found = items_.find(id);
     if (found == items_.end()) throw std::out_of_range("no canvas item " + std::to_string(id));
+    ++updates_;
     update();
     return found->second;
 }
@@ -83,7 +84,7 @@ void Canvas::paintEvent(QPaintEvent*) {
             }
             case item_kind::line: {
                 if (item.points.size() < 2 || item.fill.empty()) break;
-                painter.setPen(QPen(colour(item.fill), item.width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+                painter.setPen(QPen(colour(item.fill), item.width, Qt::SolidLine, item.cap, Qt::RoundJoin));
                 painter.setBrush(Qt::NoBrush);
                 painter.drawPolyline(item.points.data(), static_cast<int>(item.points.size()));
                 break;

@@ -32,6 +32,7 @@ struct canvas_item {
     std::string fill;             // empty: not filled
     std::string outline;          // empty: no outline
     double width = 1.0;           // outline or line width
+    Qt::PenCapStyle cap = Qt::RoundCap;  // line ends
     QString text;
     QFont font;
     QImage image;
@@ -52,6 +53,7 @@ public:
     bool has_item(int id) const { return items_.count(id) != 0; }
     const canvas_item& item(int id) const;
     canvas_item& edit(int id);  // repaints
+    int item_updates() const { return updates_; }  // how many edits so far
     void erase(int id);
     std::vector<int> item_ids() const;
 
@@ -68,6 +70,7 @@ private:
     std::string bg_;
     std::map<int, canvas_item> items_;
     int next_id_ = 1;
+    int updates_ = 0;
 };
 
 }  // namespace launcher::widgets

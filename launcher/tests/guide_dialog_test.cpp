@@ -1,0 +1,78 @@
+// The step-by-step guide: fixed size, scrolling inside, closed by its button or Escape.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
+#include <QtTest/QTest>
+
+#include "dialogs/guide_dialog.hpp"
+#include "utilities/text_direction.hpp"
+#include "platform/fake.hpp"
+#include "widget_fixture.hpp"
+#include "widgets/scrollbar.hpp"
+
+namespace {
+
+using namespace launcher::dialogs;
+
+class GuideDialogTest : public launcher_test::widget_test {
+protected:
+    void SetUp() override {
+        widget_test::SetUp();
+        platform::fake::install();
+        parent->show();
+    }
+    static void deliver_deletions() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+    static std::vector<std::pair<QString, QString>> steps(int n) {
+        std::vector<std::pair<QString, QString>> out;
+        for (int i = 1; i <= n; ++i)
+            out.emplace_back(QStringLiteral("افتح بوابة المطورين"),
+                             QStringLiteral("اذهب إلى ") + launcher::ltr_run("discord.com/developers") +
+                                 QStringLiteral(" واضغط على زر إنشاء تطبيق جديد ثم اختر اسماً للبوت واحفظ التغييرات."));
+        return out;
+    }
+};
+
+TEST_F(GuideDialogTest, NoStepsStill560Square) {
+    QPointer<GuideDialog> dialog = new GuideDialog(parent.get(), "دليل", "🔗 دليل ديسكورد", {});
+    EXPECT_EQ(dialog->size(), QSize(560, 560));
+    EXPECT_TRUE(dialog->isModal());
+    EXPECT_FALSE(dialog->scrollbar->thumb);
+    shot(dialog, "guide_empty");
+    QTest::mousePress(dialog->close_button, Qt::LeftButton, {}, QPoint(10, 10));
+    deliver_deletions();
+    EXPECT_TRUE(dialog.isNull());
+}
+
+TEST_F(GuideDialogTest, TwelveStepsScrollInside) {
+    QPointer<GuideDialog> dialog = new GuideDialog(parent.get(), "دليل", "🔗 دليل ديسكورد", steps(12));
+    QApplication::processEvents();
+    EXPECT_EQ(dialog->size(), QSize(560, 560));
+    QScrollBar* view = dialog->canvas->verticalScrollBar();
+    ASSERT_GT(view->maximum(), 0);
+    EXPECT_TRUE(dialog->scrollbar->thumb);
+    shot(dialog, "guide_12_steps");
+    QLabel* some_title = dialog->wrap->findChildren<QLabel*>().front();
+    QWheelEvent wheel(QPointF(2, 2), some_title->mapToGlobal(QPointF(2, 2)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(some_title, &wheel);
+    EXPECT_GT(view->value(), 0);
+    EXPECT_GT(dialog->scrollbar->_lo, 0.0);
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    deliver_deletions();
+    EXPECT_TRUE(dialog.isNull());
+}
+
+TEST_F(GuideDialogTest, TwoDigitBadges) {
+    QPointer<GuideDialog> dialog = new GuideDialog(parent.get(), "دليل", "دليل", steps(10));
+    const auto badges = dialog->wrap->findChildren<launcher::widgets::Canvas*>();
+    ASSERT_EQ(badges.size(), 10u);
+    const auto& last = badges.back()->item(badges.back()->item_ids().back());
+    EXPECT_EQ(last.text, "10");
+    EXPECT_EQ(badges.back()->size(), QSize(22, 22));
+    delete dialog;
+}
+
+}  // namespace
