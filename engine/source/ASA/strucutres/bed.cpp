@@ -4,6 +4,7 @@
 
 #include "platform/clock.hpp"
 #include "source/ASA/player/player_inventory.hpp"
+#include "source/ASA/strucutres/back_button.hpp"
 #include "source/ASA/player/player_state.hpp"
 #include "source/ASA/player/tribelog.hpp"
 #include "source/dudez_bot/render.hpp"
@@ -66,24 +67,7 @@ bool spawn_at_selected(std::source_location where) {
 bool is_open() { return template_::check_template("beds_title", 0.7); }
 bool is_dead() { return template_::check_template("death_regions", 0.7); }
 
-void close(int attempts) {
-    int count = 0;
-    while (is_open()) {
-        if (count >= attempts) {  // only with a limit of 0: no click at all
-            logger.error("unable to close the bed after " + std::to_string(attempts) + " attempts");
-            return;
-        }
-        ++count;
-        logger.debug("trying to close the bed " + std::to_string(count) + " / " + std::to_string(attempts));
-        click_point("back_button_tp_x", "back_button_tp_y");
-        pause(0.2);
-        if (count >= attempts) {
-            // A last click that closed the screen is no failure.
-            if (is_open()) logger.error("unable to close the bed after " + std::to_string(attempts) + " attempts");
-            return;
-        }
-    }
-}
+void close(int attempts) { back_button::close("bed", is_open, attempts, std::source_location::current()); }
 
 void _select_bed_by_search(const std::string& bed_name) {
     const char* field_x = is_dead() ? "search_bar_bed_dead_x" : "search_bar_bed_alive_x";

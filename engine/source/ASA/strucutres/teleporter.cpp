@@ -8,6 +8,7 @@
 #include "platform/clock.hpp"
 #include "source/ASA/player/player_state.hpp"
 #include "source/ASA/player/tribelog.hpp"
+#include "source/ASA/strucutres/back_button.hpp"
 #include "source/ASA/strucutres/bed.hpp"
 #include "source/logs/dudezlogs.hpp"
 #include "source/settings.hpp"
@@ -109,24 +110,7 @@ void open(int attempts) {
     }
 }
 
-void close(int attempts) {
-    int count = 0;
-    while (is_open()) {
-        if (count >= attempts) {  // only with a limit of 0: no click at all
-            logger.error("unable to close the teleporter after " + std::to_string(attempts) + " attempts");
-            return;
-        }
-        ++count;
-        logger.debug("trying to close the teleporter " + std::to_string(count) + " / " + std::to_string(attempts));
-        click_point("back_button_tp_x", "back_button_tp_y");
-        pause(0.2);
-        if (count >= attempts) {
-            // A last click that closed the screen is no failure.
-            if (is_open()) logger.error("unable to close the teleporter after " + std::to_string(attempts) + " attempts");
-            return;
-        }
-    }
-}
+void close(int attempts) { back_button::close("teleporter", is_open, attempts, std::source_location::current()); }
 
 namespace route {
 
