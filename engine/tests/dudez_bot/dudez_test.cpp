@@ -1,6 +1,7 @@
 #include "source/dudez_bot/dudez.hpp"
 
 #include "source/dudez_bot/profile_files.hpp"
+#include "source/utility/screen.hpp"
 #include "visit_services.hpp"
 
 namespace visit_test {
@@ -307,6 +308,42 @@ TEST_F(YTrapBot, RoomRoutine) {
     EXPECT_EQ(last, (std::vector<std::string>{"turn_right 90", "sleep 0.4", "inventory.open", "search_in_inventory y",
                                               "transfer_all_inventory", "transfer_all_inventory", "inventory.close",
                                               "sleep 0.4", "turn_down 80", "sleep 0.4"}));
+}
+
+}  // namespace
+}  // namespace visit_test
+
+namespace visit_test {
+namespace {
+
+class DropPoint : public DropOff {
+protected:
+    void TearDown() override {
+        source::utility::screen::testing::reset();
+        DropOff::TearDown();
+    }
+};
+
+// The click-point table scaled to the screen, the offsets added unscaled.
+TEST_F(DropPoint, ScaledClickPointsPlusFixedOffsets) {
+    auto services = scripted();
+    services.get_pixel_loc = {};  // the real table
+    visit_seams::install(services);
+    struct row {
+        int width, height;
+        std::string point;
+    };
+    for (const row& r : {row{2560, 1440, "280 385"}, row{1920, 1080, "222 306"}}) {
+        SCOPED_TRACE(r.point);
+        journal.clear();
+        source::utility::screen::testing::set_geometry(r.width, r.height);
+        smooth();
+        answer("await slot_capped", true);
+        answer("await snow_owl_pellet", true);
+        dudez::drop_off(station("dudez 1", 30, "right"));
+        EXPECT_EQ(count("click " + r.point), 1);
+        EXPECT_EQ(count("move " + r.point), 8);
+    }
 }
 
 }  // namespace
