@@ -54,6 +54,12 @@ TEST_F(PegoInTheGame, PostedKeysAndClicks) {
               (std::vector<std::string>{"AccessInventory", "click 610 270", "click 1935 270", move_to(2400, 90),
                                         "click 2400 90"}));
     EXPECT_FALSE(game.is_shown("inventory"));
+    // looked up 15 degrees first, and left there
+    const auto turns = desk->events_of(platform::fake::event_kind::send_input);
+    ASSERT_EQ(turns.size(), 1u);
+    EXPECT_EQ(turns[0].dx, 0);
+    EXPECT_LT(turns[0].dy, 0);
+    EXPECT_DOUBLE_EQ(source::utility::utils::current_pitch, 15);
     EXPECT_TRUE(messages(logs::ERROR_LEVEL).empty());
     EXPECT_DOUBLE_EQ(sleeps().back(), 0.1);
 }
