@@ -144,12 +144,11 @@ void harvest_group(const json& targets, bool anchor) {
 }
 
 void harvest_trap_station(const json& trap_entry) {
-    for (const char* key : {"crop_right", "crop_front", "crop_left"}) {
-        const auto it = trap_entry.is_object() ? trap_entry.find(key) : trap_entry.end();
-        if (!trap_entry.is_object() || it == trap_entry.end()) {
-            throw std::invalid_argument("the Y-trap station record has no \"" + std::string(key) + "\"");
+    for (const std::string key : {"crop_right", "crop_front", "crop_left"}) {
+        if (!trap_entry.is_object() || !trap_entry.contains(key)) {
+            throw std::invalid_argument("the Y-trap station record has no \"" + key + "\"");
         }
-        harvest_group(*it, std::string(key) == "crop_right");
+        harvest_group(trap_entry.at(key), key == "crop_right");  // the later groups go on from its facing
     }
     call().press_key(call().get_input_settings("Run"));  // stands a crouched character up
     wait(0.2);
