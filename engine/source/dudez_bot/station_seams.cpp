@@ -8,7 +8,11 @@
 #include "source/ASA/player/tribelog.hpp"
 #include "source/ASA/strucutres/bed.hpp"
 #include "source/ASA/strucutres/teleporter.hpp"
+#include "source/dudez_bot/dudez.hpp"
+#include "source/dudez_bot/iguanadon.hpp"
+#include "source/dudez_bot/pego.hpp"
 #include "source/dudez_bot/render.hpp"
+#include "source/dudez_bot/y_trap.hpp"
 #include "source/logs/dudezlogs.hpp"
 
 namespace source::dudez_bot::station_seams {
@@ -40,14 +44,14 @@ services defaults() {
     s.tribelog_open = [] { ASA::player::tribelog::open(); };
     s.console_write = [](const std::string& command) { (void)ASA::player::console::console_write(command); };
 
-    s.pego_pickup = [](const record&) { not_built("pego.pego_pickup"); };
-    s.collection = [](const record&) { not_built("dudez.collection"); };
-    s.drop_off = [](const record&) { not_built("dudez.drop_off"); };
-    s.drop_off_nocrop = [](const record&) { not_built("dudez.drop_off_nocrop"); };
-    s.y_trap_harvest = [] { not_built("dudez.y_trap_harvest"); };
-    s.berry_station = [] { not_built("iguanadon.berry_station"); };
-    s.iguanadon = [](const record&) { not_built("iguanadon.iguanadon"); };
-    s.y_trap_execute_all = [] { not_built("y_trap.execute_all"); };
+    s.pego_pickup = [](const record& station) { pego::pego_pickup(station); };
+    s.collection = [](const record& station) { dudez::collection(station); };
+    s.drop_off = [](const record& station) { dudez::drop_off(station); };
+    s.drop_off_nocrop = [](const record& station) { dudez::drop_off_nocrop(station); };
+    s.y_trap_harvest = [] { dudez::y_trap_harvest(); };
+    s.berry_station = [] { iguanadon::berry_station(); };
+    s.iguanadon = [](const record& station) { iguanadon::iguanadon(station); };
+    s.y_trap_execute_all = [] { y_trap::execute_all(); };
     s.deposit_all = [](const record&) { not_built("deposit.deposit_all"); };
     s.dedi_deposit = [](std::int64_t) { not_built("deposit.dedi_deposit"); };
     s.megalabs_needed = [] {

@@ -1,7 +1,7 @@
 #pragma once
 // What the station tasks call. Travel, the state check, the tek pod, the player's inventory,
-// the tribe log and the console are built: their defaults here are the real operations. The
-// station routines, the deposit run and the industry trip are not built yet: until each is,
+// the tribe log, the console and the station visits are built: their defaults here are the real
+// operations. The deposit run and the industry trip are not built yet: until each is,
 // its default logs one WARNING naming itself as not built yet and does nothing, and
 // megalabs_needed answers false. Tests install recording fakes.
 #include <cstdint>
@@ -31,7 +31,6 @@ struct services {
     std::function<void()> inventory_close;
     std::function<void()> tribelog_open;
     std::function<void(const std::string& command)> console_write;
-    // not built yet
     std::function<void(const record&)> pego_pickup;
     std::function<void(const record&)> collection;
     std::function<void(const record&)> drop_off;
@@ -40,6 +39,7 @@ struct services {
     std::function<void()> berry_station;
     std::function<void(const record&)> iguanadon;
     std::function<void()> y_trap_execute_all;
+    // not built yet
     std::function<void(const record&)> deposit_all;
     std::function<void(std::int64_t height)> dedi_deposit;
     std::function<bool()> megalabs_needed;

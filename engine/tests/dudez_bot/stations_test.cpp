@@ -372,22 +372,14 @@ TEST_F(StationTasks, TheNotBuiltRoutinesSaySo) {
     const auto& s = station_seams::current();
     record r;
     r.name = "x";
-    s.pego_pickup(r);
-    s.collection(r);
-    s.drop_off(r);
-    s.drop_off_nocrop(r);
-    s.y_trap_harvest();
-    s.berry_station();
-    s.iguanadon(r);
-    s.y_trap_execute_all();
     s.deposit_all(r);
     s.dedi_deposit(3);
     EXPECT_FALSE(s.megalabs_needed());
     s.craft_and_deposit();
     const auto warnings = messages(logs::WARNING_LEVEL);
-    ASSERT_EQ(warnings.size(), 12u);
+    ASSERT_EQ(warnings.size(), 4u);
     for (const auto& w : warnings) EXPECT_NE(w.find("not built yet"), std::string::npos) << w;
-    EXPECT_EQ(warnings[0], "pego.pego_pickup is not built yet: nothing was done");
+    EXPECT_EQ(warnings[0], "deposit.deposit_all is not built yet: nothing was done");
     EXPECT_TRUE(desk->events().empty());
 }
 
