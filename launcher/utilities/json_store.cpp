@@ -1,3 +1,4 @@
+#include "common/truth.hpp"
 #include "utilities/json_store.hpp"
 
 #include <algorithm>
@@ -41,19 +42,7 @@ void save_json(const std::filesystem::path& path, const common::json& data) {
     }
 }
 
-bool truthy(const json& value) {
-    switch (value.type()) {
-        case json::value_t::null: return false;
-        case json::value_t::boolean: return value.get<bool>();
-        case json::value_t::number_integer: return value.get<std::int64_t>() != 0;
-        case json::value_t::number_unsigned: return value.get<std::uint64_t>() != 0;
-        case json::value_t::number_float: return value.get<double>() != 0.0;
-        case json::value_t::string: return !value.get_ref<const std::string&>().empty();
-        case json::value_t::array:
-        case json::value_t::object: return !value.empty();
-        default: return true;
-    }
-}
+bool truthy(const json& value) { return common::truthy(value); }
 
 std::string profile_path(std::string_view base_name) {
     if (base_name.empty() || base_name.find_first_of("/\\:") != std::string_view::npos || base_name == "." ||

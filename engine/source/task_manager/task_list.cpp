@@ -6,6 +6,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "common/truth.hpp"
 #include "platform/clock.hpp"
 #include "source/console_output.hpp"
 #include "source/core_seams.hpp"
@@ -25,20 +26,6 @@ std::mutex start_claim_lock;
 bool start_claimed = false;
 std::atomic<bool> scheduler_started{false};
 std::atomic<task_scheduler*> scheduler_instance{nullptr};
-
-// The truth value a script would give the document: null, false, 0, "" and empty lists and
-// objects hold nothing.
-bool holds_something(const json& value) {
-    switch (value.type()) {
-        case json::value_t::null: return false;
-        case json::value_t::boolean: return value.get<bool>();
-        case json::value_t::number_integer:
-        case json::value_t::number_unsigned:
-        case json::value_t::number_float: return value.get<double>() != 0;
-        case json::value_t::string: return !value.get_ref<const std::string&>().empty();
-        default: return !value.empty();
-    }
-}
 
 // One record of a station list file, named in every error and warning about it.
 class station_record {
@@ -88,7 +75,7 @@ std::vector<station_record> records_of(const json& document, const std::string& 
         for (std::size_t i = 0; i < document.size(); ++i) records.emplace_back(document[i], file, i);
         return records;
     }
-    if (holds_something(document)) throw std::runtime_error(file + " must hold a list of records");
+    if (common::truthy(document)) throw std::runtime_error(file + " must hold a list of records");
     return records;
 }
 
@@ -202,7 +189,7 @@ void add_dudez_tasks(std::vector<task_ref>& tasks, const settings::record& s) {
 
 void check_y_trap_stations(const settings::record& s) {
     if (!s.y_trap_enabled) return;
-    if (!holds_something(load_resolution_data(settings::profile_path("y_trap_stations")))) {
+    if (!common::truthy(load_resolution_data(settings::profile_path("y_trap_stations")))) {
         logs::logger.warning(
             "y_trap_enabled is on but no Y-TRAP stations are configured - the berry-refill step will do nothing this "
             "round");

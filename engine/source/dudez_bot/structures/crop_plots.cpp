@@ -1,5 +1,7 @@
 #include "source/dudez_bot/structures/crop_plots.hpp"
 
+#include "common/truth.hpp"
+
 #include <array>
 #include <cmath>
 #include <stdexcept>
@@ -24,19 +26,6 @@ int streak = 0;
 // Stack pitches relative to a level view: the start, then plots 1 to 8.
 constexpr std::array<double, 9> pitch_locations{0, -25, -12, -4, 4, -5.5, 1, 9, 17};
 
-// The truth a script gives a value: null, false, 0, "" and empty lists and objects are false.
-bool truth(const json& value) {
-    switch (value.type()) {
-        case json::value_t::null: return false;
-        case json::value_t::boolean: return value.get<bool>();
-        case json::value_t::number_integer:
-        case json::value_t::number_unsigned:
-        case json::value_t::number_float: return value.get<double>() != 0;
-        case json::value_t::string: return !value.get_ref<const std::string&>().empty();
-        default: return !value.empty();
-    }
-}
-
 struct row {
     double yaw;
     double pitch;
@@ -56,7 +45,7 @@ row row_of(const json& value, std::size_t index) {
         throw std::invalid_argument("crop plot row " + std::to_string(index) + ": " + value.dump() +
                                     " is not [yaw, pitch, crouched]");
     }
-    return {angle(value[0], index), angle(value[1], index), truth(value[2])};
+    return {angle(value[0], index), angle(value[1], index), common::truthy(value[2])};
 }
 
 void anchor_at(const row& target) {
