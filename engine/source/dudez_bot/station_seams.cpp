@@ -8,6 +8,7 @@
 #include "source/ASA/player/tribelog.hpp"
 #include "source/ASA/strucutres/bed.hpp"
 #include "source/ASA/strucutres/teleporter.hpp"
+#include "source/dudez_bot/polymer.hpp"
 #include "source/dudez_bot/render.hpp"
 #include "source/logs/dudezlogs.hpp"
 
@@ -50,11 +51,8 @@ services defaults() {
     s.y_trap_execute_all = [] { not_built("y_trap.execute_all"); };
     s.deposit_all = [](const record&) { not_built("deposit.deposit_all"); };
     s.dedi_deposit = [](std::int64_t) { not_built("deposit.dedi_deposit"); };
-    s.megalabs_needed = [] {
-        not_built("polymer.megalabs_needed (it answers no)");
-        return false;
-    };
-    s.craft_and_deposit = [] { not_built("polymer.craft_and_deposit"); };
+    s.megalabs_needed = [] { return polymer::megalabs_needed(); };
+    s.craft_and_deposit = [] { polymer::craft_and_deposit(); };
     return s;
 }
 
