@@ -311,6 +311,18 @@ TEST_F(Trip, AnErrorEndsTheTrip) {
     EXPECT_FALSE(has("teleport replicator"));
 }
 
+TEST_F(Trip, TheReEntryGuardsErrorPassesThrough) {
+    open_plan = {0};
+    use_settings({{"polymer_enabled", true}, {"industry_cement_enabled", false}});
+    auto s = doubles();
+    s.force_recovery = [](const std::string&) {
+        throw source::ASA::player::player_state::recovery_depth_error("too deep");
+    };
+    industry_seams::install(s);
+    EXPECT_THROW(polymer::craft_and_deposit(), source::ASA::player::player_state::recovery_depth_error);
+    EXPECT_FALSE(has("search polymer"));
+}
+
 TEST_F(Trip, TheStationTaskCallsTheTrip) {
     source::dudez_bot::station_seams::restore_defaults();
     use_settings({{"industry_element_shard_enabled", true}});
