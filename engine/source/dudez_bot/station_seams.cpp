@@ -11,6 +11,7 @@
 #include "source/dudez_bot/dudez.hpp"
 #include "source/dudez_bot/iguanadon.hpp"
 #include "source/dudez_bot/pego.hpp"
+#include "source/dudez_bot/polymer.hpp"
 #include "source/dudez_bot/render.hpp"
 #include "source/dudez_bot/y_trap.hpp"
 #include "source/logs/dudezlogs.hpp"
@@ -54,11 +55,8 @@ services defaults() {
     s.y_trap_execute_all = [] { y_trap::execute_all(); };
     s.deposit_all = [](const record&) { not_built("deposit.deposit_all"); };
     s.dedi_deposit = [](std::int64_t) { not_built("deposit.dedi_deposit"); };
-    s.megalabs_needed = [] {
-        not_built("polymer.megalabs_needed (it answers no)");
-        return false;
-    };
-    s.craft_and_deposit = [] { not_built("polymer.craft_and_deposit"); };
+    s.megalabs_needed = [] { return polymer::megalabs_needed(); };
+    s.craft_and_deposit = [] { polymer::craft_and_deposit(); };
     return s;
 }
 

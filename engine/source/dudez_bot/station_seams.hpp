@@ -1,9 +1,9 @@
 #pragma once
 // What the station tasks call. Travel, the state check, the tek pod, the player's inventory,
-// the tribe log, the console and the station visits are built: their defaults here are the real
-// operations. The deposit run and the industry trip are not built yet: until each is,
-// its default logs one WARNING naming itself as not built yet and does nothing, and
-// megalabs_needed answers false. Tests install recording fakes.
+// the tribe log, the console, the station visits and the industry trip are built: their
+// defaults here are the real operations. The deposit run is not built yet: until it is, its
+// defaults log one WARNING naming themselves as not built yet and do nothing. Tests install
+// recording fakes.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -42,6 +42,7 @@ struct services {
     // not built yet
     std::function<void(const record&)> deposit_all;
     std::function<void(std::int64_t height)> dedi_deposit;
+    // built: the industry trip
     std::function<bool()> megalabs_needed;
     std::function<void()> craft_and_deposit;
 };

@@ -374,10 +374,8 @@ TEST_F(StationTasks, TheNotBuiltRoutinesSaySo) {
     r.name = "x";
     s.deposit_all(r);
     s.dedi_deposit(3);
-    EXPECT_FALSE(s.megalabs_needed());
-    s.craft_and_deposit();
     const auto warnings = messages(logs::WARNING_LEVEL);
-    ASSERT_EQ(warnings.size(), 4u);
+    ASSERT_EQ(warnings.size(), 2u);
     for (const auto& w : warnings) EXPECT_NE(w.find("not built yet"), std::string::npos) << w;
     EXPECT_EQ(warnings[0], "deposit.deposit_all is not built yet: nothing was done");
     EXPECT_TRUE(desk->events().empty());
