@@ -8,6 +8,7 @@
 #include "source/ASA/player/tribelog.hpp"
 #include "source/ASA/strucutres/bed.hpp"
 #include "source/ASA/strucutres/teleporter.hpp"
+#include "source/dudez_bot/deposit.hpp"
 #include "source/dudez_bot/render.hpp"
 #include "source/logs/dudezlogs.hpp"
 
@@ -48,8 +49,11 @@ services defaults() {
     s.berry_station = [] { not_built("iguanadon.berry_station"); };
     s.iguanadon = [](const record&) { not_built("iguanadon.iguanadon"); };
     s.y_trap_execute_all = [] { not_built("y_trap.execute_all"); };
-    s.deposit_all = [](const record&) { not_built("deposit.deposit_all"); };
-    s.dedi_deposit = [](std::int64_t) { not_built("deposit.dedi_deposit"); };
+    s.deposit_all = [](const record& drop_off) {
+        auto station = drop_off;  // the run writes each vault's side into its own copy
+        deposit::deposit_all(station);
+    };
+    s.dedi_deposit = [](std::int64_t height) { deposit::dedi_deposit(height); };
     s.megalabs_needed = [] {
         not_built("polymer.megalabs_needed (it answers no)");
         return false;

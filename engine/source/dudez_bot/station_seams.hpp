@@ -1,7 +1,7 @@
 #pragma once
 // What the station tasks call. Travel, the state check, the tek pod, the player's inventory,
-// the tribe log and the console are built: their defaults here are the real operations. The
-// station routines, the deposit run and the industry trip are not built yet: until each is,
+// the tribe log, the console and the deposit run are built: their defaults here are the real
+// operations. The station routines and the industry trip are not built yet: until each is,
 // its default logs one WARNING naming itself as not built yet and does nothing, and
 // megalabs_needed answers false. Tests install recording fakes.
 #include <cstdint>
@@ -40,8 +40,8 @@ struct services {
     std::function<void()> berry_station;
     std::function<void(const record&)> iguanadon;
     std::function<void()> y_trap_execute_all;
-    std::function<void(const record&)> deposit_all;
-    std::function<void(std::int64_t height)> dedi_deposit;
+    std::function<void(const record&)> deposit_all;            // built: the deposit run
+    std::function<void(std::int64_t height)> dedi_deposit;  // built: the fixed dedi macro
     std::function<bool()> megalabs_needed;
     std::function<void()> craft_and_deposit;
 };

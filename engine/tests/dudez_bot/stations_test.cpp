@@ -380,12 +380,10 @@ TEST_F(StationTasks, TheNotBuiltRoutinesSaySo) {
     s.berry_station();
     s.iguanadon(r);
     s.y_trap_execute_all();
-    s.deposit_all(r);
-    s.dedi_deposit(3);
     EXPECT_FALSE(s.megalabs_needed());
     s.craft_and_deposit();
     const auto warnings = messages(logs::WARNING_LEVEL);
-    ASSERT_EQ(warnings.size(), 12u);
+    ASSERT_EQ(warnings.size(), 10u);
     for (const auto& w : warnings) EXPECT_NE(w.find("not built yet"), std::string::npos) << w;
     EXPECT_EQ(warnings[0], "pego.pego_pickup is not built yet: nothing was done");
     EXPECT_TRUE(desk->events().empty());
