@@ -63,7 +63,7 @@ TEST(Text, TextListsAsTheScriptLanguageWritesThem) {
         {"both ' and \"", "'both \\' and \"'"},
         {"back\\slash", "'back\\\\slash'"},
         {"tab\tline\ncr\r", "'tab\\tline\\ncr\\r'"},
-        {std::string("nul\0bel\x07 del\x7f", 12), "'nul\\x00bel\\x07 del\\x7f'"},
+        {std::string("nul\0bel\x07 del\x7f", 13), "'nul\\x00bel\\x07 del\\x7f'"},
         {"\xc2\x85next", "'\\x85next'"},
         {"m\xc3\xa9tal \xe2\x82\xac", "'m\xc3\xa9tal \xe2\x82\xac'"},
     };

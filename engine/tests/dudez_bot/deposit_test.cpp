@@ -1,6 +1,7 @@
 #include "source/dudez_bot/deposit.hpp"
 
 #include "deposit_world.hpp"
+#include "source/utility/variables.hpp"
 
 namespace game_test {
 namespace {
@@ -316,6 +317,47 @@ TEST_F(Grinder, TheOpeningLoopTestsAtTheLimit) {
     }
 }
 
+TEST_F(Grinder, TheGrindClickFollowsTheResolution) {
+    // At 1920x1080 the screens are drawn where the table's boxes scale to, from the same images.
+    source::utility::screen::testing::set_geometry(1920, 1080);
+    fs::create_directories("assets/icons1080");
+    const icon_place inventory_at_1080{"inventory", 160, 100, 120, 60, 11};
+    const icon_place grinder_at_1080{"grinder", 840, 190, 100, 40, 41};
+    for (const auto& icon : ICONS) cv::imwrite("assets/icons1080/" + std::string(icon.name) + ".png", icon_picture(icon));
+    for (const auto& icon : STORAGE_ICONS)
+        cv::imwrite("assets/icons1080/" + std::string(icon.name) + ".png", icon_picture(icon));
+    const int close_x = source::utility::variables::get_pixel_loc("close_inv_x");
+    const int close_y = source::utility::variables::get_pixel_loc("close_inv_y");
+    const std::string close_click = "click " + std::to_string(close_x) + " " + std::to_string(close_y);
+    game.after_note = [&](const std::string& what) {
+        if (what == "AccessInventory") game.shown["inventory"] = game.shown["grinder"] = true;
+        if (what == close_click) game.shown["inventory"] = game.shown["grinder"] = false;
+    };
+    desk->set_screen_source([&](const platform::fake::desktop&) {
+        auto picture = std::make_shared<platform::image>(2560, 1440);
+        for (const auto& icon : {inventory_at_1080, grinder_at_1080}) {
+            if (!game.is_shown(icon.name)) continue;
+            const cv::Mat art = icon_picture(icon);
+            for (int y = 0; y < icon.height; ++y) {
+                for (int x = 0; x < icon.width; ++x) {
+                    const auto& px = art.at<cv::Vec3b>(y, x);
+                    auto* out = picture->pixel(icon.x + x, icon.y + y);
+                    out[0] = px[0];
+                    out[1] = px[1];
+                    out[2] = px[2];
+                    out[3] = 255;
+                }
+            }
+        }
+        return std::shared_ptr<const platform::image>(picture);
+    });
+    deposit::depo_grinder(drop_off);
+    EXPECT_EQ(count_of("click 968 838"), 1);
+    EXPECT_EQ(count_of("click 1290 1118"), 0);
+    EXPECT_EQ(count_of(close_click), 1);
+    EXPECT_TRUE(grinder_errors("depo_grinder").empty());
+}
+
 TEST_F(Grinder, GrinderAnglesAreTwoNumbers) {
     const std::pair<std::string, std::string> rows[] = {
         {R"({"grinder_deposit": [1, 2, 3]})", ANGLES_PATH + ": 'grinder_deposit' is not [yaw, pitch]"},
@@ -422,6 +464,59 @@ TEST_F(Deposit, TheRunWithoutTheGrinderDropsTheLeftovers) {
     EXPECT_EQ(count_of("click 610 270"), 1);
     EXPECT_EQ(count_of("click 1290 1118"), 0);
     EXPECT_EQ(drop_off.side, "left");
+}
+
+TEST_F(Deposit, OneRunThroughTheRealModulesPostsItsKeysAndClicksInOrder) {
+    use_settings({{"station_yaw", 30}, {"height_ele", 0}, {"height_grind", 0}});
+    write("dedis", R"([{"dediID": "deposit", "active": true, "dediBoxes": [
+        {"location": {"yaw": 10, "pitch": -5}, "crouched": true}]}])");
+    write("vaults", R"([{"name": "v1", "side": "right", "items": ["metal"]}])");
+    write("deposit_angles", R"({"right_dedi_stack": [[60, 0, false]]})");
+    game.shown["crystal_in_hotbar"] = true;
+    game.on("key 48", "crystal_in_hotbar", false);
+    access_default = {"inventory", "vault"};
+    game.on("ShowMyInventory", "inventory", true);
+    deposit::deposit_all(drop_off);
+    std::vector<std::string> expected;
+    for (int slot = 1; slot <= 10; ++slot) expected.push_back("key " + std::to_string(slot == 10 ? 48 : 48 + slot));
+    const std::vector<std::string> rest = {
+        "Run", "ConsoleKeys", "Enter",          // the ele dedi's console read, standing up first
+        "Crouch", "Use", "Run", "Run", "Run",   // its one box, crouched; the closing stand-up
+        "AccessInventory",                      // the vault
+        "click 320 270", "click 550 270",       // search "metal", transfer all
+        "click 2400 90",                        // close the vault
+        "Run", "ConsoleKeys", "Enter",          // the right stack's first row
+        "Use",
+        "ShowMyInventory", "click 610 270", "click 2400 90",  // drop_useless
+    };
+    expected.insert(expected.end(), rest.begin(), rest.end());
+    EXPECT_EQ(journal_of({"key ", "Use", "Crouch", "Run", "AccessInventory", "ShowMyInventory", "click", "ConsoleKeys",
+                          "Enter"}),
+              expected);
+    EXPECT_THAT(uses, ElementsAre(use_press{10, -5, true}, use_press{60, 0, false}));
+    EXPECT_THAT(typed(), HasSubstr("metal"));
+}
+
+TEST_F(Deposit, TheRunWithTheGrinderTravelsToTheGrindablesStation) {
+    use_settings({{"station_yaw", 30}, {"height_ele", 3}, {"height_grind", 3}, {"grindables", "GRIND"}});
+    seams::install(acting_services());
+    write("dedis", R"([{"dediID": "deposit", "active": false}, {"dediID": "grindables", "active": false}])");
+    write("vaults", "[]");
+    write("deposit_angles", R"({"right_dedi_stack": [], "grinder_deposit": [20, -10], "grinder_collect": [45, 5]})");
+    access_default = {"inventory", "grinder", "grinder_storage_empty"};
+    game.on("ShowMyInventory", "inventory", true);
+    for (int i = 0; i < 6; ++i) use_opens.push_back("");  // the ele stack's macro
+    use_opens.push_back("teleporter_title");             // the grindables teleporter's screen
+    deposit::deposit_all(drop_off);
+    EXPECT_THAT(messages(logs::DEBUG_LEVEL, "deposit_all"),
+                ElementsAre("opening crystals", "depositing in ele dedi", "depositing in right side dedi stack",
+                            "depositing in grinder", "collecting grindables"));
+    EXPECT_EQ(teleports, 1);
+    EXPECT_THAT(typed(), HasSubstr("GRIND"));
+    EXPECT_EQ(count_of("click 1290 1118"), 1);
+    EXPECT_THAT(messages(logs::INFO_LEVEL, "collect_grindables"), ElementsAre("collect_grindables(): grinder empty after pass 1"));
+    EXPECT_EQ(uses.size(), 13u);  // 6 at the ele stack, the teleporter's, 6 at the grindables stack
+    EXPECT_EQ(count_of("click 610 270"), 1);  // collect_grindables' own drop, none of the run's
 }
 
 TEST_F(Deposit, AMissingDepositAnglesFileEndsTheRunAtTheRightStack) {
