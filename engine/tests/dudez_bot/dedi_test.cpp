@@ -63,6 +63,17 @@ TEST_F(DediStacks, AnActiveStackIsServedBoxByBoxFromOneConsoleRead) {
                 ElementsAre(0.3, 0.2, 0.3, 0.1, 0.2, 0.2, 0.3, 0.1, 0.2, 0.2));
 }
 
+TEST_F(DediStacks, ACrouchedBoxWhileCrouchedPressesNothingButWaits) {
+    write("dedis", file({stack("deposit", "true", {box(10, 0, "true"), box(20, 0, "true")})}));
+    dedi::dedi_deposit("deposit", 3);
+    EXPECT_EQ(presses(), (std::vector<std::string>{"Run", "Crouch", "Use", "Use", "Run", "Run", "Run"}));
+    const auto w = waits();
+    ASSERT_GE(w.size(), 8u);
+    // the closing stand-up's fixed 0.1 last
+    EXPECT_THAT(std::vector<double>(w.end() - 8, w.end()), ElementsAre(0.3, 0.1, 0.2, 0.2, 0.3, 0.2, 0.2, 0.1));
+    expect_station_facing();
+}
+
 TEST_F(DediStacks, TheFileIsReadAgainAtEveryBox) {
     write("dedis", file({stack("deposit", "true", THREE_BOXES)}));
     on_use = [this](int n) {

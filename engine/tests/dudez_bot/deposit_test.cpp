@@ -138,6 +138,7 @@ TEST_F(Deposit, VaultsAreServedInFileOrder) {
     write("vaults", R"([{"name": "v1", "side": "left", "items": ["metal", "poly"]},
                         {"name": "v2", "side": "right", "items": [], "yaw": 100, "pitch": -10, "note": 1}])");
     access_default = {"inventory", "vault"};
+    drop_off.yaw = 77;  // the absolute way back does not read it
     std::vector<std::pair<double, double>> facing;
     game.also = [&](const event& e) {
         if (e.kind == event_kind::post_message && e.msg == utils::WM_KEYDOWN && e.wparam == 'F')
@@ -432,6 +433,20 @@ TEST_F(Grinder, AGrinderThatDoesNotOpenEndsThePassesAndLinkedPolyStoresThePolyme
     EXPECT_EQ(recoveries(), 1);
     EXPECT_TRUE(uses.empty());
     EXPECT_TRUE(messages(logs::INFO_LEVEL, "collect_grindables").empty());
+    EXPECT_EQ(count_of("click 610 270"), 1);
+
+    fresh();  // opened on pass 1, given up on pass 2: no line of the pass loop for pass 2
+    recovery_journaled();
+    access_opens = {{"inventory", "grinder"}};
+    access_default = {"inventory"};
+    game.on("ShowMyInventory", "inventory", true);
+    deposit::collect_grindables(drop_off, 1);
+    EXPECT_EQ(recoveries(), 1);
+    EXPECT_EQ(uses.size(), 4u);
+    EXPECT_THAT(messages(logs::INFO_LEVEL, "collect_grindables"),
+                ElementsAre("collect_grindables(): grinder still has items after pass 1 (weight limit) - deposited, going back "
+                            "for more"));
+    EXPECT_TRUE(messages(logs::WARNING_LEVEL, "collect_grindables").empty());
     EXPECT_EQ(count_of("click 610 270"), 1);
 
     fresh();
