@@ -110,4 +110,48 @@ std::string compact_json(const nlohmann::ordered_json& value) {
     return out;
 }
 
+std::string quoted_text(const std::string& utf8) {
+    const bool single = utf8.find('\'') == std::string::npos || utf8.find('"') != std::string::npos;
+    const char quote = single ? '\'' : '"';
+    static constexpr char hex[] = "0123456789abcdef";
+    std::string out(1, quote);
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const auto ch = static_cast<unsigned char>(utf8[i]);
+        if (ch == '\\' || ch == static_cast<unsigned char>(quote)) {
+            out += '\\';
+            out += static_cast<char>(ch);
+        } else if (ch == '\t') {
+            out += "\\t";
+        } else if (ch == '\n') {
+            out += "\\n";
+        } else if (ch == '\r') {
+            out += "\\r";
+        } else if (ch < 0x20 || ch == 0x7f) {
+            out += "\\x";
+            out += hex[ch >> 4];
+            out += hex[ch & 0xf];
+        } else if (ch == 0xc2 && i + 1 < utf8.size() && static_cast<unsigned char>(utf8[i + 1]) >= 0x80 &&
+                   static_cast<unsigned char>(utf8[i + 1]) <= 0x9f) {
+            const auto c1 = static_cast<unsigned char>(utf8[++i]);  // U+0080..U+009F, control characters
+            out += "\\x";
+            out += hex[c1 >> 4];
+            out += hex[c1 & 0xf];
+        } else {
+            out += static_cast<char>(ch);
+        }
+    }
+    out += quote;
+    return out;
+}
+
+std::string text_list(const std::vector<std::string>& texts) {
+    std::string out = "[";
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        if (i > 0) out += ", ";
+        out += quoted_text(texts[i]);
+    }
+    out += ']';
+    return out;
+}
+
 }  // namespace common

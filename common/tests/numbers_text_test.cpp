@@ -62,6 +62,28 @@ TEST(Text, BoolText) {
     EXPECT_EQ(common::bool_text(false), "False");
 }
 
+TEST(Text, TextListsAsTheScriptLanguageWritesThem) {
+    struct quoted_case {
+        std::string in;
+        std::string out;
+    } cases[] = {
+        {"metal", "'metal'"},
+        {"", "''"},
+        {"it's", "\"it's\""},
+        {"say \"hi\"", "'say \"hi\"'"},
+        {"both ' and \"", "'both \\' and \"'"},
+        {"back\\slash", "'back\\\\slash'"},
+        {"tab\tline\ncr\r", "'tab\\tline\\ncr\\r'"},
+        {std::string("nul\0bel\x07 del\x7f", 13), "'nul\\x00bel\\x07 del\\x7f'"},
+        {"\xc2\x85next", "'\\x85next'"},
+        {"m\xc3\xa9tal \xe2\x82\xac", "'m\xc3\xa9tal \xe2\x82\xac'"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(common::quoted_text(c.in), c.out) << c.in;
+    EXPECT_EQ(common::text_list({"metal", "poly"}), "['metal', 'poly']");
+    EXPECT_EQ(common::text_list({}), "[]");
+    EXPECT_EQ(common::text_list({"it's"}), "[\"it's\"]");
+}
+
 TEST(Text, CompactJsonUsesSpacedSeparatorsAndUtf16Escapes) {
     nlohmann::ordered_json v;
     v["waiting"] = nlohmann::ordered_json::array({{{"name", "غرفة 1"}, {"due", 12.0}}});

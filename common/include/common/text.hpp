@@ -3,6 +3,7 @@
 // (24.0, 0.0001, 1e-05, 1e+16), True/False, and the compact JSON text with ", " and ": "
 // separators and \uXXXX escapes as UTF-16 units.
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -17,5 +18,11 @@ std::string bool_text(bool value);  // "True" / "False"
 std::string compact_json(const nlohmann::ordered_json& value);
 // A JSON string literal with the same escaping (quotes included).
 std::string json_string_literal(const std::string& utf8);
+// A text and a list of texts as the script language writes them: 'metal', ['metal', 'poly'],
+// and []; double quotes around a text that holds a ' and no ", backslash escapes for \\, the
+// quote, tab, line feed, carriage return and other control characters (\xNN); other
+// characters as they are.
+std::string quoted_text(const std::string& utf8);
+std::string text_list(const std::vector<std::string>& texts);
 
 }  // namespace common

@@ -8,6 +8,7 @@
 #include "source/ASA/player/tribelog.hpp"
 #include "source/ASA/strucutres/bed.hpp"
 #include "source/ASA/strucutres/teleporter.hpp"
+#include "source/dudez_bot/deposit.hpp"
 #include "source/dudez_bot/dudez.hpp"
 #include "source/dudez_bot/iguanadon.hpp"
 #include "source/dudez_bot/pego.hpp"
@@ -19,11 +20,8 @@
 namespace source::dudez_bot::station_seams {
 namespace {
 
-using source::logs::dudezlogs::logger;
 namespace player_state = ASA::player::player_state;
 namespace teleporter = ASA::strucutres::teleporter;
-
-void not_built(const char* routine) { logger.warning(std::string(routine) + " is not built yet: nothing was done"); }
 
 services defaults() {
     services s;
@@ -53,8 +51,11 @@ services defaults() {
     s.berry_station = [] { iguanadon::berry_station(); };
     s.iguanadon = [](const record& station) { iguanadon::iguanadon(station); };
     s.y_trap_execute_all = [] { y_trap::execute_all(); };
-    s.deposit_all = [](const record&) { not_built("deposit.deposit_all"); };
-    s.dedi_deposit = [](std::int64_t) { not_built("deposit.dedi_deposit"); };
+    s.deposit_all = [](const record& drop_off) {
+        auto station = drop_off;  // the run writes each vault's side into its own copy
+        deposit::deposit_all(station);
+    };
+    s.dedi_deposit = [](std::int64_t height) { deposit::dedi_deposit(height); };
     s.megalabs_needed = [] { return polymer::megalabs_needed(); };
     s.craft_and_deposit = [] { polymer::craft_and_deposit(); };
     return s;

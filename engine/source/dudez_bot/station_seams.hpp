@@ -1,9 +1,8 @@
 #pragma once
 // What the station tasks call. Travel, the state check, the tek pod, the player's inventory,
-// the tribe log, the console, the station visits and the industry trip are built: their
-// defaults here are the real operations. The deposit run is not built yet: until it is, its
-// defaults log one WARNING naming themselves as not built yet and do nothing. Tests install
-// recording fakes.
+// the tribe log, the console, the station visits, the deposit run and the industry trip are
+// built: their defaults here are the real operations; the seam stays as the tasks' test
+// boundary. Tests install recording fakes.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -39,9 +38,8 @@ struct services {
     std::function<void()> berry_station;
     std::function<void(const record&)> iguanadon;
     std::function<void()> y_trap_execute_all;
-    // not built yet
-    std::function<void(const record&)> deposit_all;
-    std::function<void(std::int64_t height)> dedi_deposit;
+    std::function<void(const record&)> deposit_all;            // built: the deposit run
+    std::function<void(std::int64_t height)> dedi_deposit;  // built: the fixed dedi macro
     // built: the industry trip
     std::function<bool()> megalabs_needed;
     std::function<void()> craft_and_deposit;

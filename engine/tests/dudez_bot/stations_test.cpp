@@ -367,20 +367,6 @@ TEST_F(StationTasks, Pause) {
     }
 }
 
-TEST_F(StationTasks, TheNotBuiltRoutinesSaySo) {
-    station_seams::restore_defaults();
-    const auto& s = station_seams::current();
-    record r;
-    r.name = "x";
-    s.deposit_all(r);
-    s.dedi_deposit(3);
-    const auto warnings = messages(logs::WARNING_LEVEL);
-    ASSERT_EQ(warnings.size(), 2u);
-    for (const auto& w : warnings) EXPECT_NE(w.find("not built yet"), std::string::npos) << w;
-    EXPECT_EQ(warnings[0], "deposit.deposit_all is not built yet: nothing was done");
-    EXPECT_TRUE(desk->events().empty());
-}
-
 // The real scheduler and task list, the services recording which task called them.
 TEST_F(StationTasks, TheSchedulerRunsTheListInOrder) {
     use_settings({{"polymer_enabled", true}});

@@ -1,0 +1,142 @@
+#pragma once
+// The travel world with the drop-off and grindables storages: Use presses open nothing, an
+// AccessInventory press opens what `access_opens` says (an inventory screen with the grinder's
+// or a vault's own marks), the close button takes it away. Every Use is journaled with the
+// tracked camera angles and crouch flag of that moment.
+#include <deque>
+#include <sstream>
+
+#include "../ASA/travel_world.hpp"
+#include "source/dudez_bot/deposit.hpp"
+#include "source/dudez_bot/structures/dedi.hpp"
+
+namespace game_test {
+
+// Drawn only by this world, inside their regions of the 2560x1440 table.
+inline constexpr icon_place STORAGE_ICONS[] = {
+    {"grinder", 1120, 255, 100, 40, 41},
+    {"vault", 1250, 330, 100, 40, 42},
+    {"vault_full", 1430, 705, 100, 30, 43},
+    {"grinder_storage_empty", 1425, 700, 100, 30, 44},
+};
+
+struct use_press {
+    double yaw;
+    double pitch;
+    bool crouched;
+    friend bool operator==(const use_press&, const use_press&) = default;
+    friend std::ostream& operator<<(std::ostream& out, const use_press& u) {
+        return out << "Use at (" << u.yaw << ", " << u.pitch << (u.crouched ? ") crouched" : ")");
+    }
+};
+
+class deposit_fixture : public travel_fixture {
+protected:
+    void SetUp() override {
+        travel_fixture::SetUp();
+        for (const auto& icon : STORAGE_ICONS) {
+            cv::imwrite("assets/icons1440/" + std::string(icon.name) + ".png", icon_picture(icon));
+        }
+        desk->set_screen_source([this](const platform::fake::desktop&) { return frame(); });
+        fresh();
+    }
+
+    // A fresh game for each row of a table, with this world's reactions.
+    void fresh() {
+        new_game();
+        use_default = "";
+        access_opens.clear();
+        access_default.clear();
+        uses.clear();
+        source::utility::utils::testing::reset();
+        source::ASA::player::player_state::testing::reset();
+        auto base = game.after_note;
+        game.after_note = [this, base](const std::string& what) {
+            base(what);
+            storage(what);
+        };
+    }
+
+    // What each AccessInventory press opens, in turn, then access_default: a list of screens,
+    // such as {"inventory", "grinder"}; empty: nothing opens.
+    std::deque<std::vector<std::string>> access_opens;
+    std::vector<std::string> access_default;
+    std::vector<use_press> uses;
+    std::function<void(int use_number)> on_use;  // a test's own reaction to each Use
+
+    void write(const std::string& base_name, const std::string& text) {
+        engine_test::write_file("json_files/" + base_name + "_official.json", text);
+    }
+
+    int count_prefix(const std::string& prefix) const {
+        int n = 0;
+        for (const auto& e : game.journal) n += e.starts_with(prefix) ? 1 : 0;
+        return n;
+    }
+
+    // The sleeps that are not a key press's fixed 0.05 s.
+    std::vector<double> waits() const {
+        std::vector<double> out;
+        for (double s : sleeps()) {
+            if (s != 0.05) out.push_back(s);
+        }
+        return out;
+    }
+    double waited() const {
+        double total = 0;
+        for (double s : waits()) total += s;
+        return total;
+    }
+
+private:
+    void storage(const std::string& what) {
+        namespace utils = source::utility::utils;
+        if (what == "Use") {
+            uses.push_back({utils::current_yaw, utils::current_pitch, source::ASA::player::player_state::human.crouched});
+            if (on_use) on_use(static_cast<int>(uses.size()));
+        } else if (what == "AccessInventory") {
+            std::vector<std::string> opens = access_default;
+            if (!access_opens.empty()) {
+                opens = access_opens.front();
+                access_opens.pop_front();
+            }
+            for (const auto& icon : opens) game.shown[icon] = true;
+        } else if (what == "click 2400 90") {
+            for (const char* icon : {"inventory", "grinder", "vault", "vault_full", "grinder_storage_empty"})
+                game.shown[icon] = false;
+        }
+    }
+
+    std::shared_ptr<const platform::image> frame() {
+        const auto base = game.frame();
+        std::string key;
+        for (const auto& icon : STORAGE_ICONS) key += game.is_shown(icon.name) ? '1' : '0';
+        if (key.find('1') == std::string::npos) return base;
+        if (base == last_base_ && key == last_key_) return last_frame_;
+        auto picture = std::make_shared<platform::image>(*base);
+        for (const auto& icon : STORAGE_ICONS) {
+            if (!game.is_shown(icon.name)) continue;
+            const cv::Mat art = icon_picture(icon);
+            for (int y = 0; y < icon.height; ++y) {
+                for (int x = 0; x < icon.width; ++x) {
+                    const auto& px = art.at<cv::Vec3b>(y, x);
+                    auto* out = picture->pixel(icon.x + x, icon.y + y);
+                    out[0] = px[0];
+                    out[1] = px[1];
+                    out[2] = px[2];
+                    out[3] = 255;
+                }
+            }
+        }
+        last_base_ = base;
+        last_key_ = key;
+        last_frame_ = picture;
+        return picture;
+    }
+
+    std::shared_ptr<const platform::image> last_base_;
+    std::string last_key_;
+    std::shared_ptr<const platform::image> last_frame_;
+};
+
+}  // namespace game_test
