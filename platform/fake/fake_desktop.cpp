@@ -158,6 +158,15 @@ void desktop::set_process_denied(std::uint32_t pid, bool denied) {
     }
 }
 
+void desktop::set_terminate_fails(std::uint32_t pid, process_error error) {
+    lock l(mutex_);
+    if (error == process_error::none) {
+        terminate_errors_.erase(pid);
+    } else {
+        terminate_errors_[pid] = error;
+    }
+}
+
 void desktop::remove_process(std::uint32_t pid) {
     lock l(mutex_);
     std::erase_if(processes_, [pid](const process_info& p) { return p.pid == pid; });
@@ -587,6 +596,10 @@ bool desktop::terminate_process(std::uint32_t pid, std::uint32_t exit_code) {
     record(e);
     if (denied_processes_.contains(pid)) {
         set_last_process_error(process_error::access_denied);
+        return false;
+    }
+    if (const auto it = terminate_errors_.find(pid); it != terminate_errors_.end()) {
+        set_last_process_error(it->second);
         return false;
     }
     const auto before = processes_.size();

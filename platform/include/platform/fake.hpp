@@ -151,6 +151,8 @@ public:
     void add_process(process_info info);
     void remove_process(std::uint32_t pid);
     void set_process_denied(std::uint32_t pid, bool denied);  // its path and termination are refused
+    // Terminating this process fails with the error (process_error::none: it works again).
+    void set_terminate_fails(std::uint32_t pid, process_error error);
     void set_start_fails(bool fails);
     // Each waited start runs this long on the virtual clock (0 by default) and ends with the code.
     void set_waited_start(double seconds, int exit_code = 0);
@@ -273,6 +275,7 @@ private:
     bool in_listener_ = false;
     std::vector<process_info> processes_;
     std::set<std::uint32_t> denied_processes_;
+    std::map<std::uint32_t, process_error> terminate_errors_;
     std::uint32_t next_pid_ = 5000;
     bool start_fails_ = false;
     double waited_seconds_ = 0;

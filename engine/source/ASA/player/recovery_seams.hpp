@@ -1,9 +1,9 @@
 #pragma once
 // What the character state, the screen reset and the recovery ladder call of subsystems that
 // are not built yet: the player's inventory screen, the teleporter screen and teleporting, the
-// tribe log, bed screens, the tek pod at the render bed, and the game rejoin. Until each is
-// built, its default here logs that it is not built and does nothing: an action is not done,
-// a screen test answers no, the rejoin keeps the window it has. Tests install their own.
+// tribe log, bed screens and the tek pod at the render bed. Until each is built, its default
+// here logs that it is not built and does nothing: an action is not done, a screen test
+// answers no. Tests install their own.
 #include <functional>
 #include <string>
 
@@ -22,9 +22,6 @@ struct services {
     std::function<bool()> render_flag;
     std::function<void()> enter_tekpod;
     std::function<void()> leave_tekpod;
-    std::function<bool()> is_menu;
-    std::function<bool()> is_crashed;
-    std::function<platform::HWND(const std::string& server)> main_loop;
 };
 
 // Puts these in place; a member left empty takes the not-built default.
@@ -56,12 +53,5 @@ bool render_flag();  // the character lies in the tek pod
 void enter_tekpod();
 void leave_tekpod();
 }  // namespace render
-
-namespace main {
-bool is_menu();
-bool is_crashed();
-// The game window's handle once the server is joined again.
-platform::HWND main_loop(const std::string& server);
-}  // namespace main
 
 }  // namespace source::ASA::player::recovery_seams

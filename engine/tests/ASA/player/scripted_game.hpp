@@ -2,8 +2,9 @@
 // A game played on the fake desktop: its console opens with the console key, takes pasted or
 // recalled text and submits it with Enter; a submitted "ccc" copies the next scripted position
 // line to the clipboard. Its screens (console bars, inventory, buff control, tek-pod and buff
-// icons) are drawn from its state where the engine's vision looks for them. The subsystems not
-// built yet act on the same state, and every key, click and such call goes into one journal.
+// icons) are drawn from its state where the engine's vision looks for them; its menu marker
+// reaches the rejoin's matcher through its score hook. The subsystems not built yet act on the
+// same state, and every key, click and such call goes into one journal.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -30,6 +31,10 @@
 #include "source/ASA/player/player_state.hpp"
 #include "source/ASA/player/recovery_seams.hpp"
 #include "source/console_output.hpp"
+#include "source/join_sim/join_sim.hpp"
+#include "source/join_sim/source/utility/recon_utils.hpp"
+#include "source/join_sim/source/utility/screen.hpp"
+#include "source/join_sim/source/utility/windows.hpp"
 #include "source/logs/dudezlogs.hpp"
 #include "source/settings.hpp"
 #include "source/utility/local_player.hpp"
@@ -91,9 +96,7 @@ public:
     bool inventory_opens = true;  // what player_inventory.open() does
     bool bed_screen = false;
     bool render_flag = false;
-    bool menu = false;
-    bool crashed = false;
-    platform::HWND rejoined_window = 0;
+    bool menu = false;  // the rejoin's menu marker shows
 
     std::vector<std::string> journal;
     std::function<void(const event&)> also;  // a test's own look at each event
@@ -102,6 +105,12 @@ public:
     bool is_shown(const std::string& icon) const {
         const auto it = shown.find(icon);
         return it != shown.end() && it->second;
+    }
+
+    // What the rejoin's matcher sees: its menu marker when the menu shows, nothing else.
+    std::optional<double> rejoin_score(const std::string& item) {
+        if (item == "escape" || item == "escape_obscured") note("rejoin " + item);
+        return item == "escape" && menu ? 0.95 : 0.1;
     }
 
     void hear(platform::fake::desktop& desk, const event& e) {
@@ -220,6 +229,8 @@ inline void reset_engine_state() {
     source::utility::utils::testing::reset();
     console::testing::reset();
     player_state::testing::reset();
+    source::join_sim::testing::reset();
+    source::join_sim::source::utility::recon_utils::testing::clear_scores();
     seams::restore_defaults();
     logs::clear_captured_records();
 }
@@ -253,6 +264,10 @@ protected:
         desk->set_thread_layout(7, platform::EN_US_LAYOUT);
         source::utility::w_handle::HWND = window;
         source::utility::screen::testing::set_geometry(2560, 1440);
+        source::join_sim::source::utility::screen::testing::set_geometry(2560, 1440);
+        source::join_sim::source::utility::windows::hwnd = window;
+        source::join_sim::source::utility::recon_utils::testing::set_score_source(
+            [this](const std::string& item) { return game.rejoin_score(item); });
         install.run_in(*desk);
         install.write_user_settings(
             "LookLeftRightSensitivity=4.572444444444445\r\nLookUpDownSensitivity=4.572444444444445\r\n"
@@ -310,19 +325,6 @@ protected:
             game.render_flag = false;
             game.shown["tek_pod_recovering"] = false;
             game.shown["tek_pod_buff"] = false;
-        };
-        s.is_menu = [this] {
-            game.note("main.is_menu");
-            return game.menu;
-        };
-        s.is_crashed = [this] {
-            game.note("main.is_crashed");
-            return game.crashed;
-        };
-        s.main_loop = [this](const std::string& server) {
-            game.note("main.main_loop " + server);
-            game.menu = game.crashed = false;
-            return game.rejoined_window;
         };
         return s;
     }
