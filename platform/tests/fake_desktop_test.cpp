@@ -197,7 +197,7 @@ TEST(FakeDesktop, ClipboardProcessesAndUris) {
     EXPECT_TRUE(platform::terminate_process(77, 1));
     EXPECT_TRUE(platform::find_processes_by_name("ArkAscended.exe").empty());
     EXPECT_FALSE(platform::terminate_process(77, 1));
-    desk.add_process({.pid = 78, .name = "ArkAscended.exe"});
+    desk.add_process({.pid = 78, .name = "ArkAscended.exe", .executable_path = ""});
     desk.set_terminate_fails(78, platform::process_error::other);
     EXPECT_FALSE(platform::terminate_process(78, 1));
     EXPECT_EQ(platform::last_process_error(), platform::process_error::other);
