@@ -13,6 +13,7 @@
 
 #include "common/text.hpp"
 #include "common/unicode.hpp"
+#include "platform/files.hpp"
 
 namespace common {
 namespace fs = std::filesystem;
@@ -175,10 +176,7 @@ void write_locked(const fs::path& path, const std::string& text, bool owner_only
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
         if (!out) throw write_error(path.string() + ": cannot create the temporary file " + temp.string());
-        if (owner_only) {
-            std::error_code ec;
-            fs::permissions(temp, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace, ec);
-        }
+        if (owner_only) platform::restrict_to_owner(temp);
         out.write(text.data(), static_cast<std::streamsize>(text.size()));
         out.flush();
         if (!out) {
@@ -188,8 +186,7 @@ void write_locked(const fs::path& path, const std::string& text, bool owner_only
             throw write_error(path.string() + ": writing the temporary file failed");
         }
     }
-    std::error_code ec;
-    fs::rename(temp, path, ec);
+    const std::error_code ec = platform::replace_file(temp, path);
     if (ec) {
         std::error_code ignore;
         fs::remove(temp, ignore);

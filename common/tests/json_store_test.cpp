@@ -158,8 +158,10 @@ TEST_F(JsonStore, ReplacesWholeAndCanBeOwnerOnly) {
     common::write_json(dir / "s.json", common::json{{"a", 1}});
     common::write_json(dir / "s.json", common::json{{"b", 2}}, {.owner_only = true});
     EXPECT_EQ(get("s.json"), "{\r\n    \"b\": 2\r\n}");
+#ifndef _WIN32  // Windows has access lists instead: platform/win32/tests reads the file's
     const auto perms = fs::status(dir / "s.json").permissions();
     EXPECT_EQ(perms & (fs::perms::group_all | fs::perms::others_all), fs::perms::none);
+#endif
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
 }
 

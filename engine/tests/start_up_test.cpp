@@ -91,8 +91,10 @@ TEST_F(start_up_test, without_discord_the_lines_come_in_order_and_the_scheduler_
     const std::string log = read_file(logs::LOG_FILE);
     EXPECT_EQ(log.find("the last run's log"), std::string::npos);
     EXPECT_NE(log.find(" - INFO - main - scheduler now running\r\n"), std::string::npos) << log;
-    EXPECT_NE(log.find(" - WARNING - execute - task p1: the pego station visit is not built yet"), std::string::npos)
-        << log;
+    // the visit begins (its state check resets the screens) and, with no game screen here,
+    // its failure reaches the scheduler
+    EXPECT_NE(log.find(" - DEBUG - reset_state - resetting char state now"), std::string::npos) << log;
+    EXPECT_NE(log.find(" - ERROR - execute_task - task p1 raised an exception"), std::string::npos) << log;
     expect_no_token_anywhere();
 }
 

@@ -8,6 +8,7 @@
 #include "platform/keyboard_tables.hpp"
 #include "platform/utf.hpp"
 #include "platform/window.hpp"
+#include "src/portable_files.hpp"
 
 namespace platform::fake {
 
@@ -687,7 +688,11 @@ std::string desktop::format_local_time(double epoch_seconds, const std::string& 
     }
     const auto t = static_cast<std::time_t>(std::floor(epoch_seconds)) + offset;
     std::tm parts{};
+#if defined(_WIN32)
+    ::gmtime_s(&parts, &t);
+#else
     ::gmtime_r(&t, &parts);
+#endif
     char buffer[256];
     const std::size_t n = std::strftime(buffer, sizeof buffer, format.c_str(), &parts);
     return std::string(buffer, n);
@@ -826,6 +831,14 @@ std::function<void()> desktop::job_member_setup(HANDLE handle) {
     return [] {};
 }
 
+std::optional<job_start> desktop::start_in_job(HANDLE handle, const std::string& program,
+                                               const std::vector<std::string>& arguments,
+                                               const std::string& working_directory) {
+    const auto pid = start_detached(program, arguments, working_directory);
+    if (!pid) return std::nullopt;
+    return job_start{*pid, assign_process_to_job(handle, *pid)};
+}
+
 // --- monitor brightness ---
 
 HANDLE desktop::add_physical_monitor(physical_monitor_spec spec) {
@@ -892,6 +905,14 @@ bool desktop::destroy_physical_monitor(HANDLE monitor) {
     if (it == physical_monitors_.end()) return false;
     ++it->second.released;
     return true;
+}
+
+std::error_code desktop::restrict_to_owner(const std::filesystem::path& file) {
+    return portable::restrict_to_owner(file);
+}
+
+std::error_code desktop::replace_file(const std::filesystem::path& from, const std::filesystem::path& to) {
+    return portable::replace_file(from, to);
 }
 
 }  // namespace platform::fake

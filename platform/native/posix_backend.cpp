@@ -20,6 +20,7 @@
 
 #include "native/wine_names.hpp"
 #include "platform/keyboard_tables.hpp"
+#include "src/portable_files.hpp"
 
 namespace platform::native {
 namespace fs = std::filesystem;
@@ -296,6 +297,18 @@ std::string posix_backend::format_local_time(double epoch_seconds, const std::st
     char buffer[256];
     const std::size_t n = std::strftime(buffer, sizeof buffer, format.c_str(), &parts);
     return std::string(buffer, n);
+}
+
+}  // namespace platform::native
+
+namespace platform::native {
+
+std::error_code posix_backend::restrict_to_owner(const std::filesystem::path& file) {
+    return portable::restrict_to_owner(file);
+}
+
+std::error_code posix_backend::replace_file(const std::filesystem::path& from, const std::filesystem::path& to) {
+    return portable::replace_file(from, to);
 }
 
 }  // namespace platform::native

@@ -71,6 +71,9 @@ public:
     bool assign_process_to_job(HANDLE job, std::uint32_t pid) override;
     bool terminate_job(HANDLE job, UINT exit_code) override;
     std::function<void()> job_member_setup(HANDLE job) override;
+    std::optional<job_start> start_in_job(HANDLE job, const std::string& program,
+                                          const std::vector<std::string>& arguments,
+                                          const std::string& working_directory) override;
 
     // DDC/CI through libddcutil, loaded on first use (ddc_brightness.cpp).
     std::vector<HANDLE> physical_monitor_handles() override;
@@ -79,6 +82,9 @@ public:
     bool destroy_physical_monitor(HANDLE monitor) override;
 
     void ensure_standard_streams() override;
+
+    std::error_code restrict_to_owner(const std::filesystem::path& file) override;
+    std::error_code replace_file(const std::filesystem::path& from, const std::filesystem::path& to) override;
 
 private:
     struct job_record {

@@ -5,7 +5,11 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <thread>
 
 #include "native/posix_backend.hpp"
 #include "platform/job.hpp"
@@ -60,6 +64,45 @@ bool posix_backend::assign_process_to_job(HANDLE job, std::uint32_t pid) {
     if (p <= 1 || ::getpgid(p) != p) return false;
     it->second.members.insert(p);
     return true;
+}
+
+std::optional<job_start> posix_backend::start_in_job(HANDLE job, const std::string& program,
+                                                    const std::vector<std::string>& arguments,
+                                                    const std::string& working_directory) {
+    const auto setup = job_member_setup(job);
+    std::vector<std::string> argv_store{program};
+    argv_store.insert(argv_store.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (auto& a : argv_store) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    // Closed by the exec; an errno arrives through it when the exec fails.
+    int report[2];
+    if (::pipe2(report, O_CLOEXEC) != 0) return std::nullopt;
+    const pid_t child = ::fork();
+    if (child < 0) {
+        ::close(report[0]);
+        ::close(report[1]);
+        return std::nullopt;
+    }
+    if (child == 0) {
+        if (setup) setup();
+        if (working_directory.empty() || ::chdir(working_directory.c_str()) == 0) ::execvp(argv[0], argv.data());
+        const int error = errno;
+        [[maybe_unused]] auto w = ::write(report[1], &error, sizeof error);
+        ::_exit(127);
+    }
+    ::close(report[1]);
+    int error = 0;
+    const bool failed = ::read(report[0], &error, sizeof error) == sizeof error;
+    ::close(report[0]);
+    // The member stays this process's child, for the parent-death signal: a waiter reaps it.
+    std::thread([child] {
+        int status = 0;
+        while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
+    if (failed) return std::nullopt;
+    return job_start{static_cast<std::uint32_t>(child), assign_process_to_job(job, static_cast<std::uint32_t>(child))};
 }
 
 bool posix_backend::terminate_job(HANDLE job, UINT) {

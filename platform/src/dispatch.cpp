@@ -281,6 +281,15 @@ std::function<void()> job_member_setup(HANDLE job) {
     if (job == 0) return {};
     return current().job_member_setup(job);
 }
+std::optional<job_start> start_in_job(HANDLE job, const std::string& program, const std::vector<std::string>& arguments,
+                                      const std::string& working_directory) {
+    if (job == 0) {
+        const auto pid = current().start_detached(program, arguments, working_directory);
+        if (!pid) return std::nullopt;
+        return job_start{*pid, false};
+    }
+    return current().start_in_job(job, program, arguments, working_directory);
+}
 
 // monitor brightness over DDC/CI
 std::vector<HANDLE> enum_physical_monitor_handles() { return current().physical_monitor_handles(); }
@@ -295,5 +304,11 @@ BOOL DestroyPhysicalMonitor(HANDLE monitor) { return current().destroy_physical_
 
 // standard streams
 void ensure_standard_streams() { current().ensure_standard_streams(); }
+
+// whole-file writes
+std::error_code restrict_to_owner(const std::filesystem::path& file) { return current().restrict_to_owner(file); }
+std::error_code replace_file(const std::filesystem::path& from, const std::filesystem::path& to) {
+    return current().replace_file(from, to);
+}
 
 }  // namespace platform

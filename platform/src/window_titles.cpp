@@ -1,6 +1,6 @@
-// Window titles compared as Windows compares them when it looks a window up by name: unit by
-// unit after a simple upper-case mapping, so "arkascended" finds "ArkAscended" and a title
-// with more text after it is another title.
+// Window titles compared as Windows compares them when it looks a window up by name (the
+// Windows backend asks the system itself): unit by unit after a simple upper-case mapping, so
+// "arkascended" finds "ArkAscended" and a title with more text after it is another title.
 #include <cwctype>
 
 #if defined(__GLIBC__)
@@ -18,9 +18,10 @@ char16_t upper_unit(char16_t unit) {
 #if defined(__GLIBC__)
     // The full Unicode mapping, whatever locale the program has chosen.
     static const locale_t unicode = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
-    const auto upper = unicode ? towupper_l(static_cast<wint_t>(unit), unicode) : std::towupper(static_cast<wint_t>(unit));
+    const unsigned long upper =
+        unicode ? towupper_l(static_cast<wint_t>(unit), unicode) : std::towupper(static_cast<wint_t>(unit));
 #else
-    const auto upper = std::towupper(static_cast<wint_t>(unit));
+    const unsigned long upper = std::towupper(static_cast<wint_t>(unit));
 #endif
     // A mapping that leaves the 16-bit range has no single-unit form: the unit stays.
     return upper <= 0xFFFF ? static_cast<char16_t>(upper) : unit;

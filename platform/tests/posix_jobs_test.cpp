@@ -137,6 +137,39 @@ TEST(PosixJobs, AProcessStartedOutsideTheGroupCannotJoinLater) {
     EXPECT_FALSE(b.set_job_limit_flags(job + 100, platform::JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE));
 }
 
+TEST(PosixJobs, AProgramStartedInTheJobEndsWithTheLauncher) {
+    int report[2];
+    ASSERT_EQ(::pipe(report), 0);
+    const pid_t launcher = ::fork();
+    ASSERT_GE(launcher, 0);
+    if (launcher == 0) {
+        posix_backend b;
+        const auto job = kill_on_close_job(b);
+        const auto engine = b.start_in_job(job, "sleep", {"300"}, {});
+        const bool leads = engine && ::getpgid(static_cast<pid_t>(engine->pid)) == static_cast<pid_t>(engine->pid);
+        const std::int64_t values[3] = {engine ? engine->pid : 0, engine && engine->joined ? 1 : 0, leads ? 1 : 0};
+        [[maybe_unused]] auto w = ::write(report[1], values, sizeof values);
+        ::pause();
+        ::_exit(0);
+    }
+    ::close(report[1]);
+    std::int64_t values[3] = {0, 0, 0};
+    ASSERT_EQ(::read(report[0], values, sizeof values), static_cast<ssize_t>(sizeof values));
+    ::close(report[0]);
+    const auto engine = static_cast<pid_t>(values[0]);
+    ASSERT_GT(engine, 0);
+    EXPECT_EQ(values[1], 1) << "not joined";
+    EXPECT_EQ(values[2], 1) << "not the leader of its own group";
+
+    ::kill(launcher, SIGKILL);
+    ::waitpid(launcher, nullptr, 0);
+    EXPECT_TRUE(ends_within(engine, 5.0));
+    if (!gone(engine)) ::kill(engine, SIGKILL);
+
+    posix_backend b;
+    EXPECT_FALSE(b.start_in_job(kill_on_close_job(b), "/no/such/program", {}, {}));
+}
+
 TEST(PosixBrightness, WithoutMonitorsOrTheLibraryNothingIsAdjusted) {
     posix_backend b;
     try {

@@ -1,10 +1,19 @@
 #pragma once
 // The units of work the scheduler runs: the task interface and one class per kind of station
-// visit. Constructors only store what they are given and never touch the game.
+// visit, and the berry-refill markers of the dudez visit. Constructors only store what they
+// are given and never touch the game; execute() makes the whole visit and catches nothing.
 #include <string>
 #include <vector>
 
 namespace source::dudez_bot::stations {
+
+// When the last berry refill finished: wall clock, seconds since the epoch; 0 at start.
+extern double last_berry;
+// A refill is due on the next dudez visit whatever the time: true at start and after every
+// render run. (Not the setting of the same name, which names the berry station.)
+extern bool berry_station;
+// berry_station, or more than time_to_reberry hours since last_berry.
+bool refill_due();
 
 class base_task {
 public:
@@ -23,7 +32,8 @@ public:
     bool has_run_before = false;
 };
 
-// Lies in the tek pod for `time` seconds; runs once and is dropped.
+// Lies in the tek pod for `time` seconds, not scaled; runs once and is dropped. A time that is
+// negative or no finite number fails the run before any input.
 class pause final : public base_task {
 public:
     explicit pause(double time);
@@ -104,5 +114,9 @@ public:
     int get_priority_level() const override { return 8; }
     double get_requeue_delay() const override { return 90; }
 };
+
+namespace testing {
+void reset();  // last_berry 0, berry_station true
+}
 
 }  // namespace source::dudez_bot::stations

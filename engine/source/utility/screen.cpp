@@ -139,6 +139,19 @@ const region& mon() { return measured().monitor; }
 
 cv::Mat get_screen_roi(int start_x, int start_y, int width, int height) {
     const region wanted{start_y, start_x, width, height};
+    if (fixed && width > 0 && height > 0) {
+        // A box that runs past the measured screen (the hotbar box does at both built-in sizes)
+        // is captured where it lies on the screen; the rest reads black.
+        const cv::Rect box(start_x, start_y, width, height);
+        const cv::Rect visible = box & cv::Rect(fixed->monitor.left, fixed->monitor.top, fixed->monitor.width,
+                                                fixed->monitor.height);
+        if (visible != box && !visible.empty()) {
+            cv::Mat out(height, width, CV_8UC4, cv::Scalar(0, 0, 0, 255));
+            const cv::Mat part = adopt(platform::capture_region(visible.x, visible.y, visible.width, visible.height));
+            part.copyTo(out(cv::Rect(visible.x - start_x, visible.y - start_y, visible.width, visible.height)));
+            return out;
+        }
+    }
     return adopt(platform::capture_region(wanted.left, wanted.top, wanted.width, wanted.height));
 }
 

@@ -62,7 +62,9 @@ const resolution& screen_resolution();
 const region& mon();
 
 // height rows of width pixels at desktop (start_x, start_y), CV_8UC4 in the order blue, green,
-// red, alpha. Errors of the capture reach the caller.
+// red, alpha. Once the screen is measured, the part of a box that lies outside it reads black
+// (alpha 255); a box with no pixel on it is refused by the capture. Errors of the capture
+// reach the caller.
 cv::Mat get_screen_roi(int start_x, int start_y, int width, int height);
 
 namespace testing {

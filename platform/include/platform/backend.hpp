@@ -1,14 +1,17 @@
 #pragma once
 // The interface every backend implements. The free functions of the layer dispatch to the
 // installed backend; a program that installs none gets the default for its system.
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "platform/input.hpp"
+#include "platform/job.hpp"
 #include "platform/process.hpp"
 #include "platform/screen.hpp"
 #include "platform/types.hpp"
@@ -86,6 +89,10 @@ public:
     virtual bool assign_process_to_job(HANDLE job, std::uint32_t pid) = 0;
     virtual bool terminate_job(HANDLE job, UINT exit_code) = 0;
     virtual std::function<void()> job_member_setup(HANDLE job) = 0;
+    // job is not 0 here.
+    virtual std::optional<job_start> start_in_job(HANDLE job, const std::string& program,
+                                                  const std::vector<std::string>& arguments,
+                                                  const std::string& working_directory) = 0;
 
     // monitor brightness over DDC/CI
     virtual std::vector<HANDLE> physical_monitor_handles() = 0;  // throws monitor_configuration_error
@@ -95,6 +102,10 @@ public:
 
     // standard streams
     virtual void ensure_standard_streams() = 0;
+
+    // the system-specific steps of a whole-file write
+    virtual std::error_code restrict_to_owner(const std::filesystem::path& file) = 0;
+    virtual std::error_code replace_file(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
 };
 
 // Replaces the installed backend and returns the previous one (may be null).

@@ -231,6 +231,9 @@ public:
     bool assign_process_to_job(HANDLE job, std::uint32_t pid) override;
     bool terminate_job(HANDLE job, UINT exit_code) override;
     std::function<void()> job_member_setup(HANDLE job) override;
+    std::optional<job_start> start_in_job(HANDLE job, const std::string& program,
+                                          const std::vector<std::string>& arguments,
+                                          const std::string& working_directory) override;
 
     std::vector<HANDLE> physical_monitor_handles() override;
     bool get_monitor_brightness(HANDLE monitor, DWORD& minimum, DWORD& current, DWORD& maximum) override;
@@ -238,6 +241,10 @@ public:
     bool destroy_physical_monitor(HANDLE monitor) override;
 
     void ensure_standard_streams() override {}
+
+    // Real files, as on POSIX: tests of the store write into temporary folders.
+    std::error_code restrict_to_owner(const std::filesystem::path& file) override;
+    std::error_code replace_file(const std::filesystem::path& from, const std::filesystem::path& to) override;
 
     // The engine's own thread id in the fake, and the wall time the clock starts at.
     static constexpr DWORD engine_thread_id = 1;

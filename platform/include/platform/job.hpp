@@ -6,6 +6,9 @@
 // process group and ends when the group is terminated.
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/types.hpp"
 
@@ -64,5 +67,17 @@ BOOL TerminateJobObject(HANDLE job, UINT exit_code);
 // itself (a child-process modifier): it runs in the child before the program is executed and
 // makes only async-signal-safe calls. Empty where membership is given after the start.
 std::function<void()> job_member_setup(HANDLE job);
+
+// A program started as a member from its first instruction, so neither it nor what it starts
+// can run outside the group, even if the launcher ends right then. Windows creates it
+// suspended, assigns it as AssignProcessToJobObject does and only then lets it run; POSIX runs
+// job_member_setup in the child before the program. joined keeps the assignment's outcome:
+// when it failed the program runs all the same, outside the group. Empty when it cannot start.
+struct job_start {
+    std::uint32_t pid = 0;
+    bool joined = false;
+};
+std::optional<job_start> start_in_job(HANDLE job, const std::string& program, const std::vector<std::string>& arguments,
+                                      const std::string& working_directory = {});
 
 }  // namespace platform

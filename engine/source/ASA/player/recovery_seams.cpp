@@ -2,6 +2,11 @@
 
 #include <utility>
 
+#include "source/ASA/player/player_inventory.hpp"
+#include "source/ASA/player/tribelog.hpp"
+#include "source/ASA/strucutres/bed.hpp"
+#include "source/ASA/strucutres/teleporter.hpp"
+#include "source/dudez_bot/render.hpp"
 #include "source/logs/dudezlogs.hpp"
 
 namespace source::ASA::player::recovery_seams {
@@ -9,29 +14,18 @@ namespace {
 
 using source::logs::dudezlogs::logger;
 
-void not_built(const std::string& what) { logger.warning(what); }
-
 services defaults() {
     services s;
-    s.player_inventory_open = [] {
-        not_built("the player inventory screen is not built yet: the inventory was not opened");
-    };
-    s.player_inventory_close = [] {
-        not_built("the player inventory screen is not built yet: the inventory was not closed");
-    };
-    s.teleporter_close = [] { not_built("the teleporter screen is not built yet: it was not closed"); };
-    s.teleport_not_default = [](const std::string& name) {
-        not_built("teleporting is not built yet: no teleport to " + name);
-    };
-    s.tribelog_close = [] { not_built("the tribe log is not built yet: it was not closed"); };
-    s.bed_is_open = [] {
-        logger.debug("bed screens are not built yet: no bed screen can be seen");
-        return false;
-    };
-    s.bed_spawn_in = [](const std::string& name) { not_built("bed spawning is not built yet: no respawn at " + name); };
-    s.render_flag = [] { return false; };
-    s.enter_tekpod = [] { not_built("the tek pod is not built yet: the character did not lie down"); };
-    s.leave_tekpod = [] { not_built("the tek pod is not built yet: the character did not leave it"); };
+    s.player_inventory_open = [] { ::source::ASA::player::player_inventory::open(); };
+    s.player_inventory_close = [] { ::source::ASA::player::player_inventory::close(); };
+    s.teleporter_close = [] { strucutres::teleporter::close(); };
+    s.teleport_not_default = [](const std::string& name) { strucutres::teleporter::teleport_not_default(name); };
+    s.tribelog_close = [] { ::source::ASA::player::tribelog::close(); };
+    s.bed_is_open = [] { return strucutres::bed::is_open(); };
+    s.bed_spawn_in = [](const std::string& name) { strucutres::bed::spawn_in(name); };
+    s.render_flag = [] { return dudez_bot::render::render_flag; };
+    s.enter_tekpod = [] { dudez_bot::render::enter_tekpod(); };
+    s.leave_tekpod = [] { dudez_bot::render::leave_tekpod(); };
     return s;
 }
 

@@ -1,9 +1,8 @@
 #pragma once
-// What the character state, the screen reset and the recovery ladder call of subsystems that
-// are not built yet: the player's inventory screen, the teleporter screen and teleporting, the
-// tribe log, bed screens and the tek pod at the render bed. Until each is built, its default
-// here logs that it is not built and does nothing: an action is not done, a screen test
-// answers no. Tests install their own.
+// What the character state, the screen reset and the recovery ladder call of the other
+// subsystems: the player's inventory screen, the teleporter screen and teleporting, the tribe
+// log, bed screens and the tek pod at the render bed. Each default is the real operation.
+// Tests install their own.
 #include <functional>
 #include <string>
 

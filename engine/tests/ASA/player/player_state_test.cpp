@@ -80,13 +80,19 @@ TEST_F(ScreenReset, ClosesTheScreensInOrderThenStandsUp) {
     EXPECT_TRUE(player_state::human.crouched);  // the caller keeps the record in step
 }
 
-TEST_F(ScreenReset, TheNotBuiltScreensSaySo) {
+// By default the reset works the real screens: each one that shows is closed.
+TEST_F(ScreenReset, ClosesTheRealScreens) {
     seams::restore_defaults();
+    game.shown["inventory"] = true;
+    game.shown["teleporter_title"] = true;
+    game.shown["tribelog_check"] = true;
+    game.on("click 2400 90", "inventory", false);
+    game.on("click 240 1285", "teleporter_title", false);
+    game.on("click 2400 90", "tribelog_check", false);
     player_state::reset_state();
-    const auto warnings = messages(logs::WARNING_LEVEL);
-    ASSERT_EQ(warnings.size(), 3u);
-    for (const auto& w : warnings) EXPECT_NE(w.find("not built yet"), std::string::npos) << w;
-    EXPECT_EQ(game.journal, std::vector<std::string>{"Run"});
+    EXPECT_EQ(game.journal, (std::vector<std::string>{"click 2400 90", "click 240 1285", "Run"}));
+    EXPECT_TRUE(messages(logs::WARNING_LEVEL).empty());
+    EXPECT_TRUE(messages(logs::ERROR_LEVEL).empty());
 }
 
 }  // namespace

@@ -208,24 +208,5 @@ TEST_F(RecoveryGuard, ForcedRecoveryCountsToo) {
     EXPECT_EQ(player_state::recovery_entry::depth(), 0);
 }
 
-TEST(RecoverySeams, WhatIsNotBuiltSaysSoAndReportsNoSuccess) {
-    platform::fake::install();
-    reset_engine_state();
-    EXPECT_FALSE(seams::bed::is_open());
-    EXPECT_FALSE(seams::render::render_flag());
-    seams::player_inventory::open();
-    seams::player_inventory::close();
-    seams::teleporter::close();
-    seams::teleporter::teleport_not_default("render bed");
-    seams::tribelog::close();
-    seams::bed::spawn_in("render bed");
-    seams::render::enter_tekpod();
-    seams::render::leave_tekpod();
-    const auto records = logs::captured_records();
-    ASSERT_EQ(records.size(), 9u);  // the tek-pod flag is state: it logs nothing
-    for (const auto& r : records) EXPECT_THAT(r.message, HasSubstr("not built yet"));
-    reset_engine_state();
-}
-
 }  // namespace
 }  // namespace game_test

@@ -1,13 +1,15 @@
 #pragma once
 // A game played on the fake desktop: its console opens with the console key, takes pasted or
 // recalled text and submits it with Enter; a submitted "ccc" copies the next scripted position
-// line to the clipboard. Its screens (console bars, inventory, buff control, tek-pod and buff
-// icons) are drawn from its state where the engine's vision looks for them; its menu marker
+// line to the clipboard. Its screens (console bars, inventory, death screen, buff control,
+// tek-pod and buff icons, ...) are drawn from its state where the engine's vision looks for
+// them, and shown or taken away by reactions to the input so far (`on`); its menu marker
 // reaches the rejoin's matcher through its score hook. The subsystems not built yet act on the
-// same state, and every key, click and such call goes into one journal.
+// same state, and every key, click, pointer move and such call goes into one journal.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -15,12 +17,14 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
 
 #include "../../engine_test_support.hpp"
 #include "../../utility/fixture.hpp"
@@ -30,6 +34,10 @@
 #include "source/ASA/player/console.hpp"
 #include "source/ASA/player/player_state.hpp"
 #include "source/ASA/player/recovery_seams.hpp"
+#include "source/ASA/stations/custom_stations.hpp"
+#include "source/dudez_bot/render.hpp"
+#include "source/dudez_bot/station_seams.hpp"
+#include "source/dudez_bot/stations.hpp"
 #include "source/console_output.hpp"
 #include "source/join_sim/join_sim.hpp"
 #include "source/join_sim/source/utility/recon_utils.hpp"
@@ -70,7 +78,16 @@ inline constexpr icon_place ICONS[] = {
     {"inventory", 220, 150, 120, 60, 11},        {"show_buff", 1220, 1160, 120, 30, 12},
     {"tek_pod_recovering", 2290, 1320, 70, 70, 13}, {"tek_pod_buff", 1150, 300, 60, 60, 14},
     {"dehydration", 1150, 500, 60, 60, 15},       {"starving", 1150, 700, 60, 60, 16},
+    {"death_regions", 600, 150, 120, 60, 17},     {"waiting_inv", 2100, 150, 120, 60, 18},
+    {"turn_off", 1210, 1165, 100, 30, 19},        {"teleporter_title", 420, 250, 120, 50, 20},
+    {"beds_title", 120, 215, 100, 50, 21},        {"tribelog_check", 1170, 60, 100, 100, 22},
+    {"search", 460, 1275, 90, 30, 23},            {"teleporter_icon", 1000, 400, 120, 60, 24},
+    {"bed_radical", 1150, 370, 100, 100, 25},     {"crystal_in_hotbar", 800, 1300, 120, 60, 26},
 };
+
+// Drawn without a template: the ready marker's orange pixel and the white flash.
+inline constexpr const char* ORANGE = "orange";
+inline constexpr const char* FLASH = "white_flash";
 
 inline cv::Mat icon_picture(const icon_place& icon) {
     cv::Mat out(icon.height, icon.width, CV_8UC3);
@@ -86,6 +103,7 @@ public:
     bar opens_as = bar::bottom;
     int presses_to_open = 1;                         // console-key presses until it opens; 0: never
     std::deque<std::optional<std::string>> ccc_lines;  // per submitted "ccc"; nothing: the game copies nothing
+    std::optional<std::string> ccc_default;            // what a "ccc" copies once ccc_lines is used up
     std::vector<std::string> submitted;
     std::string input_line;
 
@@ -100,8 +118,31 @@ public:
 
     std::vector<std::string> journal;
     std::function<void(const event&)> also;  // a test's own look at each event
+    std::function<void(const std::string&)> after_note;  // a test's own reaction to each entry
+    std::set<int> held;  // keys down through system-level key events
 
-    void note(const std::string& what) { journal.push_back(what); }
+    // From the nth time `trigger` is journaled on (counted from now), each time shows or takes
+    // away `icon`; nth 0: never. Triggers are journal entries: "ShowMyInventory", "Use",
+    // "click 2400 90", "player_inventory.open", ...
+    void on(const std::string& trigger, const std::string& icon, bool show, int nth = 1) {
+        reactions_.push_back({trigger, icon, show, nth, 0});
+    }
+    // An inventory screen that opens on its keys' nth press and goes on the nth close click.
+    void inventory_screen(int opens_on = 1, int closes_on = 1) {
+        on("ShowMyInventory", "inventory", true, opens_on);
+        on("AccessInventory", "inventory", true, opens_on);
+        on("click 2400 90", "inventory", false, closes_on);
+    }
+
+    void note(const std::string& what) {
+        journal.push_back(what);
+        for (auto& r : reactions_) {
+            if (r.trigger != what) continue;
+            ++r.seen;
+            if (r.nth > 0 && r.seen >= r.nth) shown[r.icon] = r.show;
+        }
+        if (after_note) after_note(what);
+    }
     bool is_shown(const std::string& icon) const {
         const auto it = shown.find(icon);
         return it != shown.end() && it->second;
@@ -118,6 +159,8 @@ public:
         if (e.kind == event_kind::post_message && e.msg == platform::WM_KEYDOWN) key_down(static_cast<int>(e.wparam), desk);
         if (e.kind == event_kind::post_message && e.msg == platform::WM_LBUTTONDOWN) click(e.lparam);
         if (e.kind == event_kind::key_event) injected(e, desk);
+        if (e.kind == event_kind::mouse_event && (e.flags & 0x8000) != 0)
+            note("move " + std::to_string(e.dx) + " " + std::to_string(e.dy));
     }
 
     std::shared_ptr<const platform::image> frame() {
@@ -140,11 +183,27 @@ public:
                 }
             }
         }
+        if (is_shown(ORANGE)) {
+            cv::Mat hsv(1, 1, CV_8UC3, cv::Scalar(12, 230, 75)), bgr;
+            cv::cvtColor(hsv, bgr, cv::COLOR_HSV2BGR);
+            const auto& px = bgr.at<cv::Vec3b>(0, 0);
+            picture->fill_rect(705, 290, 1, 1, px[0], px[1], px[2]);
+        }
+        if (is_shown(FLASH)) picture->fill_rect(500, 500, 100, 100, 255, 255, 255);
         frames_[key] = picture;
         return picture;
     }
 
 private:
+    struct reaction {
+        std::string trigger;
+        std::string icon;
+        bool show;
+        int nth;
+        int seen;
+    };
+    std::vector<reaction> reactions_;
+
     void key_down(int vk, platform::fake::desktop& desk) {
         switch (vk) {
             case 192:
@@ -163,6 +222,12 @@ private:
                 break;
             case 160: note("Run"); break;
             case 'C': note("Crouch"); break;
+            case 'I': note("ShowMyInventory"); break;
+            case 'F': note("AccessInventory"); break;
+            case 'E': note("Use"); break;
+            case 'O': note("DropItem"); break;
+            case 'L': note("ShowTribeManager"); break;
+            case 'S': note("s"); break;
             default: note("key " + std::to_string(vk));
         }
     }
@@ -186,6 +251,8 @@ private:
         if (input_line == "ccc" && !ccc_lines.empty()) {
             if (ccc_lines.front()) desk.put_clipboard(*ccc_lines.front());
             ccc_lines.pop_front();
+        } else if (input_line == "ccc" && ccc_default) {
+            desk.put_clipboard(*ccc_default);
         }
         input_line.clear();
     }
@@ -193,6 +260,12 @@ private:
     void injected(const event& e, platform::fake::desktop& desk) {
         const bool up = (e.flags & platform::KEYEVENTF_KEYUP) != 0;
         if (e.vk == 17) ctrl_ = !up;
+        if (up) {
+            held.erase(e.vk);
+        } else {
+            held.insert(e.vk);
+        }
+        if (e.vk == 'E') note(up ? "release Use" : "hold Use");
         if (up) return;
         if (e.vk == 86 && ctrl_) {
             note("Ctrl+V");
@@ -232,6 +305,10 @@ inline void reset_engine_state() {
     source::join_sim::testing::reset();
     source::join_sim::source::utility::recon_utils::testing::clear_scores();
     seams::restore_defaults();
+    source::dudez_bot::render::testing::reset();
+    source::dudez_bot::stations::testing::reset();
+    source::dudez_bot::station_seams::restore_defaults();
+    source::ASA::stations::custom_stations::testing::forget_warning();
     logs::clear_captured_records();
 }
 
@@ -329,6 +406,9 @@ protected:
         return s;
     }
 
+    // Every subsystem real; the rejoin's menu probes are journaled by the score hook.
+    seams::services real_services() { return {}; }
+
     // A position line with this yaw and pitch for the next "ccc".
     void console_says(const std::string& yaw, const std::string& pitch) {
         game.ccc_lines.push_back("-12345.6 6789.1 -250.3 " + yaw + " " + pitch);
@@ -354,6 +434,25 @@ protected:
             }
         }
         return out;
+    }
+
+    int count_of(const std::string& entry) const {
+        return static_cast<int>(std::count(game.journal.begin(), game.journal.end(), entry));
+    }
+    // State checks begun: each asks the rejoin's menu marker first.
+    int state_checks() const { return count_of("rejoin escape"); }
+    // The text typed into the game window, one WM_CHAR each.
+    std::string typed() const {
+        std::string out;
+        for (const auto& e : desk->events_of(event_kind::post_message)) {
+            if (e.msg == source::utility::utils::WM_CHAR) out += static_cast<char>(e.wparam);
+        }
+        return out;
+    }
+    // The absolute pointer move that a move_mouse to (x, y) sends on this screen.
+    static std::string move_to(double x, double y, int width = 2560, int height = 1440) {
+        return "move " + std::to_string(static_cast<long>(x * 65535 / width)) + " " +
+               std::to_string(static_cast<long>(y * 65535 / height));
     }
 
     std::vector<double> sleeps() const {

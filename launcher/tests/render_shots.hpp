@@ -1,0 +1,37 @@
+#pragma once
+// Rendered images of the tests, saved as PNGs in the test output folder for a look by eye.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include <QImage>
+
+#include "rendering/colour.hpp"
+#include "rendering/imaging.hpp"
+
+namespace launcher_test {
+
+inline std::filesystem::path shot_folder() {
+    const std::filesystem::path folder = QV_TEST_OUTPUT_DIR;
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
+inline void save_shot(const QImage& image, const std::string& name) {
+    const auto path = shot_folder() / (name + ".png");
+    EXPECT_TRUE(image.save(QString::fromStdString(path.string()), "PNG")) << path;
+}
+
+inline launcher::imaging::rgba opaque(const std::string& hex) {
+    const launcher::rgb_colour c = launcher::parse_colour(hex);
+    return {c.r, c.g, c.b, 255};
+}
+
+// Switches the image library off for one scope.
+struct without_image_library {
+    without_image_library() { launcher::imaging::testing::set_image_library_available(false); }
+    ~without_image_library() { launcher::imaging::testing::set_image_library_available(true); }
+};
+
+}  // namespace launcher_test

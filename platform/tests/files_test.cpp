@@ -1,0 +1,58 @@
+// The file steps of whole-file writes as the fake desktop and POSIX give them: real files.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/fake.hpp"
+#include "platform/files.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class FileSteps : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::fake::install();
+        dir = fs::temp_directory_path() /
+              ("qv_files_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    void put(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
+    std::string get(const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    fs::path dir;
+};
+
+TEST_F(FileSteps, ReplaceMovesTheNewFileOverTheOld) {
+    put(dir / "new.tmp", "new");
+    put(dir / "a.json", "old");
+    EXPECT_FALSE(platform::replace_file(dir / "new.tmp", dir / "a.json"));
+    EXPECT_EQ(get(dir / "a.json"), "new");
+    EXPECT_FALSE(fs::exists(dir / "new.tmp"));
+    EXPECT_TRUE(platform::replace_file(dir / "missing.tmp", dir / "a.json"));  // an error, the old file kept
+    EXPECT_EQ(get(dir / "a.json"), "new");
+}
+
+#ifndef _WIN32
+TEST_F(FileSteps, OwnerOnlyLeavesReadAndWriteForTheOwnerAlone) {
+    put(dir / "token.json", "{}");
+    fs::permissions(dir / "token.json", fs::perms::all, fs::perm_options::replace);
+    EXPECT_FALSE(platform::restrict_to_owner(dir / "token.json"));
+    EXPECT_EQ(fs::status(dir / "token.json").permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_TRUE(platform::restrict_to_owner(dir / "missing.json"));
+}
+#endif
+
+}  // namespace

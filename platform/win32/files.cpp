@@ -1,0 +1,71 @@
+// The file steps of a whole-file write: an access list for the current user alone, and a
+// replace that waits a little for another process to let go of the old file.
+#include "win32/win32_backend.hpp"
+
+#include <chrono>
+#include <thread>
+#include <vector>
+
+namespace platform::win32 {
+
+namespace {
+
+std::error_code windows_error(::DWORD code) { return std::error_code(static_cast<int>(code), std::system_category()); }
+
+// The user the process runs as, as a token-user record that holds the SID.
+std::vector<unsigned char> current_user() {
+    ::HANDLE raw = nullptr;
+    if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &raw)) return {};
+    const unique_handle token(raw);
+    ::DWORD size = 0;
+    ::GetTokenInformation(token.get(), TokenUser, nullptr, 0, &size);
+    std::vector<unsigned char> user(size);
+    if (size == 0 || !::GetTokenInformation(token.get(), TokenUser, user.data(), size, &size)) return {};
+    return user;
+}
+
+}  // namespace
+
+std::error_code win32_backend::restrict_to_owner(const std::filesystem::path& file) {
+    const auto user = current_user();
+    if (user.empty()) return windows_error(::GetLastError());
+    ::PSID sid = reinterpret_cast<const ::TOKEN_USER*>(user.data())->User.Sid;
+
+    // One entry: the current user, with full access to the file.
+    std::vector<unsigned char> acl_bytes(sizeof(::ACL) + sizeof(::ACCESS_ALLOWED_ACE) + ::GetLengthSid(sid));
+    auto* acl = reinterpret_cast<::PACL>(acl_bytes.data());
+    if (!::InitializeAcl(acl, static_cast<::DWORD>(acl_bytes.size()), ACL_REVISION) ||
+        !::AddAccessAllowedAce(acl, ACL_REVISION, FILE_ALL_ACCESS, sid)) {
+        return windows_error(::GetLastError());
+    }
+    // Protected: nothing is inherited from the folder, so that entry is the whole list. Set as a
+    // descriptor of its own, not through SetNamedSecurityInfoW, which may merge in the folder's.
+    ::SECURITY_DESCRIPTOR descriptor;
+    if (!::InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION) ||
+        !::SetSecurityDescriptorDacl(&descriptor, TRUE, acl, FALSE) ||
+        !::SetSecurityDescriptorControl(&descriptor, SE_DACL_PROTECTED, SE_DACL_PROTECTED)) {
+        return windows_error(::GetLastError());
+    }
+    if (!::SetFileSecurityW(file.c_str(), DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
+                            &descriptor)) {
+        return windows_error(::GetLastError());
+    }
+    return {};
+}
+
+std::error_code win32_backend::replace_file(const std::filesystem::path& from, const std::filesystem::path& to) {
+    // A reader (a virus scanner, an editor, the other program) that holds the old file open
+    // makes the move fail for as long as it does; about a second of retries rides that out.
+    constexpr int tries = 20;
+    constexpr auto pause = std::chrono::milliseconds(50);
+    ::DWORD last = ERROR_SUCCESS;
+    for (int attempt = 0; attempt < tries; ++attempt) {
+        if (::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return {};
+        last = ::GetLastError();
+        if (last != ERROR_SHARING_VIOLATION && last != ERROR_ACCESS_DENIED && last != ERROR_LOCK_VIOLATION) break;
+        if (attempt + 1 < tries) std::this_thread::sleep_for(pause);
+    }
+    return windows_error(last);
+}
+
+}  // namespace platform::win32
