@@ -3,6 +3,8 @@
 // restarted through a fake Steam first; the handle the rejoin returns is the engine's after.
 #include "../../join_sim/rejoin_game.hpp"
 #include "scripted_game.hpp"
+#include "source/join_sim/source/crash/crash.hpp"
+#include "source/task_manager/task_scheduler.hpp"
 #include "source/join_sim/source/utility/recon_utils.hpp"
 
 namespace game_test {
@@ -109,6 +111,34 @@ TEST_F(RejoinDisconnect, ACrashedGameIsRestartedThroughSteamAndTheNewWindowTakes
     EXPECT_EQ(records[1], "launching game with appid 2399830 via steam");
     EXPECT_EQ(records[2], "starting sim");
     expect_rejoined(rejoin.window);
+}
+
+TEST_F(RejoinDisconnect, AClientThatCannotBeStartedEndsTheRejoinAndTheTaskGoesBackToTheScheduler) {
+    const fs::path steam = folder / "Steam" / "steam.exe";
+    fs::create_directories(steam.parent_path());
+    std::ofstream(steam) << "";
+    desk->add_process({900, "steam.exe", steam.string()});
+    desk->set_waited_start_fails(true);
+    rejoin.at = game_screen::gone;
+    rejoin.crash(*desk);
+
+    source::task_manager::task_scheduler scheduler;
+    auto task = std::make_shared<engine_test::test_task>("dudez", 3, 7200, [] { player_state::check_disconnected(); });
+    scheduler.add_task(task);
+    scheduler.run_once();
+
+    EXPECT_EQ(task->runs, 1);
+    const auto errors = messages(logs::ERROR_LEVEL, "execute_task");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_THAT(errors[0], ::testing::HasSubstr("steam_start_error"));
+    EXPECT_THAT(errors[0], ::testing::HasSubstr(steam.string()));
+    EXPECT_FALSE(scheduler.waiting_queue.is_empty());  // re-queued
+    // Nothing after the failed start: no wait for the start screen, the old handle kept.
+    EXPECT_EQ(recon_utils::testing::tests_made("join_last_session"), 0);
+    EXPECT_EQ(source::join_sim::source::utility::windows::hwnd.load(), window);
+    EXPECT_EQ(source::utility::w_handle::HWND.load(), window);
+    EXPECT_EQ(messages(logs::CRITICAL_LEVEL, "check_disconnected"),
+              std::vector<std::string>{"we are disconnected from the server"});
 }
 
 }  // namespace
