@@ -7,6 +7,7 @@
 #include "platform/window_style.hpp"
 #include "platform/keyboard_tables.hpp"
 #include "platform/utf.hpp"
+#include "platform/window.hpp"
 #include "src/portable_files.hpp"
 
 namespace platform::fake {
@@ -158,6 +159,15 @@ void desktop::set_process_denied(std::uint32_t pid, bool denied) {
     }
 }
 
+void desktop::set_terminate_fails(std::uint32_t pid, process_error error) {
+    lock l(mutex_);
+    if (error == process_error::none) {
+        terminate_errors_.erase(pid);
+    } else {
+        terminate_errors_[pid] = error;
+    }
+}
+
 void desktop::remove_process(std::uint32_t pid) {
     lock l(mutex_);
     std::erase_if(processes_, [pid](const process_info& p) { return p.pid == pid; });
@@ -166,6 +176,27 @@ void desktop::remove_process(std::uint32_t pid) {
 void desktop::set_start_fails(bool fails) {
     lock l(mutex_);
     start_fails_ = fails;
+}
+
+void desktop::set_waited_start(double seconds, int exit_code) {
+    lock l(mutex_);
+    waited_seconds_ = seconds;
+    waited_exit_code_ = exit_code;
+}
+
+void desktop::set_waited_start_fails(bool fails) {
+    lock l(mutex_);
+    waited_start_fails_ = fails;
+}
+
+void desktop::set_open_uri_fails(bool fails) {
+    lock l(mutex_);
+    open_uri_fails_ = fails;
+}
+
+void desktop::set_steam_client(steam_client form) {
+    lock l(mutex_);
+    steam_ = std::move(form);
 }
 
 std::vector<std::string> desktop::launched_uris() const {
@@ -306,6 +337,14 @@ bool desktop::set_process_dpi_aware() {
     lock l(mutex_);
     dpi_aware_ = true;
     return true;
+}
+
+HWND desktop::find_window(const std::u16string& title) {
+    lock l(mutex_);
+    for (const HWND h : z_order_) {
+        if (same_window_title(windows_.at(h).title, title)) return h;
+    }
+    return 0;
 }
 
 bool desktop::dpi_aware() const {
@@ -560,6 +599,10 @@ bool desktop::terminate_process(std::uint32_t pid, std::uint32_t exit_code) {
         set_last_process_error(process_error::access_denied);
         return false;
     }
+    if (const auto it = terminate_errors_.find(pid); it != terminate_errors_.end()) {
+        set_last_process_error(it->second);
+        return false;
+    }
     const auto before = processes_.size();
     remove_process(pid);
     if (processes_.size() != before) return true;
@@ -590,9 +633,30 @@ bool desktop::open_uri(const std::string& uri) {
     event e;
     e.kind = event_kind::open_uri;
     e.text = uri;
+    e.flags = open_uri_fails_ ? 1 : 0;
     record(e);
+    if (open_uri_fails_) return false;
     uris_.push_back(uri);
     return true;
+}
+
+std::optional<int> desktop::start_and_wait(const std::string& program, const std::vector<std::string>& arguments) {
+    lock l(mutex_);
+    event e;
+    e.kind = event_kind::start_and_wait;
+    e.text = program;
+    e.arguments = arguments;
+    e.flags = waited_start_fails_ ? 1 : 0;
+    e.seconds = waited_start_fails_ ? 0 : waited_seconds_;
+    record(e);
+    if (waited_start_fails_) return std::nullopt;
+    advance(waited_seconds_);  // the caller is held until the program ends
+    return waited_exit_code_;
+}
+
+steam_client desktop::steam_client_form() {
+    lock l(mutex_);
+    return steam_;
 }
 
 // --- clock ---

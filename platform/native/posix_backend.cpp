@@ -234,6 +234,47 @@ std::optional<std::uint32_t> posix_backend::start_detached(const std::string& pr
 
 bool posix_backend::open_uri(const std::string& uri) { return start_detached("xdg-open", {uri}, {}).has_value(); }
 
+std::optional<int> posix_backend::start_and_wait(const std::string& program, const std::vector<std::string>& arguments) {
+    // A close-on-exec pipe tells a failed exec (its errno) from a program that ran and ended.
+    int report[2];
+    if (::pipe2(report, O_CLOEXEC) != 0) return std::nullopt;
+    std::vector<std::string> argv_store{program};
+    argv_store.insert(argv_store.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (auto& a : argv_store) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    const pid_t child = ::fork();
+    if (child < 0) {
+        ::close(report[0]);
+        ::close(report[1]);
+        return std::nullopt;
+    }
+    if (child == 0) {
+        ::close(report[0]);
+        ::execvp(argv[0], argv.data());  // never a shell: the arguments arrive as they are
+        const int failure = errno;
+        [[maybe_unused]] auto w = ::write(report[1], &failure, sizeof failure);
+        ::_exit(127);
+    }
+    ::close(report[1]);
+    int exec_errno = 0;
+    ssize_t got = 0;
+    do {
+        got = ::read(report[0], &exec_errno, sizeof exec_errno);
+    } while (got < 0 && errno == EINTR);
+    ::close(report[0]);
+    int status = 0;
+    pid_t waited = 0;
+    do {
+        waited = ::waitpid(child, &status, 0);
+    } while (waited < 0 && errno == EINTR);
+    if (got == static_cast<ssize_t>(sizeof exec_errno) || waited != child) return std::nullopt;
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+    return std::nullopt;
+}
+
 double posix_backend::time_now() {
     using namespace std::chrono;
     return duration<double>(system_clock::now().time_since_epoch()).count();

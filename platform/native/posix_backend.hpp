@@ -20,6 +20,7 @@ public:
     bool set_foreground_window(HWND) override { return false; }
     HWND foreground_window() override { return 0; }
     bool set_process_dpi_aware() override { return true; }  // X11 and no desktop are physical pixels already
+    HWND find_window(const std::u16string&) override { return 0; }
 
     bool post_message(HWND, UINT, WPARAM, LPARAM) override { return false; }
     LRESULT send_message(HWND, UINT, WPARAM, LPARAM) override { return 0; }
@@ -49,6 +50,9 @@ public:
     std::optional<std::uint32_t> start_detached(const std::string& program, const std::vector<std::string>& arguments,
                                                 const std::string& working_directory) override;
     bool open_uri(const std::string& uri) override;
+    std::optional<int> start_and_wait(const std::string& program, const std::vector<std::string>& arguments) override;
+    // The native client "steam", reached through the desktop's link handler.
+    steam_client steam_client_form() override { return {"steam", steam_launch::open_uri}; }
 
     double time_now() override;
     double monotonic() override;

@@ -70,6 +70,10 @@ BOOL SetForegroundWindow(HWND hwnd) { return current().set_foreground_window(hwn
 HWND GetForegroundWindow() { return current().foreground_window(); }
 BOOL SetProcessDPIAware() { return current().set_process_dpi_aware() ? TRUE_ : FALSE_; }
 std::string window_title_utf8(HWND hwnd) { return utf16_to_utf8(current().window_title(hwnd)); }
+HWND FindWindowW(const char16_t* class_name, const char16_t* window_name) {
+    if (class_name != nullptr || window_name == nullptr) return 0;
+    return current().find_window(std::u16string(window_name));
+}
 
 // input
 BOOL PostMessageW(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
@@ -174,6 +178,10 @@ std::optional<std::uint32_t> start_detached(const std::string& program, const st
     return current().start_detached(program, arguments, working_directory);
 }
 bool open_uri(const std::string& uri) { return current().open_uri(uri); }
+std::optional<int> start_and_wait(const std::string& program, const std::vector<std::string>& arguments) {
+    return current().start_and_wait(program, arguments);
+}
+steam_client steam_client_form() { return current().steam_client_form(); }
 
 // clock
 double time_now() { return current().time_now(); }

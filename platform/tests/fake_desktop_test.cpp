@@ -197,6 +197,12 @@ TEST(FakeDesktop, ClipboardProcessesAndUris) {
     EXPECT_TRUE(platform::terminate_process(77, 1));
     EXPECT_TRUE(platform::find_processes_by_name("ArkAscended.exe").empty());
     EXPECT_FALSE(platform::terminate_process(77, 1));
+    desk.add_process({.pid = 78, .name = "ArkAscended.exe", .executable_path = ""});
+    desk.set_terminate_fails(78, platform::process_error::other);
+    EXPECT_FALSE(platform::terminate_process(78, 1));
+    EXPECT_EQ(platform::last_process_error(), platform::process_error::other);
+    desk.set_terminate_fails(78, platform::process_error::none);
+    EXPECT_TRUE(platform::terminate_process(78, 1));
 
     EXPECT_TRUE(platform::open_uri("steam://run/2399830"));
     EXPECT_EQ(desk.launched_uris(), std::vector<std::string>{"steam://run/2399830"});

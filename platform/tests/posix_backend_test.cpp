@@ -11,6 +11,8 @@
 
 namespace {
 
+namespace fs = std::filesystem;
+
 TEST(PosixBackend, HasNoDesktopButRealSystemServices) {
     platform::native::posix_backend b;
     EXPECT_TRUE(b.top_level_windows().empty());
@@ -76,6 +78,55 @@ TEST(PosixBackend, AMissingStandardStreamIsTakenByTheNullDevice) {
     ::waitpid(child, &status, 0);
     EXPECT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// --- what a game restart asks of it ---
+
+class PosixWaitedStart : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("qv_waited_" + std::to_string(::getpid()) + "_" +
+                                           testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    static std::string read(const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    platform::native::posix_backend b;
+    fs::path dir;
+};
+
+TEST_F(PosixWaitedStart, TheArgumentsArriveWholeAndTheEndIsWaitedFor) {
+    // The child writes its file only after a pause: the call must not come back before that.
+    const std::string script = "sleep 0.3; printf '%s|%s' \"$1\" \"$2\" > \"$3\"; exit 7";
+    const fs::path out = dir / "arguments.txt";
+    const auto code = b.start_and_wait("/bin/sh", {"-c", script, "sh", "steam://run/2399830", "two words; touch pwned",
+                                                   out.string()});
+    ASSERT_TRUE(code.has_value());
+    EXPECT_EQ(*code, 7);
+    EXPECT_EQ(read(out), "steam://run/2399830|two words; touch pwned");
+    EXPECT_FALSE(fs::exists(fs::current_path() / "pwned"));
+    EXPECT_FALSE(fs::exists(dir / "pwned"));
+}
+
+TEST_F(PosixWaitedStart, AProgramThatCannotStartIsReported) {
+    EXPECT_FALSE(b.start_and_wait((dir / "no-such-program").string(), {"steam://run/2399830"}).has_value());
+    const fs::path not_runnable = dir / "steam";
+    std::ofstream(not_runnable) << "not a program";
+    fs::permissions(not_runnable, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_FALSE(b.start_and_wait(not_runnable.string(), {}).has_value());
+    EXPECT_EQ(b.start_and_wait("/bin/sh", {"-c", "kill -9 $$"}), 128 + 9);
+}
+
+TEST(PosixBackend, FindsNoWindowAndHandsSteamLinksToTheDesktop) {
+    platform::native::posix_backend b;
+    EXPECT_EQ(b.find_window(u"ArkAscended"), 0u);
+    EXPECT_EQ(b.steam_client_form(), (platform::steam_client{"steam", platform::steam_launch::open_uri}));
 }
 
 }  // namespace

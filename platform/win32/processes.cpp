@@ -1,5 +1,5 @@
 // Processes: Toolhelp for names, QueryFullProcessImageNameW for paths, CreateProcessW for
-// starts and ShellExecuteW for URIs.
+// starts (WaitForSingleObject for a waited one) and ShellExecuteW for URIs.
 #include "win32/command_line.hpp"
 #include "win32/process_errors.hpp"
 #include "win32/win32_backend.hpp"
@@ -75,6 +75,24 @@ std::optional<std::uint32_t> win32_backend::start_detached(const std::string& pr
     unique_handle process(started.hProcess);
     unique_handle thread(started.hThread);
     return started.dwProcessId;
+}
+
+std::optional<int> win32_backend::start_and_wait(const std::string& program, const std::vector<std::string>& arguments) {
+    std::vector<std::wstring> wide_arguments;
+    for (const auto& a : arguments) wide_arguments.push_back(wide(a));
+    std::wstring line = command_line(wide(program), wide_arguments);
+    ::STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    ::PROCESS_INFORMATION started{};
+    if (!::CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started)) {
+        return std::nullopt;
+    }
+    unique_handle process(started.hProcess);
+    unique_handle thread(started.hThread);
+    if (::WaitForSingleObject(process.get(), INFINITE) != WAIT_OBJECT_0) return std::nullopt;
+    ::DWORD code = 0;
+    if (!::GetExitCodeProcess(process.get(), &code)) return std::nullopt;
+    return static_cast<int>(code);
 }
 
 bool win32_backend::open_uri(const std::string& uri) {

@@ -37,6 +37,7 @@ public:
     bool set_foreground_window(HWND hwnd) override;
     HWND foreground_window() override;
     bool set_process_dpi_aware() override;
+    HWND find_window(const std::u16string& title) override;
 
     bool post_message(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) override;
     LRESULT send_message(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) override;
@@ -64,6 +65,9 @@ public:
     std::optional<std::uint32_t> start_detached(const std::string& program, const std::vector<std::string>& arguments,
                                                 const std::string& working_directory) override;
     bool open_uri(const std::string& uri) override;
+    std::optional<int> start_and_wait(const std::string& program, const std::vector<std::string>& arguments) override;
+    // The client's own "steam.exe", started again with the link and waited for.
+    steam_client steam_client_form() override { return {"steam.exe", steam_launch::waited_start}; }
 
     double time_now() override;
     double monotonic() override;

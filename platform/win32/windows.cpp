@@ -51,6 +51,11 @@ HWND win32_backend::foreground_window() { return from_hwnd(::GetForegroundWindow
 
 bool win32_backend::set_process_dpi_aware() { return ::SetProcessDPIAware() != FALSE; }
 
+HWND win32_backend::find_window(const std::u16string& title) {
+    const std::wstring name(title.begin(), title.end());
+    return from_hwnd(::FindWindowW(nullptr, name.c_str()));
+}
+
 HWND win32_backend::ancestor(HWND hwnd, UINT flags) { return from_hwnd(::GetAncestor(to_hwnd(hwnd), flags)); }
 
 HRESULT win32_backend::dwm_set_window_attribute(HWND hwnd, DWORD attribute, const void* value, DWORD value_size) {

@@ -1,6 +1,7 @@
 #include "x11/x11_backend.hpp"
 
 #include "platform/utf.hpp"
+#include "platform/window.hpp"
 #include "platform/window_style.hpp"
 #include "x11/monitors.hpp"
 #include "x11/window_style.hpp"
@@ -62,6 +63,14 @@ DWORD x11_backend::window_thread_process(HWND hwnd, DWORD* process_id) {
     if (process_id) *process_id = static_cast<DWORD>(*pid);
     // X knows no creating thread; a process's main thread has the process's id on Linux.
     return static_cast<DWORD>(*pid);
+}
+
+HWND x11_backend::find_window(const std::u16string& title) {
+    std::lock_guard lock(mutex_);
+    for (Window w : x11::top_level_windows(main_)) {
+        if (same_window_title(utf8_to_utf16(x11::window_title(main_, w)), title)) return static_cast<HWND>(w);
+    }
+    return 0;
 }
 
 bool x11_backend::set_foreground_window(HWND hwnd) {

@@ -30,6 +30,8 @@ public:
     DWORD window_thread_process(HWND hwnd, DWORD* process_id) override;
     bool set_foreground_window(HWND hwnd) override;
     HWND foreground_window() override;
+    // Among the windows top_level_windows lists, in its order, mapped or not.
+    HWND find_window(const std::u16string& title) override;
 
     bool post_message(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) override;
     LRESULT send_message(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) override;

@@ -1,6 +1,7 @@
 #include "source/join_sim/join_sim.hpp"
 
 #include "source/join_sim/source/logs/logger.hpp"
+#include "source/join_sim/source/main.hpp"
 #include "source/join_sim/source/utility/screen.hpp"
 #include "source/join_sim/source/utility/w_handle.hpp"
 #include "source/join_sim/source/utility/windows.hpp"
@@ -11,6 +12,7 @@ void load() {
     source::logs::logger::load();
     source::utility::screen::load();
     source::utility::windows::load();
+    source::main::load();
 }
 
 namespace testing {
@@ -18,6 +20,7 @@ void reset() {
     source::utility::screen::testing::reset();
     source::utility::w_handle::testing::reset();
     source::utility::windows::testing::reset();
+    source::main::testing::reset();
 }
 }  // namespace testing
 

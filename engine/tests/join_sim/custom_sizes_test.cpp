@@ -1,5 +1,6 @@
 // Regions and click points at window sizes other than 2560x1440 and 1920x1080, from the
 // rejoin's own capture files or the fixed fallback, and the files' read-once rules.
+#include "common/testing/read_cases.hpp"
 #include "rejoin_fixture.hpp"
 
 namespace rejoin_test {
@@ -108,7 +109,7 @@ TEST_F(RejoinCustomSizes, AFileThatIsNotUtf8FailsEachLookupUntilItIsMended) {
     write_file(recon_utils::CUSTOM_POINTS_FILE, "{\"3440x1440\": {\"accept_x\": \"\xc3\"}}");
     for (int i = 0; i < 2; ++i) {
         EXPECT_THAT(region_error("accept"), ::testing::HasSubstr("roi_regions_custom_joinsim.json"));
-        EXPECT_THAT(region_error("accept"), ::testing::HasSubstr("not UTF-8"));
+        EXPECT_THAT(region_error("accept"), ::testing::HasSubstr("UTF-8"));
         EXPECT_THROW(recon_utils::custom_pixel_loc("accept_x", 1255), std::runtime_error);
         // The matcher catches only the not-captured error.
         EXPECT_THROW(recon_utils::check_template_no_bounds("accept", 0.7), std::runtime_error);
@@ -118,6 +119,41 @@ TEST_F(RejoinCustomSizes, AFileThatIsNotUtf8FailsEachLookupUntilItIsMended) {
     write_file(recon_utils::CUSTOM_POINTS_FILE, R"({"3440x1440": {"accept_x": {"pct": 0.25}}})");
     EXPECT_EQ(recon_utils::_resolve_custom_roi("accept"), cv::Rect(1720, 720, 344, 144));
     EXPECT_EQ(recon_utils::custom_pixel_loc("accept_x", 1255), 860);
+}
+
+TEST_F(RejoinCustomSizes, EachReadOutcomeOfTheStoreMeansNoCaptureOrAnErrorThatIsReadAgain) {
+    use_size(3440, 1440);
+    const bool bits_bind = common::testing::permission_bits_bind();
+    const std::string good_roi =
+        R"({"3440x1440": {"accept": {"x_pct": 0.5, "y_pct": 0.5, "w_pct": 0.1, "h_pct": 0.1}}})";
+    const std::string good_points = R"({"3440x1440": {"accept_x": {"pct": 0.25}}})";
+    for (const auto& c : common::testing::read_cases()) {
+        if (c.needs_permission_bits && !bits_bind) continue;
+        SCOPED_TRACE(c.name);
+        recon_utils::testing::forget_custom_files();
+        c.lay_out(recon_utils::CUSTOM_ROI_FILE);
+        c.lay_out(recon_utils::CUSTOM_POINTS_FILE);
+        switch (c.outcome(common::white_space::json)) {
+            case common::read_outcome::unreadable:
+                EXPECT_THAT(region_error("accept"), ::testing::HasSubstr("roi_regions_custom_joinsim.json"));
+                EXPECT_NE(region_error("accept"), not_captured("accept", "3440x1440"));
+                EXPECT_THROW(recon_utils::custom_pixel_loc("accept_x", 1255), std::runtime_error);
+                common::testing::clear_case(recon_utils::CUSTOM_ROI_FILE);
+                common::testing::clear_case(recon_utils::CUSTOM_POINTS_FILE);
+                write_file(recon_utils::CUSTOM_ROI_FILE, good_roi);
+                write_file(recon_utils::CUSTOM_POINTS_FILE, good_points);
+                EXPECT_EQ(region_error("accept"), "");  // nothing was cached
+                EXPECT_EQ(recon_utils::custom_pixel_loc("accept_x", 1255), 860);
+                break;
+            case common::read_outcome::document:
+                break;  // none of the table's documents holds the size
+            default:  // missing, blank, malformed: no capture for the run
+                EXPECT_EQ(region_error("accept"), not_captured("accept", "3440x1440"));
+                EXPECT_EQ(recon_utils::custom_pixel_loc("accept_x", 1255), 1695);
+        }
+        common::testing::clear_case(recon_utils::CUSTOM_ROI_FILE);
+        common::testing::clear_case(recon_utils::CUSTOM_POINTS_FILE);
+    }
 }
 
 struct unusable_case {

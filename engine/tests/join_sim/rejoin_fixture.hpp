@@ -15,6 +15,7 @@
 
 #include <opencv2/imgcodecs.hpp>
 
+#include "engine_test_support.hpp"
 #include "platform/fake.hpp"
 #include "source/console_output.hpp"
 #include "source/join_sim/join_sim.hpp"
@@ -67,6 +68,7 @@ protected:
         fs::create_directories(work_dir / "source" / "join_sim" / "source" / "logs");
         fs::current_path(work_dir);
         reset_rejoin_state();
+        source::settings::install(engine_test::settings_with({{"server_number", "2154"}}));
         source::console_output::set_line_sink(
             [this](source::console_output::stream, const std::string& line, bool) { printed.push_back(line); });
     }

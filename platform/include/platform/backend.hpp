@@ -32,6 +32,7 @@ public:
     virtual bool set_foreground_window(HWND hwnd) = 0;
     virtual HWND foreground_window() = 0;
     virtual bool set_process_dpi_aware() = 0;
+    virtual HWND find_window(const std::u16string& title) = 0;  // FindWindowW without a class
 
     // input
     virtual bool post_message(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) = 0;
@@ -65,6 +66,8 @@ public:
                                                         const std::vector<std::string>& arguments,
                                                         const std::string& working_directory) = 0;
     virtual bool open_uri(const std::string& uri) = 0;
+    virtual std::optional<int> start_and_wait(const std::string& program, const std::vector<std::string>& arguments) = 0;
+    virtual steam_client steam_client_form() = 0;
 
     // clock
     virtual double time_now() = 0;

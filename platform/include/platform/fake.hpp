@@ -50,6 +50,7 @@ enum class event_kind {
     release_monitor,   // data = the monitor handle
     read_clipboard,    // text = what was read; flags = 1 when the read failed
     empty_clipboard,   // flags = 1 when the clipboard could not be opened
+    start_and_wait,    // text = program, arguments; seconds = how long it ran; flags = 1 when it could not start
 };
 
 struct event {
@@ -150,7 +151,15 @@ public:
     void add_process(process_info info);
     void remove_process(std::uint32_t pid);
     void set_process_denied(std::uint32_t pid, bool denied);  // its path and termination are refused
+    // Terminating this process fails with the error (process_error::none: it works again).
+    void set_terminate_fails(std::uint32_t pid, process_error error);
     void set_start_fails(bool fails);
+    // Each waited start runs this long on the virtual clock (0 by default) and ends with the code.
+    void set_waited_start(double seconds, int exit_code = 0);
+    void set_waited_start_fails(bool fails);  // the program cannot be started
+    void set_open_uri_fails(bool fails);      // the desktop takes no link
+    // The Steam client's form; Windows' ("steam.exe", waited start) by default.
+    void set_steam_client(steam_client form);
     std::vector<std::string> launched_uris() const;
 
     void advance(double seconds);
@@ -176,6 +185,7 @@ public:
     HWND foreground_window() override;
     bool set_process_dpi_aware() override;
     bool dpi_aware() const;
+    HWND find_window(const std::u16string& title) override;
 
     bool post_message(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) override;
     LRESULT send_message(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) override;
@@ -203,6 +213,8 @@ public:
     std::optional<std::uint32_t> start_detached(const std::string& program, const std::vector<std::string>& arguments,
                                                 const std::string& working_directory) override;
     bool open_uri(const std::string& uri) override;
+    std::optional<int> start_and_wait(const std::string& program, const std::vector<std::string>& arguments) override;
+    steam_client steam_client_form() override;
 
     double time_now() override;
     double monotonic() override;
@@ -270,8 +282,14 @@ private:
     bool in_listener_ = false;
     std::vector<process_info> processes_;
     std::set<std::uint32_t> denied_processes_;
+    std::map<std::uint32_t, process_error> terminate_errors_;
     std::uint32_t next_pid_ = 5000;
     bool start_fails_ = false;
+    double waited_seconds_ = 0;
+    int waited_exit_code_ = 0;
+    bool waited_start_fails_ = false;
+    bool open_uri_fails_ = false;
+    steam_client steam_{"steam.exe", steam_launch::waited_start};
     std::vector<std::string> uris_;
     std::vector<event> events_;
     std::vector<RECT> work_areas_;

@@ -32,4 +32,20 @@ std::optional<std::uint32_t> start_detached(const std::string& program, const st
 // Hands a URI such as "steam://run/2399830" to the desktop's handler.
 bool open_uri(const std::string& uri);
 
+// Starts a program with these arguments, never through a shell, and returns once it has
+// ended, with its exit code; nothing when it could not be started.
+std::optional<int> start_and_wait(const std::string& program, const std::vector<std::string>& arguments);
+
+// How the running Steam client takes a link on this system. On Windows its "steam.exe" is
+// started again with the link as its one argument and waited for. On Linux the client is a
+// native "steam" process (Proton's own "steam.exe" ends with the game and is no client) that
+// only its launcher scripts can start, so the link goes to the desktop's handler instead.
+enum class steam_launch { waited_start, open_uri };
+struct steam_client {
+    std::string process_name;
+    steam_launch launch = steam_launch::waited_start;
+    friend bool operator==(const steam_client&, const steam_client&) = default;
+};
+steam_client steam_client_form();
+
 }  // namespace platform

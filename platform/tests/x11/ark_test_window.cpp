@@ -3,7 +3,7 @@
 // It can also stand in for a dialog (owned by another window) or for a task bar (a dock that
 // keeps a strip of the screen's bottom edge for itself).
 //   ark_test_window --log FILE [--title T] [--x X --y Y --w W --h H] [--iconic] [--no-pid]
-//                   [--owner WINDOW] [--panel-bottom HEIGHT]
+//                   [--owner WINDOW] [--panel-bottom HEIGHT] [--unmapped]
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -35,7 +35,7 @@ std::string key_name(KeySym s) {
 int main(int argc, char** argv) {
     std::string log_path, title = "ARK: Survival Ascended";
     int x = 100, y = 100, w = 320, h = 200;
-    bool iconic = false, with_pid = true;
+    bool iconic = false, with_pid = true, unmapped = false;
     unsigned long owner = 0;
     long panel_bottom = 0;
     for (int i = 1; i < argc; ++i) {
@@ -49,6 +49,7 @@ int main(int argc, char** argv) {
         else if (a == "--h") h = std::atoi(next().c_str());
         else if (a == "--iconic") iconic = true;
         else if (a == "--no-pid") with_pid = false;
+        else if (a == "--unmapped") unmapped = true;
         else if (a == "--owner") owner = std::strtoul(next().c_str(), nullptr, 0);
         else if (a == "--panel-bottom") panel_bottom = std::atol(next().c_str());
     }
@@ -113,10 +114,10 @@ int main(int argc, char** argv) {
         }
     }
     GC gc = XCreateGC(d, win, 0, nullptr);
-    XMapWindow(d, win);
+    if (!unmapped) XMapWindow(d, win);
     XSync(d, False);
     bool ready = false;
-    if (iconic) {
+    if (iconic || unmapped) {
         log_line("ready");
         ready = true;
     }

@@ -273,6 +273,7 @@ test_window x_session::open_window(const window_options& o) {
                                   "--h",
                                   std::to_string(o.height)};
     if (o.iconic) argv.push_back("--iconic");
+    if (o.unmapped) argv.push_back("--unmapped");
     if (!o.with_pid) argv.push_back("--no-pid");
     if (o.owner != 0) argv.insert(argv.end(), {"--owner", std::to_string(o.owner)});
     if (o.panel_bottom > 0) argv.insert(argv.end(), {"--panel-bottom", std::to_string(o.panel_bottom)});

@@ -53,6 +53,7 @@ struct window_options {
     std::string title = "ARK: Survival Ascended";
     int x = 100, y = 100, width = 320, height = 200;
     bool iconic = false;
+    bool unmapped = false;        // created but never shown
     bool with_pid = true;
     std::string shown_name = {};  // argv[0] the program sees
     std::filesystem::path program = {};  // default: the test window program

@@ -1,5 +1,6 @@
 // The other program of the Windows tests. Its first argument says what to do:
 //   args OUT ARG...        writes each argument as "[ARG]" on a line of OUT
+//   late-args OUT ARG...   the same after 300 ms, then ends with exit code 7
 //   sleep                  waits (a minute at most)
 //   spawn-after GO PIDFILE once GO exists starts "sleep", writes its pid to PIDFILE, waits
 //   in-job OUT             writes 1 when the process runs inside a job from its first instruction
@@ -102,6 +103,13 @@ int main() {
         for (int i = 3; i < argc; ++i) text += "[" + utf8(argv[i]) + "]\n";
         write_whole(argv[2], text);
         return 0;
+    }
+    if (mode == L"late-args" && argc >= 3) {
+        Sleep(300);
+        std::string text;
+        for (int i = 3; i < argc; ++i) text += "[" + utf8(argv[i]) + "]\n";
+        write_whole(argv[2], text);
+        return 7;
     }
     if (mode == L"sleep") {
         Sleep(60000);

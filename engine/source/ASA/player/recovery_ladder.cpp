@@ -8,6 +8,7 @@
 #include "source/ASA/player/console.hpp"
 #include "source/ASA/player/player_state.hpp"
 #include "source/ASA/player/recovery_seams.hpp"
+#include "source/join_sim/source/main.hpp"
 #include "source/logs/dudezlogs.hpp"
 #include "source/settings.hpp"
 #include "source/utility/template_.hpp"
@@ -19,6 +20,7 @@ namespace {
 
 using source::logs::dudezlogs::logger;
 namespace seams = recovery_seams;
+namespace rejoin = join_sim::source::main;
 using buffs::BUFF_DEHYDRATED;
 using buffs::BUFF_STARVING;
 using buffs::BUFF_TEK_POD;
@@ -66,9 +68,9 @@ void report_critical_failure(const std::string& context) {
 void report_recovery() { _critical_failure_streak = 0; }
 
 bool check_disconnected() {
-    if (!seams::main::is_menu() && !seams::main::is_crashed()) return false;
+    if (!rejoin::is_menu() && !rejoin::is_crashed()) return false;
     logger.critical("we are disconnected from the server");
-    utility::w_handle::HWND = seams::main::main_loop(settings::current().server_number);
+    utility::w_handle::HWND = rejoin::main_loop(settings::current().server_number);
     seams::tribelog::close();
     logger.critical("joined back into the server waiting 30 seconds to render everything ");
     platform::sleep(REJOIN_RENDER_WAIT);

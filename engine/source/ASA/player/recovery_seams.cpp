@@ -8,7 +8,6 @@
 #include "source/ASA/strucutres/teleporter.hpp"
 #include "source/dudez_bot/render.hpp"
 #include "source/logs/dudezlogs.hpp"
-#include "source/utility/w_handle.hpp"
 
 namespace source::ASA::player::recovery_seams {
 namespace {
@@ -27,18 +26,6 @@ services defaults() {
     s.render_flag = [] { return dudez_bot::render::render_flag; };
     s.enter_tekpod = [] { dudez_bot::render::enter_tekpod(); };
     s.leave_tekpod = [] { dudez_bot::render::leave_tekpod(); };
-    s.is_menu = [] {
-        logger.debug("the game rejoin is not built yet: its menu test cannot be made");
-        return false;
-    };
-    s.is_crashed = [] {
-        logger.debug("the game rejoin is not built yet: its crash test cannot be made");
-        return false;
-    };
-    s.main_loop = [](const std::string& server) {
-        logger.error("the game rejoin is not built yet: server " + server + " was not joined again");
-        return utility::w_handle::HWND.load();
-    };
     return s;
 }
 
@@ -63,9 +50,6 @@ void install(services next) {
     keep_or_default(next.render_flag, fallback.render_flag);
     keep_or_default(next.enter_tekpod, fallback.enter_tekpod);
     keep_or_default(next.leave_tekpod, fallback.leave_tekpod);
-    keep_or_default(next.is_menu, fallback.is_menu);
-    keep_or_default(next.is_crashed, fallback.is_crashed);
-    keep_or_default(next.main_loop, fallback.main_loop);
     installed = std::move(next);
 }
 
@@ -95,11 +79,5 @@ bool render_flag() { return installed.render_flag(); }
 void enter_tekpod() { installed.enter_tekpod(); }
 void leave_tekpod() { installed.leave_tekpod(); }
 }  // namespace render
-
-namespace main {
-bool is_menu() { return installed.is_menu(); }
-bool is_crashed() { return installed.is_crashed(); }
-platform::HWND main_loop(const std::string& server) { return installed.main_loop(server); }
-}  // namespace main
 
 }  // namespace source::ASA::player::recovery_seams

@@ -1,9 +1,8 @@
 #pragma once
 // What the character state, the screen reset and the recovery ladder call of the other
 // subsystems: the player's inventory screen, the teleporter screen and teleporting, the tribe
-// log, bed screens, the tek pod at the render bed, and the game rejoin. Each default is the
-// real operation, except the game rejoin's, which is not built yet: its menu and crash tests
-// answer no (logged) and its rejoin keeps the window it has. Tests install their own.
+// log, bed screens and the tek pod at the render bed. Each default is the real operation.
+// Tests install their own.
 #include <functional>
 #include <string>
 
@@ -22,9 +21,6 @@ struct services {
     std::function<bool()> render_flag;
     std::function<void()> enter_tekpod;
     std::function<void()> leave_tekpod;
-    std::function<bool()> is_menu;
-    std::function<bool()> is_crashed;
-    std::function<platform::HWND(const std::string& server)> main_loop;
 };
 
 // Puts these in place; a member left empty takes the not-built default.
@@ -56,12 +52,5 @@ bool render_flag();  // the character lies in the tek pod
 void enter_tekpod();
 void leave_tekpod();
 }  // namespace render
-
-namespace main {
-bool is_menu();
-bool is_crashed();
-// The game window's handle once the server is joined again.
-platform::HWND main_loop(const std::string& server);
-}  // namespace main
 
 }  // namespace source::ASA::player::recovery_seams

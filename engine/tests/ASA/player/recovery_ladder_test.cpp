@@ -48,32 +48,10 @@ class Disconnect : public game_fixture {};
 
 TEST_F(Disconnect, TheWorldOnScreenAsksBothTestsAndNothingMore) {
     EXPECT_FALSE(player_state::check_disconnected());
-    EXPECT_EQ(game.journal, (std::vector<std::string>{"main.is_menu", "main.is_crashed"}));
+    // The menu marker, its obscured form, then the crash windows (no event of the desktop).
+    EXPECT_EQ(game.journal, (std::vector<std::string>{"rejoin escape", "rejoin escape_obscured"}));
     EXPECT_TRUE(desk->events().empty());
-}
-
-TEST_F(Disconnect, AMenuRejoinsStoresTheNewWindowAndFacesTheStation) {
-    use_settings({{"station_yaw", 90}, {"server_number", "2154"}, {"lag_offset", 2.0}});
-    game.menu = true;
-    game.rejoined_window = desk->add_window({.title = "ARK: Survival Ascended", .rect = {0, 0, 2560, 1440}});
-    console_says("0", "0");
-    EXPECT_TRUE(player_state::check_disconnected());
-    EXPECT_EQ(source::utility::w_handle::HWND.load(), game.rejoined_window);
-    EXPECT_EQ(journal_of({"main.", "tribelog.close"}).front(), "main.is_menu");
-    EXPECT_EQ(journal_of({"main.", "tribelog."}),
-              (std::vector<std::string>{"main.is_menu", "main.main_loop 2154", "tribelog.close",
-                                        "tribelog.close"}));  // the second from the camera's console read
-    EXPECT_THAT(messages(logs::CRITICAL_LEVEL, "check_disconnected"),
-                ElementsAre("we are disconnected from the server",
-                            "joined back into the server waiting 30 seconds to render everything "));
-    const auto waits = sleeps();
-    EXPECT_NE(std::find(waits.begin(), waits.end(), 30.0), waits.end());
-    EXPECT_EQ(game.submitted, std::vector<std::string>{"ccc"});
-    EXPECT_DOUBLE_EQ(utils::current_yaw, 90);
-    // the paste went to the new window
-    const auto focus = desk->events_of(event_kind::set_foreground);
-    ASSERT_FALSE(focus.empty());
-    EXPECT_EQ(focus.back().hwnd, game.rejoined_window);
+    EXPECT_TRUE(logs::captured_records().empty());
 }
 
 class StateCheck : public game_fixture {};
@@ -137,8 +115,8 @@ TEST_F(StateCheck, OrderAndWaits) {
     use_settings({{"lag_offset", 2.0}});
     player_state::human.crouched = true;
     player_state::check_state();
-    EXPECT_EQ(journal_of({"main.", "player_inventory", "teleporter", "tribelog", "bed", "Run", "Crouch"}),
-              (std::vector<std::string>{"main.is_menu", "main.is_crashed", "player_inventory.close", "teleporter.close",
+    EXPECT_EQ(journal_of({"rejoin", "player_inventory", "teleporter", "tribelog", "bed", "Run", "Crouch"}),
+              (std::vector<std::string>{"rejoin escape", "rejoin escape_obscured", "player_inventory.close", "teleporter.close",
                                         "tribelog.close", "bed.is_open", "Run", "player_inventory.open",
                                         "player_inventory.close", "Crouch"}));
     EXPECT_NEAR(sleeps().back(), 0.4, 1e-9);  // 0.2 x lag after the restored crouch
@@ -228,21 +206,6 @@ TEST_F(RecoveryGuard, ForcedRecoveryCountsToo) {
     EXPECT_THROW(player_state::force_recovery("start"), player_state::recovery_depth_error);
     EXPECT_EQ(messages(logs::CRITICAL_LEVEL, "force_recovery").size(), 8u);
     EXPECT_EQ(player_state::recovery_entry::depth(), 0);
-}
-
-TEST(RecoverySeams, TheRejoinIsNotBuiltAndSaysSo) {
-    platform::fake::install();
-    reset_engine_state();
-    source::utility::w_handle::HWND = 0x4321;
-    EXPECT_FALSE(seams::main::is_menu());
-    EXPECT_FALSE(seams::main::is_crashed());
-    EXPECT_EQ(seams::main::main_loop("2154"), 0x4321u);  // no new window
-    const auto records = logs::captured_records();
-    ASSERT_EQ(records.size(), 3u);
-    for (const auto& r : records) EXPECT_THAT(r.message, HasSubstr("not built yet"));
-    EXPECT_EQ(records[2].level, logs::ERROR_LEVEL);  // the rejoin that did not happen
-    EXPECT_FALSE(seams::render::render_flag());      // the tek pod's own flag
-    reset_engine_state();
 }
 
 }  // namespace

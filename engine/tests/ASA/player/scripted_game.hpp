@@ -3,9 +3,9 @@
 // recalled text and submits it with Enter; a submitted "ccc" copies the next scripted position
 // line to the clipboard. Its screens (console bars, inventory, death screen, buff control,
 // tek-pod and buff icons, ...) are drawn from its state where the engine's vision looks for
-// them, and shown or taken away by reactions to the input so far (`on`). The subsystems not
-// built yet act on the same state, and every key, click, pointer move and such call goes into
-// one journal.
+// them, and shown or taken away by reactions to the input so far (`on`); its menu marker
+// reaches the rejoin's matcher through its score hook. The subsystems not built yet act on the
+// same state, and every key, click, pointer move and such call goes into one journal.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -39,6 +39,10 @@
 #include "source/dudez_bot/station_seams.hpp"
 #include "source/dudez_bot/stations.hpp"
 #include "source/console_output.hpp"
+#include "source/join_sim/join_sim.hpp"
+#include "source/join_sim/source/utility/recon_utils.hpp"
+#include "source/join_sim/source/utility/screen.hpp"
+#include "source/join_sim/source/utility/windows.hpp"
 #include "source/logs/dudezlogs.hpp"
 #include "source/settings.hpp"
 #include "source/utility/local_player.hpp"
@@ -110,9 +114,7 @@ public:
     bool inventory_opens = true;  // what player_inventory.open() does
     bool bed_screen = false;
     bool render_flag = false;
-    bool menu = false;
-    bool crashed = false;
-    platform::HWND rejoined_window = 0;
+    bool menu = false;  // the rejoin's menu marker shows
 
     std::vector<std::string> journal;
     std::function<void(const event&)> also;  // a test's own look at each event
@@ -144,6 +146,12 @@ public:
     bool is_shown(const std::string& icon) const {
         const auto it = shown.find(icon);
         return it != shown.end() && it->second;
+    }
+
+    // What the rejoin's matcher sees: its menu marker when the menu shows, nothing else.
+    std::optional<double> rejoin_score(const std::string& item) {
+        if (item == "escape" || item == "escape_obscured") note("rejoin " + item);
+        return item == "escape" && menu ? 0.95 : 0.1;
     }
 
     void hear(platform::fake::desktop& desk, const event& e) {
@@ -294,6 +302,8 @@ inline void reset_engine_state() {
     source::utility::utils::testing::reset();
     console::testing::reset();
     player_state::testing::reset();
+    source::join_sim::testing::reset();
+    source::join_sim::source::utility::recon_utils::testing::clear_scores();
     seams::restore_defaults();
     source::dudez_bot::render::testing::reset();
     source::dudez_bot::stations::testing::reset();
@@ -331,6 +341,10 @@ protected:
         desk->set_thread_layout(7, platform::EN_US_LAYOUT);
         source::utility::w_handle::HWND = window;
         source::utility::screen::testing::set_geometry(2560, 1440);
+        source::join_sim::source::utility::screen::testing::set_geometry(2560, 1440);
+        source::join_sim::source::utility::windows::hwnd = window;
+        source::join_sim::source::utility::recon_utils::testing::set_score_source(
+            [this](const std::string& item) { return game.rejoin_score(item); });
         install.run_in(*desk);
         install.write_user_settings(
             "LookLeftRightSensitivity=4.572444444444445\r\nLookUpDownSensitivity=4.572444444444445\r\n"
@@ -389,31 +403,11 @@ protected:
             game.shown["tek_pod_recovering"] = false;
             game.shown["tek_pod_buff"] = false;
         };
-        s.is_menu = [this] {
-            game.note("main.is_menu");
-            return game.menu;
-        };
-        s.is_crashed = [this] {
-            game.note("main.is_crashed");
-            return game.crashed;
-        };
-        s.main_loop = [this](const std::string& server) {
-            game.note("main.main_loop " + server);
-            game.menu = game.crashed = false;
-            return game.rejoined_window;
-        };
         return s;
     }
 
-    // Every subsystem real but the game rejoin, whose tests are journaled.
-    seams::services real_services() {
-        const auto acting = acting_services();
-        seams::services s;
-        s.is_menu = acting.is_menu;
-        s.is_crashed = acting.is_crashed;
-        s.main_loop = acting.main_loop;
-        return s;
-    }
+    // Every subsystem real; the rejoin's menu probes are journaled by the score hook.
+    seams::services real_services() { return {}; }
 
     // A position line with this yaw and pitch for the next "ccc".
     void console_says(const std::string& yaw, const std::string& pitch) {
@@ -445,8 +439,8 @@ protected:
     int count_of(const std::string& entry) const {
         return static_cast<int>(std::count(game.journal.begin(), game.journal.end(), entry));
     }
-    // State checks begun: each asks the menu test first.
-    int state_checks() const { return count_of("main.is_menu"); }
+    // State checks begun: each asks the rejoin's menu marker first.
+    int state_checks() const { return count_of("rejoin escape"); }
     // The text typed into the game window, one WM_CHAR each.
     std::string typed() const {
         std::string out;

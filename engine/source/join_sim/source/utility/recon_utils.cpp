@@ -2,17 +2,14 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 #include <mutex>
 #include <set>
 #include <source_location>
-#include <sstream>
 
 #include "common/numbers.hpp"
 #include "common/text.hpp"
 #include "platform/clock.hpp"
-#include "platform/utf.hpp"
 #include "source/console_output.hpp"
 #include "source/join_sim/source/logs/logger.hpp"
 #include "source/join_sim/source/utility/screen.hpp"
@@ -51,26 +48,12 @@ file_cache& points_cache() {
     return c;
 }
 
-bool valid_utf8(const std::string& bytes) {
-    return platform::code_points_to_utf8(platform::utf8_to_code_points(bytes)) == bytes;
-}
-
+// The store's read: missing, blank and malformed hold no capture for the run; a file that is
+// there but cannot be read (a folder, no access, not UTF-8) raises and is read again next time.
 std::shared_ptr<const common::json> read_capture_file(const char* path) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    if (!fs::exists(path, ec)) return std::make_shared<const common::json>(common::json::object());
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error(std::string(path) + ": the file cannot be opened for reading");
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    std::string text = buffer.str();
-    if (!valid_utf8(text)) throw std::runtime_error(std::string(path) + ": the file is not UTF-8 text");
-    if (text.empty()) text = "{}";
-    try {
-        return std::make_shared<const common::json>(common::json::parse(text));
-    } catch (const common::json::exception&) {
-        return std::make_shared<const common::json>(common::json::object());
-    }
+    const common::read_result read = common::read_json(std::filesystem::path(path));
+    if (read.outcome == common::read_outcome::unreadable) throw std::runtime_error(read.error);
+    return std::make_shared<const common::json>(read.ok() ? read.document : common::json::object());
 }
 
 std::shared_ptr<const common::json> load(file_cache& cache, const char* path) {

@@ -1,6 +1,10 @@
 #include "source/join_sim/source/utility/windows.hpp"
 
+#include <string>
+
 #include "platform/input.hpp"
+#include "platform/utf.hpp"
+#include "platform/window.hpp"
 #include "source/join_sim/source/utility/screen.hpp"
 #include "source/join_sim/source/utility/w_handle.hpp"
 #include "source/utility/windows.hpp"
@@ -12,6 +16,10 @@ namespace engine_windows = ::source::utility::windows;
 std::atomic<platform::HWND> hwnd{0};
 
 void load() { hwnd = w_handle::HWND.load(); }
+
+platform::HWND find_window_by_title(std::string_view title) {
+    return platform::FindWindowW(nullptr, platform::utf8_to_utf16(title).c_str());
+}
 
 void click(int x, int y) { engine_windows::click(hwnd.load(), x, y); }
 

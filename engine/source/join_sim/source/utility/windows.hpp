@@ -3,6 +3,7 @@
 // of the click, so a handle re-bound after a game restart takes effect at once. The clicks
 // and moves are the engine's own, aimed at this handle and the rejoin's screen record.
 #include <atomic>
+#include <string_view>
 
 #include "platform/types.hpp"
 
@@ -17,6 +18,10 @@ extern std::atomic<platform::HWND> hwnd;
 
 // Takes the first value of hwnd from the rejoin's lookup.
 void load();
+
+// FindWindowW without a class: the first top-level window, shown or not, whose whole title is
+// this one, letter case ignored; 0 when there is none.
+platform::HWND find_window_by_title(std::string_view title);
 
 // Left button down and up posted to hwnd at (x, y); the real cursor does not move.
 void click(int x, int y);
