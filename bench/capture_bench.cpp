@@ -1,6 +1,8 @@
 // Screen capture through MIT-SHM against plain XGetImage: a full 2560x1440 frame and the
-// 300x300 region of a template wait. Uses $DISPLAY, or starts its own Xvfb when it is unset.
-//   bench_capture [benchmark options]
+// 300x300 region of a template wait, each beside a memcpy of the same bytes (the floor: one
+// copy of the pixels). Wall time, and the process's CPU time beside it (the X server's own
+// work is not in it). Uses $DISPLAY, or starts its own Xvfb when it is unset.
+//   bench_capture [--benchmark_repetitions=5 --benchmark_enable_random_interleaving=true]
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -8,11 +10,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
+#include <vector>
 #include <memory>
 #include <string>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/Xrandr.h>
 
 #include "x11/capture.hpp"
 
@@ -82,21 +91,93 @@ void capture(benchmark::State& state, capture_method method, int width, int heig
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * width * height * 4);
 }
 
-BENCHMARK_CAPTURE(capture, full_shm, capture_method::shared_memory, 2560, 1440)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(capture, full_get_image, capture_method::get_image, 2560, 1440)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(capture, region_shm, capture_method::shared_memory, 300, 300)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(capture, region_get_image, capture_method::get_image, 300, 300)->Unit(benchmark::kMicrosecond);
+// The plain capture for reference: the screen's size and the primary monitor's corner asked
+// at every grab, XGetImage, then the pixels copied and the alpha set in a second pass.
+void plain_get_image(benchmark::State& state, int width, int height) {
+    Display* d = XOpenDisplay(display_name.c_str());
+    if (d == nullptr) {
+        state.SkipWithError("cannot open the display");
+        return;
+    }
+    const Window root = DefaultRootWindow(d);
+    for (auto _ : state) {
+        Window root_return = 0;
+        int rx = 0, ry = 0;
+        unsigned sw = 0, sh = 0, border = 0, depth = 0;
+        XGetGeometry(d, root, &root_return, &rx, &ry, &sw, &sh, &border, &depth);
+        int count = 0;
+        int ox = 0, oy = 0;
+        if (XRRMonitorInfo* list = XRRGetMonitors(d, root, True, &count)) {
+            if (count > 0) ox = list[0].x, oy = list[0].y;
+            XRRFreeMonitors(list);
+        }
+        XImage* img = XGetImage(d, root, ox, oy, static_cast<unsigned>(width), static_cast<unsigned>(height), AllPlanes,
+                                ZPixmap);
+        if (img == nullptr) {
+            state.SkipWithError("XGetImage failed");
+            break;
+        }
+        platform::image out(width, height);
+        for (int y = 0; y < height; ++y) {
+            std::memcpy(out.pixel(0, y), img->data + static_cast<std::size_t>(y) * img->bytes_per_line,
+                        static_cast<std::size_t>(width) * 4);
+            for (int x = 0; x < width; ++x) out.pixel(x, y)[3] = 255;
+        }
+        XDestroyImage(img);
+        benchmark::DoNotOptimize(out.bgra.data());
+    }
+    XCloseDisplay(d);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * width * height * 4);
+}
 
-// Prints as usual and keeps each run's time, for the ratio at the end.
+void copy(benchmark::State& state, int width, int height) {
+    const std::size_t bytes = static_cast<std::size_t>(width) * height * 4;
+    std::vector<std::uint8_t> from(bytes, 1), to(bytes);
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), bytes);
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(bytes));
+}
+
+BENCHMARK_CAPTURE(capture, full_shm, capture_method::shared_memory, 2560, 1440)
+    ->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK_CAPTURE(capture, full_get_image, capture_method::get_image, 2560, 1440)
+    ->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK_CAPTURE(plain_get_image, full_plain, 2560, 1440)
+    ->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK_CAPTURE(copy, full_memcpy, 2560, 1440)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK_CAPTURE(capture, region_shm, capture_method::shared_memory, 300, 300)
+    ->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK_CAPTURE(capture, region_get_image, capture_method::get_image, 300, 300)
+    ->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK_CAPTURE(plain_get_image, region_plain, 300, 300)
+    ->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK_CAPTURE(copy, region_memcpy, 300, 300)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime();
+
+// Prints as usual and keeps every repetition's times; the ratios use the medians.
 class ratio_reporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const auto& r : runs) {
-            if (!r.error_occurred && r.run_type == Run::RT_Iteration) times[r.benchmark_name()] = r.GetAdjustedRealTime();
+            if (!r.error_occurred && r.run_type == Run::RT_Iteration) {
+                wall[r.run_name.function_name].push_back(r.GetAdjustedRealTime() * scale(r));
+                cpu[r.run_name.function_name].push_back(r.GetAdjustedCPUTime() * scale(r));
+            }
         }
         ConsoleReporter::ReportRuns(runs);
     }
-    std::map<std::string, double> times;
+    static double median(std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        const std::size_t n = v.size();
+        return n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+    }
+    std::map<std::string, std::vector<double>> wall, cpu;
+
+private:
+    // Every time in milliseconds, whatever unit the benchmark prints in.
+    static double scale(const Run& r) { return r.time_unit == benchmark::kMicrosecond ? 1e-3 : 1.0; }
 };
 
 }  // namespace
@@ -117,12 +198,27 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     ratio_reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    const auto med = [&](const std::map<std::string, std::vector<double>>& m, const std::string& name) {
+        const auto it = m.find(name);
+        return it == m.end() || it->second.empty() ? 0.0 : ratio_reporter::median(it->second);
+    };
+    std::printf("\n%-16s %10s %10s %10s %10s | cpu %9s %10s %10s %10s\n", "medians, ms", "MIT-SHM", "XGetImage",
+                "plain", "memcpy", "MIT-SHM", "XGetImage", "plain", "memcpy");
     for (const char* size : {"full", "region"}) {
-        const auto shm = reporter.times.find(std::string("capture/") + size + "_shm");
-        const auto plain = reporter.times.find(std::string("capture/") + size + "_get_image");
-        if (shm != reporter.times.end() && plain != reporter.times.end() && shm->second > 0) {
-            std::printf("%s capture: XGetImage takes %.2fx the time of MIT-SHM\n",
-                        size == std::string("full") ? "full 2560x1440" : "300x300 region", plain->second / shm->second);
+        const std::string s(size);
+        const std::string label = s == "full" ? "full 2560x1440" : "region 300x300";
+        const double shm = med(reporter.wall, "capture/" + s + "_shm");
+        const double get_image = med(reporter.wall, "capture/" + s + "_get_image");
+        const double plain = med(reporter.wall, "plain_get_image/" + s + "_plain");
+        const double floor = med(reporter.wall, "copy/" + s + "_memcpy");
+        std::printf("%-16s %10.4f %10.4f %10.4f %10.4f | cpu %9.4f %10.4f %10.4f %10.4f\n", label.c_str(), shm,
+                    get_image, plain, floor, med(reporter.cpu, "capture/" + s + "_shm"),
+                    med(reporter.cpu, "capture/" + s + "_get_image"), med(reporter.cpu, "plain_get_image/" + s + "_plain"),
+                    med(reporter.cpu, "copy/" + s + "_memcpy"));
+        if (shm > 0 && floor > 0) {
+            std::printf("%s: the plain XGetImage capture takes %.2fx the time of ours with MIT-SHM, our XGetImage "
+                        "fallback %.2fx; MIT-SHM takes %.2fx its memcpy floor\n",
+                        label.c_str(), plain / shm, get_image / shm, shm / floor);
         }
     }
     benchmark::Shutdown();

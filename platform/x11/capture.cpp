@@ -2,6 +2,7 @@
 
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
+#include <X11/extensions/Xrandr.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
@@ -16,6 +17,9 @@ namespace platform::x11 {
 namespace {
 
 constexpr std::size_t idle_contexts_kept = 4;
+// Idle pixel buffers kept for the next grabs, by count and by bytes (four full 2560x1440 frames).
+constexpr std::size_t idle_buffers_kept = 8;
+constexpr std::size_t idle_bytes_kept = std::size_t{64} << 20;
 
 // Shifts that bring a channel mask down to its lowest bit.
 int shift_of(unsigned long mask) {
@@ -34,6 +38,18 @@ std::uint8_t channel(unsigned long pixel, unsigned long mask) {
     return static_cast<std::uint8_t>(top >= 255 ? value >> (std::bit_width(top) - 8) : value * 255 / top);
 }
 
+// One row of 32-bit BGRX pixels into BGRA with alpha 255: the one copy of the pixels, the
+// alpha set in the same pass. Built for AVX2 too, chosen at run time.
+__attribute__((target_clones("avx2", "default"), optimize("O3"))) void copy_opaque(const std::uint8_t* from,
+                                                                                     std::uint8_t* to, int pixels) {
+    for (int x = 0; x < pixels; ++x) {
+        std::uint32_t p;
+        std::memcpy(&p, from + static_cast<std::size_t>(x) * 4, 4);
+        p |= 0xFF000000u;
+        std::memcpy(to + static_cast<std::size_t>(x) * 4, &p, 4);
+    }
+}
+
 void convert(XImage* from, image& to) {
     const bool bgrx = from->bits_per_pixel == 32 && from->byte_order == LSBFirst && from->red_mask == 0xFF0000 &&
                       from->green_mask == 0xFF00 && from->blue_mask == 0xFF;
@@ -41,8 +57,7 @@ void convert(XImage* from, image& to) {
         std::uint8_t* out = to.pixel(0, y);
         if (bgrx) {
             const auto* row = reinterpret_cast<const std::uint8_t*>(from->data) + static_cast<std::size_t>(y) * from->bytes_per_line;
-            std::memcpy(out, row, static_cast<std::size_t>(to.width) * 4);
-            for (int x = 0; x < to.width; ++x) out[x * 4 + 3] = 255;
+            copy_opaque(row, out, to.width);
             continue;
         }
         for (int x = 0; x < to.width; ++x) {
@@ -56,6 +71,50 @@ void convert(XImage* from, image& to) {
 }
 
 }  // namespace
+
+// Buffers come back from images that may outlive the capturer: the pool is shared with them.
+class capturer::buffer_pool final : public pixel_buffer_pool {
+public:
+    std::vector<std::uint8_t> take(std::size_t bytes) {
+        {
+            std::lock_guard lock(mutex_);
+            for (auto it = idle_.rbegin(); it != idle_.rend(); ++it) {
+                if (it->size() != bytes) continue;
+                auto buffer = std::move(*it);
+                idle_bytes_ -= bytes;
+                idle_.erase(std::next(it).base());
+                return buffer;
+            }
+            ++made_;
+        }
+        return std::vector<std::uint8_t>(bytes);
+    }
+    void give_back(std::vector<std::uint8_t>&& buffer) noexcept override {
+        if (buffer.empty()) return;
+        std::lock_guard lock(mutex_);
+        try {
+            idle_bytes_ += buffer.size();
+            idle_.push_back(std::move(buffer));
+        } catch (...) {
+            idle_bytes_ -= buffer.size();
+            return;
+        }
+        while (!idle_.empty() && (idle_.size() > idle_buffers_kept || idle_bytes_ > idle_bytes_kept)) {
+            idle_bytes_ -= idle_.front().size();
+            idle_.erase(idle_.begin());
+        }
+    }
+    std::size_t made() const {
+        std::lock_guard lock(mutex_);
+        return made_;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<std::vector<std::uint8_t>> idle_;  // oldest first
+    std::size_t idle_bytes_ = 0;
+    std::size_t made_ = 0;
+};
 
 struct capturer::context {
     explicit context(const std::string& name) : conn(name) {}
@@ -101,6 +160,48 @@ struct capturer::context {
         return true;
     }
 
+    // The screen's size and where desktop (0, 0) lies on it, read again only after the server
+    // has reported a change of the screen or its monitors (or at the first grab).
+    void watch_screen() {
+        if (watching) return;
+        watching = true;
+        Display* d = conn.display();
+        int error_base = 0;
+        if (XRRQueryExtension(d, &randr_events, &error_base)) {
+            XRRSelectInput(d, conn.root(), RRScreenChangeNotifyMask | RRCrtcChangeNotifyMask | RROutputChangeNotifyMask);
+        } else {
+            randr_events = -1;
+        }
+        XSelectInput(d, conn.root(), StructureNotifyMask);
+    }
+
+    // Reads the events that have arrived, without waiting for the server.
+    void note_screen_changes() {
+        Display* d = conn.display();
+        while (conn.alive() && XPending(d) > 0) {
+            XEvent e;
+            XNextEvent(d, &e);
+            const bool randr = randr_events >= 0 && (e.type == randr_events + RRScreenChangeNotify ||
+                                                     e.type == randr_events + RRNotify);
+            if (randr && e.type == randr_events + RRScreenChangeNotify) XRRUpdateConfiguration(&e);
+            if (randr || (e.type == ConfigureNotify && e.xconfigure.window == conn.root())) geometry_known = false;
+        }
+    }
+
+    void ensure_geometry() {
+        watch_screen();
+        note_screen_changes();
+        if (geometry_known || !conn.alive()) return;
+        screen_origin = desktop_origin(conn);
+        Window root_return = 0;
+        int rx = 0, ry = 0;
+        unsigned border = 0, depth = 0;
+        screen_width = screen_height = 0;
+        XGetGeometry(conn.display(), conn.root(), &root_return, &rx, &ry, &screen_width, &screen_height, &border, &depth);
+        geometry_known = conn.alive() && screen_width > 0;
+    }
+
+    // One round trip: a failed grab comes back as the reply's error.
     bool grab_shared(int x, int y, image& out) {
         Display* d = conn.display();
         XImage* img = XShmCreateImage(d, DefaultVisual(d, conn.screen()), DefaultDepth(d, conn.screen()), ZPixmap,
@@ -110,8 +211,7 @@ struct capturer::context {
         bool good = ensure_segment(bytes);
         if (good) {
             img->data = segment.shmaddr;
-            error_trap trap(conn);
-            good = XShmGetImage(d, conn.root(), img, x, y, AllPlanes) && trap.ok();
+            good = XShmGetImage(d, conn.root(), img, x, y, AllPlanes) && conn.alive();
             if (good) convert(img, out);
         }
         img->data = nullptr;
@@ -120,13 +220,32 @@ struct capturer::context {
     }
 
     bool grab_plain(int x, int y, image& out) {
-        error_trap trap(conn);
         XImage* img = XGetImage(conn.display(), conn.root(), x, y, static_cast<unsigned>(out.width),
                                 static_cast<unsigned>(out.height), AllPlanes, ZPixmap);
-        const bool good = img != nullptr && trap.ok();
+        const bool good = img != nullptr && conn.alive();
         if (good) convert(img, out);
         if (img) XDestroyImage(img);
         return good;
+    }
+
+    // Either method as the context can; false when the server refused both.
+    bool grab_any(capture_method preferred, int x, int y, image& out, capture_method& used) {
+        if (preferred == capture_method::shared_memory && shm_usable != 0) {
+            if (shm_usable < 0) shm_usable = XShmQueryExtension(conn.display()) ? 1 : 0;
+            if (shm_usable == 1) {
+                if (grab_shared(x, y, out)) {
+                    used = capture_method::shared_memory;
+                    return true;
+                }
+                if (!attached) shm_usable = 0;  // a remote server, or no shared memory here: copy through the socket
+            }
+        }
+        used = capture_method::get_image;
+        return grab_plain(x, y, out);
+    }
+
+    bool fits(long x, long y, int width, int height) const {
+        return x >= 0 && y >= 0 && x + width <= static_cast<long>(screen_width) && y + height <= static_cast<long>(screen_height);
     }
 
     connection conn;
@@ -134,10 +253,17 @@ struct capturer::context {
     bool attached = false;
     std::size_t capacity = 0;
     int shm_usable = -1;  // unknown, no, yes
+
+    bool watching = false;
+    int randr_events = -1;
+    bool geometry_known = false;
+    origin screen_origin;
+    unsigned screen_width = 0;
+    unsigned screen_height = 0;
 };
 
 capturer::capturer(std::string display_name, capture_method preferred)
-    : display_name_(std::move(display_name)), preferred_(preferred) {}
+    : display_name_(std::move(display_name)), preferred_(preferred), pixels_(std::make_shared<buffer_pool>()) {}
 
 capturer::~capturer() = default;
 
@@ -168,39 +294,41 @@ capture_method capturer::method_used() const {
     return last_;
 }
 
+std::size_t capturer::buffers_made() const { return pixels_->made(); }
+
 image capturer::grab(int left, int top, int width, int height) {
     if (width <= 0 || height <= 0) throw capture_error("capture: empty rectangle");
     auto ctx = borrow();
     connection& conn = ctx->conn;
     if (!conn.alive()) throw capture_error("capture: the X server has gone away");
 
-    const origin o = desktop_origin(conn);
-    Window root_return = 0;
-    int rx = 0, ry = 0;
-    unsigned screen_w = 0, screen_h = 0, border = 0, depth = 0;
-    XGetGeometry(conn.display(), conn.root(), &root_return, &rx, &ry, &screen_w, &screen_h, &border, &depth);
-    const long x = static_cast<long>(left) + o.x, y = static_cast<long>(top) + o.y;
-    if (x < 0 || y < 0 || x + width > static_cast<long>(screen_w) || y + height > static_cast<long>(screen_h)) {
+    const auto leaves = [&] {
+        return capture_error("capture: the rectangle " + std::to_string(left) + "," + std::to_string(top) + " " +
+                             std::to_string(width) + "x" + std::to_string(height) + " leaves the screen");
+    };
+    ctx->ensure_geometry();
+    long x = static_cast<long>(left) + ctx->screen_origin.x, y = static_cast<long>(top) + ctx->screen_origin.y;
+    if (!ctx->fits(x, y, width, height)) {
         give_back(std::move(ctx));
-        throw capture_error("capture: the rectangle " + std::to_string(left) + "," + std::to_string(top) + " " +
-                            std::to_string(width) + "x" + std::to_string(height) + " leaves the screen");
+        throw leaves();
     }
 
-    image out(width, height);
-    bool good = false;
+    const std::size_t bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+    image out(width, height, pixels_->take(bytes), pixels_);
     capture_method used = capture_method::get_image;
-    if (preferred_ == capture_method::shared_memory && ctx->shm_usable != 0) {
-        if (ctx->shm_usable < 0) ctx->shm_usable = XShmQueryExtension(conn.display()) ? 1 : 0;
-        if (ctx->shm_usable == 1) {
-            good = ctx->grab_shared(static_cast<int>(x), static_cast<int>(y), out);
-            if (good) {
-                used = capture_method::shared_memory;
-            } else if (!ctx->attached) {
-                ctx->shm_usable = 0;  // a remote server, or no shared memory here: copy through the socket
-            }
+    bool good = ctx->grab_any(preferred_, static_cast<int>(x), static_cast<int>(y), out, used);
+    if (!good && conn.alive()) {
+        // The screen may have changed before its event reached us: read it again, once.
+        ctx->geometry_known = false;
+        ctx->ensure_geometry();
+        x = static_cast<long>(left) + ctx->screen_origin.x;
+        y = static_cast<long>(top) + ctx->screen_origin.y;
+        if (!ctx->fits(x, y, width, height)) {
+            give_back(std::move(ctx));
+            throw leaves();
         }
+        good = ctx->grab_any(preferred_, static_cast<int>(x), static_cast<int>(y), out, used);
     }
-    if (!good) good = ctx->grab_plain(static_cast<int>(x), static_cast<int>(y), out);
     const bool alive = conn.alive();
     give_back(std::move(ctx));
     if (!good) throw capture_error(alive ? "capture: the X server refused the grab" : "capture: the X server has gone away");
