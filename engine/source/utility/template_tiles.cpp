@@ -136,16 +136,21 @@ bool spread_rule_holds_for(const saturation_table& table, int s, int v_low) {
 }
 
 // One row of BGRA pixels by the arithmetic rule; built for AVX2 too, chosen at run time.
-__attribute__((target_clones("avx2", "default"), optimize("O3"))) void mask_bgra_row(const uchar* in, uchar* out,
-                                                                                       int n, int v_low, int s2) {
+// (The vector kernels spell out max, min and the grey formula: a function compiled with other
+// options is not inlined into them, and a call keeps the loop scalar.)
+__attribute__((target_clones("avx2", "default"), optimize("O3"))) void mask_bgra_row(const uchar* __restrict in,
+                                                                                       uchar* __restrict out, int n,
+                                                                                       int v_low, int s2) {
     for (int x = 0; x < n; ++x) {
         std::uint32_t p;
-        std::memcpy(&p, in + static_cast<std::size_t>(x) * 4, 4);
+        __builtin_memcpy(&p, in + static_cast<std::size_t>(x) * 4, 4);
         const int b = static_cast<int>(p & 255), g = static_cast<int>((p >> 8) & 255), r = static_cast<int>((p >> 16) & 255);
-        const int high = std::max(b, std::max(g, r));
-        const int low = std::min(b, std::min(g, r));
+        const int bg_high = b > g ? b : g, bg_low = b < g ? b : g;
+        const int high = bg_high > r ? bg_high : r;
+        const int low = bg_low < r ? bg_low : r;
         const int keep = static_cast<int>(high >= v_low) & static_cast<int>(510 * (high - low) >= s2 * high);
-        out[x] = static_cast<uchar>(grey_of(b, g, r) & -keep);
+        const int level = (b * B2Y + g * G2Y + r * R2Y + (1 << (GREY_SHIFT - 1))) >> GREY_SHIFT;
+        out[x] = static_cast<uchar>(level & -keep);
     }
 }
 
@@ -288,58 +293,65 @@ inline float normed_score(double num, double diff2, double window_sum2, double n
     return 0.f;
 }
 
-struct row_terms {
-    std::vector<double> num;
-    std::vector<double> diff2;
-    std::vector<double> window_sum2;
-    std::vector<std::uint8_t> may_beat;
+// The window terms of position j of a score row: corr the raw correlation, ps and pq the
+// prefix sums of the column sums and squares along the row.
+struct window_terms {
+    double num;
+    double diff2;
+    double window_sum2;
 };
 
-// The terms of one score row, vectorised: corr the raw correlation, ps and pq the prefix sums
-// of the column sums and squares. A position may beat floor (> 0) only where num > 0 and
-// num^2 >= floor^2 diff2 norm^2; the margin keeps every position the exact score could rank
-// above floor.
-__attribute__((target_clones("avx2", "default"), optimize("O3"))) void row_terms_of(
-    const float* corr, const std::int64_t* ps, const std::int64_t* pq, int tw, int n, double inv_area, double mean,
-    double floor2, double* num_out, double* diff2_out, double* sum2_out, std::uint8_t* may_beat) {
+inline window_terms terms_at(const float* corr, const double* ps, const double* pq, int tw, int j, double inv_area,
+                             double mean) {
+    const double t = ps[j + tw] - ps[j];
+    const double window_sum2 = pq[j + tw] - pq[j];
+    double num = corr[j];
+    const double window_mean2 = t * t * inv_area;
+    num -= t * mean;
+    return {num, std::max(window_sum2 - window_mean2, 0.), window_sum2};
+}
+
+// Over a whole row in vector registers: slack > 0 where a position may score above a floor
+// f > 0, that is where num > 0 and num^2 >= f^2 diff2 norm^2 (floor2, with a margin below the
+// floor so no position the exact score ranks above it is passed over).
+// slack > 0 exactly where num > 0 and num^2 > floor2 diff2. No trapping maths: the selects
+// below may then run as blends (the values are the same).
+__attribute__((target_clones("avx2", "default"), optimize("O3", "no-trapping-math"))) void slack_of_row(
+    const float* __restrict corr, const double* __restrict ps, const double* __restrict pq, int tw, int n,
+    double inv_area, double mean, double floor2, double* __restrict slack) {
     for (int j = 0; j < n; ++j) {
-        const double t = static_cast<double>(ps[j + tw] - ps[j]);
-        const double window_sum2 = static_cast<double>(pq[j + tw] - pq[j]);
-        double num = corr[j];
-        const double window_mean2 = t * t * inv_area;
-        num -= t * mean;
-        const double diff2 = std::max(window_sum2 - window_mean2, 0.);
-        num_out[j] = num;
-        diff2_out[j] = diff2;
-        sum2_out[j] = window_sum2;
-        may_beat[j] = static_cast<std::uint8_t>(floor2 < 0 || (num > 0 && num * num >= floor2 * diff2));
+        const double t = ps[j + tw] - ps[j];
+        const double window_sum2 = pq[j + tw] - pq[j];
+        const double num = static_cast<double>(corr[j]) - t * mean;
+        const double spread = window_sum2 - t * t * inv_area;
+        const double diff2 = spread > 0. ? spread : 0.;
+        const double positive = num > 0. ? num : 0.;
+        slack[j] = positive * positive - floor2 * diff2;
     }
 }
 
 // The best score of one row above floor and its first column; column -1 when none is above it.
-std::pair<float, int> best_in_row(const float* corr, const std::int64_t* ps, const std::int64_t* pq, int tw, int n,
-                                  const match_plan& plan, float floor, row_terms& terms) {
-    const auto size = static_cast<std::size_t>(n);
-    if (terms.num.size() < size) {
-        terms.num.resize(size);
-        terms.diff2.resize(size);
-        terms.window_sum2.resize(size);
-        terms.may_beat.resize(size);
-    }
-    // Below zero every position is scored; above it, the bound with a margin of 1e-6.
-    const double floor2 = floor > 0 ? static_cast<double>(floor) * floor * plan.norm * plan.norm * (1 - 1e-6) : -1;
-    row_terms_of(corr, ps, pq, tw, n, plan.inv_area, plan.mean, floor2, terms.num.data(), terms.diff2.data(),
-                 terms.window_sum2.data(), terms.may_beat.data());
+std::pair<float, int> best_in_row(const float* corr, const double* ps, const double* pq, int tw, int n,
+                                  const match_plan& plan, float floor, std::vector<double>& slack) {
     float best = floor;
     int column = -1;
-    for (int j = 0; j < n; ++j) {
-        if (!terms.may_beat[static_cast<std::size_t>(j)]) continue;
-        const auto k = static_cast<std::size_t>(j);
-        const float score = normed_score(terms.num[k], terms.diff2[k], terms.window_sum2[k], plan.norm);
+    const auto score_at = [&](int j) {
+        const window_terms w = terms_at(corr, ps, pq, tw, j, plan.inv_area, plan.mean);
+        const float score = normed_score(w.num, w.diff2, w.window_sum2, plan.norm);
         if (score > best) {
             best = score;
             column = j;
         }
+    };
+    if (!(floor > 0)) {
+        for (int j = 0; j < n; ++j) score_at(j);
+        return {best, column};
+    }
+    if (slack.size() < static_cast<std::size_t>(n)) slack.resize(static_cast<std::size_t>(n));
+    const double floor2 = static_cast<double>(floor) * floor * plan.norm * plan.norm * (1 - 1e-6);
+    slack_of_row(corr, ps, pq, tw, n, plan.inv_area, plan.mean, floor2, slack.data());
+    for (int j = 0; j < n; ++j) {
+        if (slack[static_cast<std::size_t>(j)] > 0) score_at(j);
     }
     return {best, column};
 }
@@ -379,9 +391,11 @@ tile_best match_tile(const match_plan& plan, const cv::Mat& grey, int tile) {
         }
     }
 
-    thread_local std::vector<std::int64_t> prefix_sum;
-    thread_local std::vector<std::int64_t> prefix_squares;
-    thread_local row_terms terms;
+    // Prefix sums of the column sums along the row, in doubles: integers far below 2^53, so
+    // exact, and the window terms below run in vector registers.
+    thread_local std::vector<double> prefix_sum;
+    thread_local std::vector<double> prefix_squares;
+    thread_local std::vector<double> slack;
     prefix_sum.resize(static_cast<std::size_t>(inputs.width) + 1);
     prefix_squares.resize(static_cast<std::size_t>(inputs.width) + 1);
     tile_best best;
@@ -390,15 +404,15 @@ tile_best match_tile(const match_plan& plan, const cv::Mat& grey, int tile) {
             slide_columns(grey.ptr<uchar>(y0 + i - 1) + x0, grey.ptr<uchar>(y0 + i + th - 1) + x0, cs, cq,
                           inputs.width);
         }
-        std::int64_t* ps = prefix_sum.data();
-        std::int64_t* pq = prefix_squares.data();
+        double* ps = prefix_sum.data();
+        double* pq = prefix_squares.data();
         ps[0] = 0;
         pq[0] = 0;
         for (int c = 0; c < inputs.width; ++c) {
             ps[c + 1] = ps[c] + cs[c];
             pq[c + 1] = pq[c] + cq[c];
         }
-        const auto [row_best, column] = best_in_row(buffer.ptr<float>(i), ps, pq, tw, outputs.width, plan, best.score, terms);
+        const auto [row_best, column] = best_in_row(buffer.ptr<float>(i), ps, pq, tw, outputs.width, plan, best.score, slack);
         if (column >= 0) {
             best.score = row_best;
             best.location = {x0 + column, y0 + i};
