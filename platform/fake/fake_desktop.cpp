@@ -466,7 +466,7 @@ image desktop::capture_region(int left, int top, int width, int height) {
         frame = source_ ? source_(*this) : frame_;
     }
     // Row by row over the part the frame covers; the rest stays black. Alpha is always 255.
-    image out(width, height);
+    image out = recycling_pixel_pool::lend(pixels_, width, height);
     const int fx0 = frame ? std::clamp(-left, 0, width) : width;
     const int fx1 = frame ? std::clamp(frame->width - left, fx0, width) : width;
     constexpr std::uint32_t opaque = 0xFF000000u;  // alpha, the fourth byte

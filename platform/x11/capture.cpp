@@ -17,9 +17,6 @@ namespace platform::x11 {
 namespace {
 
 constexpr std::size_t idle_contexts_kept = 4;
-// Idle pixel buffers kept for the next grabs, by count and by bytes (four full 2560x1440 frames).
-constexpr std::size_t idle_buffers_kept = 8;
-constexpr std::size_t idle_bytes_kept = std::size_t{64} << 20;
 
 // Shifts that bring a channel mask down to its lowest bit.
 int shift_of(unsigned long mask) {
@@ -71,50 +68,6 @@ void convert(XImage* from, image& to) {
 }
 
 }  // namespace
-
-// Buffers come back from images that may outlive the capturer: the pool is shared with them.
-class capturer::buffer_pool final : public pixel_buffer_pool {
-public:
-    std::vector<std::uint8_t> take(std::size_t bytes) {
-        {
-            std::lock_guard lock(mutex_);
-            for (auto it = idle_.rbegin(); it != idle_.rend(); ++it) {
-                if (it->size() != bytes) continue;
-                auto buffer = std::move(*it);
-                idle_bytes_ -= bytes;
-                idle_.erase(std::next(it).base());
-                return buffer;
-            }
-            ++made_;
-        }
-        return std::vector<std::uint8_t>(bytes);
-    }
-    void give_back(std::vector<std::uint8_t>&& buffer) noexcept override {
-        if (buffer.empty()) return;
-        std::lock_guard lock(mutex_);
-        try {
-            idle_bytes_ += buffer.size();
-            idle_.push_back(std::move(buffer));
-        } catch (...) {
-            idle_bytes_ -= buffer.size();
-            return;
-        }
-        while (!idle_.empty() && (idle_.size() > idle_buffers_kept || idle_bytes_ > idle_bytes_kept)) {
-            idle_bytes_ -= idle_.front().size();
-            idle_.erase(idle_.begin());
-        }
-    }
-    std::size_t made() const {
-        std::lock_guard lock(mutex_);
-        return made_;
-    }
-
-private:
-    mutable std::mutex mutex_;
-    std::vector<std::vector<std::uint8_t>> idle_;  // oldest first
-    std::size_t idle_bytes_ = 0;
-    std::size_t made_ = 0;
-};
 
 struct capturer::context {
     explicit context(const std::string& name) : conn(name) {}
@@ -263,7 +216,7 @@ struct capturer::context {
 };
 
 capturer::capturer(std::string display_name, capture_method preferred)
-    : display_name_(std::move(display_name)), preferred_(preferred), pixels_(std::make_shared<buffer_pool>()) {}
+    : display_name_(std::move(display_name)), preferred_(preferred), pixels_(std::make_shared<recycling_pixel_pool>()) {}
 
 capturer::~capturer() = default;
 
@@ -313,8 +266,7 @@ image capturer::grab(int left, int top, int width, int height) {
         throw leaves();
     }
 
-    const std::size_t bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
-    image out(width, height, pixels_->take(bytes), pixels_);
+    image out = recycling_pixel_pool::lend(pixels_, width, height);
     capture_method used = capture_method::get_image;
     bool good = ctx->grab_any(preferred_, static_cast<int>(x), static_cast<int>(y), out, used);
     if (!good && conn.alive()) {

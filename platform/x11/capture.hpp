@@ -33,7 +33,6 @@ public:
     std::size_t buffers_made() const;
 
     struct context;
-    class buffer_pool;
 
 private:
     std::unique_ptr<context> borrow();
@@ -44,7 +43,7 @@ private:
     mutable std::mutex mutex_;
     std::vector<std::unique_ptr<context>> idle_;
     capture_method last_ = capture_method::get_image;
-    std::shared_ptr<buffer_pool> pixels_;
+    std::shared_ptr<recycling_pixel_pool> pixels_;  // shared with the images it lends to
 };
 
 }  // namespace platform::x11

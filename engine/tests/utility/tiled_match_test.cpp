@@ -178,6 +178,25 @@ TEST(tiled_match, small_regions_stay_on_the_calling_thread_and_plans_are_kept_pe
     EXPECT_EQ(templ.plans->made.size(), 2u) << "one per capture size";
 }
 
+class held_captures : public vision_fixture {};
+
+TEST_F(held_captures, a_capture_still_held_keeps_its_pixels_while_later_captures_reuse_buffers) {
+    const cv::Mat first = noise(400, 300, 31), second = noise(400, 300, 32);
+    show(first);
+    const cv::Mat held = seams::grab_region(10, 20, 200, 100);
+    show(second);
+    for (int i = 0; i < 3; ++i) {
+        const cv::Mat later = seams::grab_region(10, 20, 200, 100);
+        cv::Mat later_bgr;
+        cv::cvtColor(later, later_bgr, cv::COLOR_BGRA2BGR);
+        EXPECT_EQ(cv::countNonZero(cv::Mat(later_bgr != second(cv::Rect(10, 20, 200, 100))).reshape(1)), 0);
+        EXPECT_NE(later.data, held.data);
+    }
+    cv::Mat held_bgr;
+    cv::cvtColor(held, held_bgr, cv::COLOR_BGRA2BGR);
+    EXPECT_EQ(cv::countNonZero(cv::Mat(held_bgr != first(cv::Rect(10, 20, 200, 100))).reshape(1)), 0);
+}
+
 // The benchmark's screen: a 2560x1440 noise frame, one template per table region cut from it
 // (a tenth of the region, at least 24 pixels), each polled through the whole pipeline.
 class benchmark_images : public vision_fixture {};

@@ -2,6 +2,7 @@
 // Monitors and region capture.
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -84,6 +85,24 @@ private:
         bgra = std::vector<std::uint8_t>();
     }
     std::shared_ptr<pixel_buffer_pool> home_;
+};
+
+// Lends pixel buffers by size and takes them back from the images that held them; a few idle
+// buffers are kept (by count and bytes), the oldest dropped first. Safe from several threads.
+class recycling_pixel_pool final : public pixel_buffer_pool {
+public:
+    // An image of w x h whose buffer comes from the pool (contents unspecified).
+    static image lend(const std::shared_ptr<recycling_pixel_pool>& pool, int w, int h);
+    std::vector<std::uint8_t> take(std::size_t bytes);
+    void give_back(std::vector<std::uint8_t>&& buffer) noexcept override;
+    // Buffers allocated so far (not lent again from the idle ones).
+    std::size_t made() const;
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<std::vector<std::uint8_t>> idle_;  // oldest first
+    std::size_t idle_bytes_ = 0;
+    std::size_t made_ = 0;
 };
 
 class capture_error : public std::runtime_error {
