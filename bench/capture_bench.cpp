@@ -141,20 +141,25 @@ void copy(benchmark::State& state, int width, int height) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(bytes));
 }
 
+// Fixed iteration counts (about half a second each on an idle machine): with random
+// interleaving this version of the library otherwise sizes each repetition anew and then
+// refuses repetitions of different lengths.
 BENCHMARK_CAPTURE(capture, full_shm, capture_method::shared_memory, 2560, 1440)
-    ->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+    ->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(200);
 BENCHMARK_CAPTURE(capture, full_get_image, capture_method::get_image, 2560, 1440)
-    ->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+    ->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(15);
 BENCHMARK_CAPTURE(plain_get_image, full_plain, 2560, 1440)
-    ->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
-BENCHMARK_CAPTURE(copy, full_memcpy, 2560, 1440)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+    ->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(15);
+BENCHMARK_CAPTURE(copy, full_memcpy, 2560, 1440)
+    ->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(300);
 BENCHMARK_CAPTURE(capture, region_shm, capture_method::shared_memory, 300, 300)
-    ->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime();
+    ->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(4000);
 BENCHMARK_CAPTURE(capture, region_get_image, capture_method::get_image, 300, 300)
-    ->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime();
+    ->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(2500);
 BENCHMARK_CAPTURE(plain_get_image, region_plain, 300, 300)
-    ->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime();
-BENCHMARK_CAPTURE(copy, region_memcpy, 300, 300)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime();
+    ->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(1200);
+BENCHMARK_CAPTURE(copy, region_memcpy, 300, 300)
+    ->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(100000);
 
 // Prints as usual and keeps every repetition's times; the ratios use the medians.
 class ratio_reporter : public benchmark::ConsoleReporter {

@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -135,11 +136,23 @@ int main(int argc, char** argv) {
         cases.push_back({std::string(name), box, templ});
     }
 
+    // Each poll once, timed, to fix the iteration counts (about a third of a second each): with
+    // random interleaving this version of the library otherwise sizes each repetition anew and
+    // then refuses repetitions of different lengths.
+    const auto iterations_for = [](const auto& poll) {
+        const auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(poll());
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        return static_cast<benchmark::IterationCount>(std::clamp(0.3 / std::max(seconds, 1e-6), 3.0, 20000.0));
+    };
+    std::map<std::string, benchmark::IterationCount> iterations;
     int disagreements = 0;
     double largest_difference = 0;
     for (const auto& c : cases) {
         const auto literal = literal_poll(c);
         const auto ours = our_poll(c);
+        iterations["literal/" + c.name] = iterations_for([&] { return literal_poll(c); });
+        iterations["ours/" + c.name] = iterations_for([&] { return our_poll(c); });
         largest_difference = std::max(largest_difference, std::abs(literal.score - ours.score));
         if (literal.location != ours.location || std::abs(literal.score - ours.score) > 1e-5) {
             ++disagreements;
@@ -153,10 +166,10 @@ int main(int argc, char** argv) {
     for (const auto& c : cases) {
         benchmark::RegisterBenchmark(("literal/" + c.name).c_str(), [c](benchmark::State& state) {
             for (auto _ : state) benchmark::DoNotOptimize(literal_poll(c));
-        })->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+        })->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(iterations["literal/" + c.name]);
         benchmark::RegisterBenchmark(("ours/" + c.name).c_str(), [c](benchmark::State& state) {
             for (auto _ : state) benchmark::DoNotOptimize(our_poll(c));
-        })->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+        })->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(iterations["ours/" + c.name]);
     }
     ratio_reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
