@@ -468,7 +468,8 @@ std::shared_ptr<const match_plan> match_plans::get(const cv::Mat& grey_template,
 }
 
 bool fused_masked_grey(const cv::Mat& image, hsv_bound lower, cv::Mat& grey) {
-    if (lower.h > 0 || image.depth() != CV_8U || (image.channels() != 3 && image.channels() != 4)) return false;
+    if (lower.h > 0 || lower.s < 0 || lower.s > 255 || lower.v < 0 || lower.v > 255) return false;
+    if (image.depth() != CV_8U || (image.channels() != 3 && image.channels() != 4)) return false;
     if (!grey_formula_holds()) return false;
     const saturation_table* table = saturation_table_for(lower.s);
     if (table == nullptr) return false;
