@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <vector>
 #include <memory>
@@ -100,6 +101,7 @@ void plain_get_image(benchmark::State& state, int width, int height) {
         return;
     }
     const Window root = DefaultRootWindow(d);
+    double failed = 0;
     for (auto _ : state) {
         Window root_return = 0;
         int rx = 0, ry = 0;
@@ -113,9 +115,9 @@ void plain_get_image(benchmark::State& state, int width, int height) {
         }
         XImage* img = XGetImage(d, root, ox, oy, static_cast<unsigned>(width), static_cast<unsigned>(height), AllPlanes,
                                 ZPixmap);
-        if (img == nullptr) {
-            state.SkipWithError("XGetImage failed");
-            break;
+        if (img == nullptr) {  // counted, not ended: a repetition shorter than the others stops the library
+            ++failed;
+            continue;
         }
         platform::image out(width, height);
         for (int y = 0; y < height; ++y) {
@@ -127,6 +129,7 @@ void plain_get_image(benchmark::State& state, int width, int height) {
         benchmark::DoNotOptimize(out.bgra.data());
     }
     XCloseDisplay(d);
+    if (failed > 0) state.counters["failed"] = failed;
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * width * height * 4);
 }
 
@@ -141,34 +144,15 @@ void copy(benchmark::State& state, int width, int height) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(bytes));
 }
 
-// Fixed iteration counts (about half a second each on an idle machine): with random
-// interleaving this version of the library otherwise sizes each repetition anew and then
-// refuses repetitions of different lengths.
-BENCHMARK_CAPTURE(capture, full_shm, capture_method::shared_memory, 2560, 1440)
-    ->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(200);
-BENCHMARK_CAPTURE(capture, full_get_image, capture_method::get_image, 2560, 1440)
-    ->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(15);
-BENCHMARK_CAPTURE(plain_get_image, full_plain, 2560, 1440)
-    ->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(15);
-BENCHMARK_CAPTURE(copy, full_memcpy, 2560, 1440)
-    ->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(300);
-BENCHMARK_CAPTURE(capture, region_shm, capture_method::shared_memory, 300, 300)
-    ->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(4000);
-BENCHMARK_CAPTURE(capture, region_get_image, capture_method::get_image, 300, 300)
-    ->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(2500);
-BENCHMARK_CAPTURE(plain_get_image, region_plain, 300, 300)
-    ->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(1200);
-BENCHMARK_CAPTURE(copy, region_memcpy, 300, 300)
-    ->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(100000);
-
 // Prints as usual and keeps every repetition's times; the ratios use the medians.
 class ratio_reporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const auto& r : runs) {
             if (!r.error_occurred && r.run_type == Run::RT_Iteration) {
-                wall[r.run_name.function_name].push_back(r.GetAdjustedRealTime() * scale(r));
-                cpu[r.run_name.function_name].push_back(r.GetAdjustedCPUTime() * scale(r));
+                const std::string name = r.run_name.function_name.substr(0, r.run_name.function_name.find('#'));
+                wall[name].push_back(r.GetAdjustedRealTime() * scale(r));
+                cpu[name].push_back(r.GetAdjustedCPUTime() * scale(r));
             }
         }
         ConsoleReporter::ReportRuns(runs);
@@ -200,7 +184,54 @@ int main(int argc, char** argv) {
         }
         display_name = server->display();
     }
-    benchmark::Initialize(&argc, argv);
+    // Repetitions are registered here, each its own benchmark of a fixed length ("#k" after the
+    // name), and --benchmark_enable_random_interleaving shuffles them all: this version of the
+    // library, left to repeat them itself, stops at random on repetitions of unequal length.
+    int repetitions = 1;
+    std::vector<char*> args;
+    for (int i = 0; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const std::string flag = "--benchmark_repetitions=";
+        if (arg.rfind(flag, 0) == 0) {
+            repetitions = std::max(1, std::atoi(arg.c_str() + flag.size()));
+        } else {
+            args.push_back(argv[i]);
+        }
+    }
+    int args_count = static_cast<int>(args.size());
+    benchmark::Initialize(&args_count, args.data());
+    struct family {
+        const char* name;
+        std::function<void(benchmark::State&)> run;
+        benchmark::TimeUnit unit;
+        benchmark::IterationCount iterations;  // about half a second each on an idle machine
+    };
+    const family families[] = {
+        {"capture/full_shm", [](benchmark::State& s) { capture(s, capture_method::shared_memory, 2560, 1440); },
+         benchmark::kMillisecond, 200},
+        {"capture/full_get_image", [](benchmark::State& s) { capture(s, capture_method::get_image, 2560, 1440); },
+         benchmark::kMillisecond, 15},
+        {"plain_get_image/full_plain", [](benchmark::State& s) { plain_get_image(s, 2560, 1440); },
+         benchmark::kMillisecond, 15},
+        {"copy/full_memcpy", [](benchmark::State& s) { copy(s, 2560, 1440); }, benchmark::kMillisecond, 300},
+        {"capture/region_shm", [](benchmark::State& s) { capture(s, capture_method::shared_memory, 300, 300); },
+         benchmark::kMicrosecond, 4000},
+        {"capture/region_get_image", [](benchmark::State& s) { capture(s, capture_method::get_image, 300, 300); },
+         benchmark::kMicrosecond, 2500},
+        {"plain_get_image/region_plain", [](benchmark::State& s) { plain_get_image(s, 300, 300); },
+         benchmark::kMicrosecond, 1200},
+        {"copy/region_memcpy", [](benchmark::State& s) { copy(s, 300, 300); }, benchmark::kMicrosecond, 100000},
+    };
+    for (const auto& f : families) {
+        for (int k = 1; k <= repetitions; ++k) {
+            const std::string name = repetitions == 1 ? std::string(f.name) : std::string(f.name) + "#" + std::to_string(k);
+            benchmark::RegisterBenchmark(name.c_str(), f.run)
+                ->Unit(f.unit)
+                ->MeasureProcessCPUTime()
+                ->UseRealTime()
+                ->Iterations(f.iterations);
+        }
+    }
     ratio_reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const auto med = [&](const std::map<std::string, std::vector<double>>& m, const std::string& name) {
