@@ -1,12 +1,14 @@
 // One template poll at 2560x1440 for every region of the table that can hold its template:
 // the literal pipeline (template read and converted at every call, one matchTemplate) against
-// ours (cached template, banded match). Checks that both give the same answer, then prints the
-// ratio per region and the smallest ratio among the large regions.
+// ours (cached template, tiled match). Checks that both give the same answer, then prints per
+// region the ratio of wall times and, beside it, the CPU time of a poll summed over all threads
+// (the process's CPU clock) for both, with the smallest ratios and the largest CPU ratio.
 //
 //   build/bench/template_match_bench [--benchmark_repetitions=5 --benchmark_enable_random_interleaving=true]
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -67,18 +69,20 @@ pl::match_result literal_poll(const bench_case& c) {
 
 pl::match_result our_poll(const bench_case& c) { return pl::run({c.name, c.name, c.name, pl::bright_colour}); }
 
-// Keeps every repetition's time; the ratio uses the median, which a shared machine disturbs least.
+// Keeps every repetition's wall and CPU time; the ratios use the medians, which a shared
+// machine disturbs least.
 class ratio_reporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const auto& run : runs) {
             if (!run.error_occurred && run.run_type == Run::RT_Iteration) {
-                samples[run.run_name.function_name].push_back(run.GetAdjustedRealTime());
+                wall[run.run_name.function_name].push_back(run.GetAdjustedRealTime());
+                cpu[run.run_name.function_name].push_back(run.GetAdjustedCPUTime());
             }
         }
         ConsoleReporter::ReportRuns(runs);
     }
-    std::map<std::string, double> medians() const {
+    static std::map<std::string, double> medians(const std::map<std::string, std::vector<double>>& samples) {
         std::map<std::string, double> out;
         for (auto [name, times] : samples) {
             std::sort(times.begin(), times.end());
@@ -88,8 +92,8 @@ public:
         return out;
     }
 
-private:
-    std::map<std::string, std::vector<double>> samples;
+    std::map<std::string, std::vector<double>> wall;
+    std::map<std::string, std::vector<double>> cpu;
 };
 
 }  // namespace
@@ -132,11 +136,23 @@ int main(int argc, char** argv) {
         cases.push_back({std::string(name), box, templ});
     }
 
+    // Each poll once, timed, to fix the iteration counts (about a third of a second each): with
+    // random interleaving this version of the library otherwise sizes each repetition anew and
+    // then refuses repetitions of different lengths.
+    const auto iterations_for = [](const auto& poll) {
+        const auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(poll());
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        return static_cast<benchmark::IterationCount>(std::clamp(0.3 / std::max(seconds, 1e-6), 3.0, 20000.0));
+    };
+    std::map<std::string, benchmark::IterationCount> iterations;
     int disagreements = 0;
     double largest_difference = 0;
     for (const auto& c : cases) {
         const auto literal = literal_poll(c);
         const auto ours = our_poll(c);
+        iterations["literal/" + c.name] = iterations_for([&] { return literal_poll(c); });
+        iterations["ours/" + c.name] = iterations_for([&] { return our_poll(c); });
         largest_difference = std::max(largest_difference, std::abs(literal.score - ours.score));
         if (literal.location != ours.location || std::abs(literal.score - ours.score) > 1e-5) {
             ++disagreements;
@@ -150,33 +166,42 @@ int main(int argc, char** argv) {
     for (const auto& c : cases) {
         benchmark::RegisterBenchmark(("literal/" + c.name).c_str(), [c](benchmark::State& state) {
             for (auto _ : state) benchmark::DoNotOptimize(literal_poll(c));
-        })->Unit(benchmark::kMillisecond)->UseRealTime();
+        })->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(iterations["literal/" + c.name]);
         benchmark::RegisterBenchmark(("ours/" + c.name).c_str(), [c](benchmark::State& state) {
             for (auto _ : state) benchmark::DoNotOptimize(our_poll(c));
-        })->Unit(benchmark::kMillisecond)->UseRealTime();
+        })->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(iterations["ours/" + c.name]);
     }
     ratio_reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
-    std::printf("\n%-40s %11s %11s %8s\n", "region (template)", "literal ms", "ours ms", "ratio");
-    const auto times = reporter.medians();
+    std::printf("\n%-40s %11s %11s %8s %12s %12s %9s\n", "region (template)", "literal ms", "ours ms", "ratio",
+                "literal cpu", "ours cpu", "cpu ours");
+    const auto times = ratio_reporter::medians(reporter.wall);
+    const auto cpu = ratio_reporter::medians(reporter.cpu);
     double smallest_large = 0;
     double smallest_small = 0;
+    double largest_cpu_large = 0;
     for (const auto& c : cases) {
         const auto literal = times.find("literal/" + c.name);
         const auto ours = times.find("ours/" + c.name);
         if (literal == times.end() || ours == times.end()) continue;
         const double ratio = literal->second / ours->second;
+        const double literal_cpu = cpu.at("literal/" + c.name);
+        const double ours_cpu = cpu.at("ours/" + c.name);
+        const double cpu_ratio = ours_cpu / literal_cpu;
         const bool large = c.box.width >= LARGE_WIDTH && c.box.height >= LARGE_HEIGHT;
         double& smallest = large ? smallest_large : smallest_small;
         smallest = smallest == 0 ? ratio : std::min(smallest, ratio);
+        if (large) largest_cpu_large = std::max(largest_cpu_large, cpu_ratio);
         const std::string label = c.name + " (" + std::to_string(c.templ.width) + "x" + std::to_string(c.templ.height) + ")";
-        std::printf("%-40s %11.3f %11.3f %7.2fx%s\n", label.c_str(), literal->second, ours->second, ratio,
-                    large ? "  large" : "");
+        std::printf("%-40s %11.3f %11.3f %7.2fx %12.3f %12.3f %8.2fx%s\n", label.c_str(), literal->second, ours->second,
+                    ratio, literal_cpu, ours_cpu, cpu_ratio, large ? "  large" : "");
     }
     std::printf("smallest ratio, regions of %dx%d or more: %.2fx\n", LARGE_WIDTH, LARGE_HEIGHT, smallest_large);
     std::printf("smallest ratio, other regions: %.2fx\n", smallest_small);
-    std::printf("threads for a banded match: %d\n", pl::band_pool::instance().width());
+    std::printf("largest CPU time of ours over the literal poll's, regions of %dx%d or more: %.2fx\n", LARGE_WIDTH,
+                LARGE_HEIGHT, largest_cpu_large);
+    std::printf("threads for a tiled match: %d\n", pl::band_pool::instance().width());
 
     benchmark::Shutdown();
     fs::current_path(fs::temp_directory_path());

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <ctime>
 
 #include "platform/brightness.hpp"
@@ -504,19 +505,27 @@ image desktop::capture_region(int left, int top, int width, int height) {
         }
         frame = source_ ? source_(*this) : frame_;
     }
-    image out(width, height);
+    // Row by row over the part the frame covers; the rest stays black. Alpha is always 255.
+    image out = recycling_pixel_pool::lend(pixels_, width, height);
+    const int fx0 = frame ? std::clamp(-left, 0, width) : width;
+    const int fx1 = frame ? std::clamp(frame->width - left, fx0, width) : width;
+    constexpr std::uint32_t opaque = 0xFF000000u;  // alpha, the fourth byte
     for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            auto* dst = out.pixel(x, y);
-            dst[3] = 255;
-            const int sx = left + x, sy = top + y;
-            if (frame && sx >= 0 && sy >= 0 && sx < frame->width && sy < frame->height) {
-                const auto* src = frame->pixel(sx, sy);
-                dst[0] = src[0];
-                dst[1] = src[1];
-                dst[2] = src[2];
+        auto* row = out.pixel(0, y);
+        const int sy = top + y;
+        const bool covered = frame && sy >= 0 && sy < frame->height && fx0 < fx1;
+        const int from = covered ? fx0 : width, to = covered ? fx1 : width;
+        for (int x = 0; x < from; ++x) std::memcpy(row + static_cast<std::size_t>(x) * 4, &opaque, 4);
+        if (covered) {
+            const auto* src = frame->pixel(left + from, sy);
+            for (int x = from; x < to; ++x) {
+                std::uint32_t p;
+                std::memcpy(&p, src + static_cast<std::size_t>(x - from) * 4, 4);
+                p |= opaque;
+                std::memcpy(row + static_cast<std::size_t>(x) * 4, &p, 4);
             }
         }
+        for (int x = to; x < width; ++x) std::memcpy(row + static_cast<std::size_t>(x) * 4, &opaque, 4);
     }
     return out;
 }

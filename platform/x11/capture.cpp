@@ -2,6 +2,7 @@
 
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
+#include <X11/extensions/Xrandr.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
@@ -34,6 +35,18 @@ std::uint8_t channel(unsigned long pixel, unsigned long mask) {
     return static_cast<std::uint8_t>(top >= 255 ? value >> (std::bit_width(top) - 8) : value * 255 / top);
 }
 
+// One row of 32-bit BGRX pixels into BGRA with alpha 255: the one copy of the pixels, the
+// alpha set in the same pass. Built for AVX2 too, chosen at run time.
+__attribute__((target_clones("avx2", "default"), optimize("O3"))) void copy_opaque(const std::uint8_t* from,
+                                                                                     std::uint8_t* to, int pixels) {
+    for (int x = 0; x < pixels; ++x) {
+        std::uint32_t p;
+        std::memcpy(&p, from + static_cast<std::size_t>(x) * 4, 4);
+        p |= 0xFF000000u;
+        std::memcpy(to + static_cast<std::size_t>(x) * 4, &p, 4);
+    }
+}
+
 void convert(XImage* from, image& to) {
     const bool bgrx = from->bits_per_pixel == 32 && from->byte_order == LSBFirst && from->red_mask == 0xFF0000 &&
                       from->green_mask == 0xFF00 && from->blue_mask == 0xFF;
@@ -41,8 +54,7 @@ void convert(XImage* from, image& to) {
         std::uint8_t* out = to.pixel(0, y);
         if (bgrx) {
             const auto* row = reinterpret_cast<const std::uint8_t*>(from->data) + static_cast<std::size_t>(y) * from->bytes_per_line;
-            std::memcpy(out, row, static_cast<std::size_t>(to.width) * 4);
-            for (int x = 0; x < to.width; ++x) out[x * 4 + 3] = 255;
+            copy_opaque(row, out, to.width);
             continue;
         }
         for (int x = 0; x < to.width; ++x) {
@@ -101,6 +113,48 @@ struct capturer::context {
         return true;
     }
 
+    // The screen's size and where desktop (0, 0) lies on it, read again only after the server
+    // has reported a change of the screen or its monitors (or at the first grab).
+    void watch_screen() {
+        if (watching) return;
+        watching = true;
+        Display* d = conn.display();
+        int error_base = 0;
+        if (XRRQueryExtension(d, &randr_events, &error_base)) {
+            XRRSelectInput(d, conn.root(), RRScreenChangeNotifyMask | RRCrtcChangeNotifyMask | RROutputChangeNotifyMask);
+        } else {
+            randr_events = -1;
+        }
+        XSelectInput(d, conn.root(), StructureNotifyMask);
+    }
+
+    // Reads the events that have arrived, without waiting for the server.
+    void note_screen_changes() {
+        Display* d = conn.display();
+        while (conn.alive() && XPending(d) > 0) {
+            XEvent e;
+            XNextEvent(d, &e);
+            const bool randr = randr_events >= 0 && (e.type == randr_events + RRScreenChangeNotify ||
+                                                     e.type == randr_events + RRNotify);
+            if (randr && e.type == randr_events + RRScreenChangeNotify) XRRUpdateConfiguration(&e);
+            if (randr || (e.type == ConfigureNotify && e.xconfigure.window == conn.root())) geometry_known = false;
+        }
+    }
+
+    void ensure_geometry() {
+        watch_screen();
+        note_screen_changes();
+        if (geometry_known || !conn.alive()) return;
+        screen_origin = desktop_origin(conn);
+        Window root_return = 0;
+        int rx = 0, ry = 0;
+        unsigned border = 0, depth = 0;
+        screen_width = screen_height = 0;
+        XGetGeometry(conn.display(), conn.root(), &root_return, &rx, &ry, &screen_width, &screen_height, &border, &depth);
+        geometry_known = conn.alive() && screen_width > 0;
+    }
+
+    // One round trip: a failed grab comes back as the reply's error.
     bool grab_shared(int x, int y, image& out) {
         Display* d = conn.display();
         XImage* img = XShmCreateImage(d, DefaultVisual(d, conn.screen()), DefaultDepth(d, conn.screen()), ZPixmap,
@@ -110,8 +164,7 @@ struct capturer::context {
         bool good = ensure_segment(bytes);
         if (good) {
             img->data = segment.shmaddr;
-            error_trap trap(conn);
-            good = XShmGetImage(d, conn.root(), img, x, y, AllPlanes) && trap.ok();
+            good = XShmGetImage(d, conn.root(), img, x, y, AllPlanes) && conn.alive();
             if (good) convert(img, out);
         }
         img->data = nullptr;
@@ -120,13 +173,32 @@ struct capturer::context {
     }
 
     bool grab_plain(int x, int y, image& out) {
-        error_trap trap(conn);
         XImage* img = XGetImage(conn.display(), conn.root(), x, y, static_cast<unsigned>(out.width),
                                 static_cast<unsigned>(out.height), AllPlanes, ZPixmap);
-        const bool good = img != nullptr && trap.ok();
+        const bool good = img != nullptr && conn.alive();
         if (good) convert(img, out);
         if (img) XDestroyImage(img);
         return good;
+    }
+
+    // Either method as the context can; false when the server refused both.
+    bool grab_any(capture_method preferred, int x, int y, image& out, capture_method& used) {
+        if (preferred == capture_method::shared_memory && shm_usable != 0) {
+            if (shm_usable < 0) shm_usable = XShmQueryExtension(conn.display()) ? 1 : 0;
+            if (shm_usable == 1) {
+                if (grab_shared(x, y, out)) {
+                    used = capture_method::shared_memory;
+                    return true;
+                }
+                if (!attached) shm_usable = 0;  // a remote server, or no shared memory here: copy through the socket
+            }
+        }
+        used = capture_method::get_image;
+        return grab_plain(x, y, out);
+    }
+
+    bool fits(long x, long y, int width, int height) const {
+        return x >= 0 && y >= 0 && x + width <= static_cast<long>(screen_width) && y + height <= static_cast<long>(screen_height);
     }
 
     connection conn;
@@ -134,10 +206,17 @@ struct capturer::context {
     bool attached = false;
     std::size_t capacity = 0;
     int shm_usable = -1;  // unknown, no, yes
+
+    bool watching = false;
+    int randr_events = -1;
+    bool geometry_known = false;
+    origin screen_origin;
+    unsigned screen_width = 0;
+    unsigned screen_height = 0;
 };
 
 capturer::capturer(std::string display_name, capture_method preferred)
-    : display_name_(std::move(display_name)), preferred_(preferred) {}
+    : display_name_(std::move(display_name)), preferred_(preferred), pixels_(std::make_shared<recycling_pixel_pool>()) {}
 
 capturer::~capturer() = default;
 
@@ -168,39 +247,40 @@ capture_method capturer::method_used() const {
     return last_;
 }
 
+std::size_t capturer::buffers_made() const { return pixels_->made(); }
+
 image capturer::grab(int left, int top, int width, int height) {
     if (width <= 0 || height <= 0) throw capture_error("capture: empty rectangle");
     auto ctx = borrow();
     connection& conn = ctx->conn;
     if (!conn.alive()) throw capture_error("capture: the X server has gone away");
 
-    const origin o = desktop_origin(conn);
-    Window root_return = 0;
-    int rx = 0, ry = 0;
-    unsigned screen_w = 0, screen_h = 0, border = 0, depth = 0;
-    XGetGeometry(conn.display(), conn.root(), &root_return, &rx, &ry, &screen_w, &screen_h, &border, &depth);
-    const long x = static_cast<long>(left) + o.x, y = static_cast<long>(top) + o.y;
-    if (x < 0 || y < 0 || x + width > static_cast<long>(screen_w) || y + height > static_cast<long>(screen_h)) {
+    const auto leaves = [&] {
+        return capture_error("capture: the rectangle " + std::to_string(left) + "," + std::to_string(top) + " " +
+                             std::to_string(width) + "x" + std::to_string(height) + " leaves the screen");
+    };
+    ctx->ensure_geometry();
+    long x = static_cast<long>(left) + ctx->screen_origin.x, y = static_cast<long>(top) + ctx->screen_origin.y;
+    if (!ctx->fits(x, y, width, height)) {
         give_back(std::move(ctx));
-        throw capture_error("capture: the rectangle " + std::to_string(left) + "," + std::to_string(top) + " " +
-                            std::to_string(width) + "x" + std::to_string(height) + " leaves the screen");
+        throw leaves();
     }
 
-    image out(width, height);
-    bool good = false;
+    image out = recycling_pixel_pool::lend(pixels_, width, height);
     capture_method used = capture_method::get_image;
-    if (preferred_ == capture_method::shared_memory && ctx->shm_usable != 0) {
-        if (ctx->shm_usable < 0) ctx->shm_usable = XShmQueryExtension(conn.display()) ? 1 : 0;
-        if (ctx->shm_usable == 1) {
-            good = ctx->grab_shared(static_cast<int>(x), static_cast<int>(y), out);
-            if (good) {
-                used = capture_method::shared_memory;
-            } else if (!ctx->attached) {
-                ctx->shm_usable = 0;  // a remote server, or no shared memory here: copy through the socket
-            }
+    bool good = ctx->grab_any(preferred_, static_cast<int>(x), static_cast<int>(y), out, used);
+    if (!good && conn.alive()) {
+        // The screen may have changed before its event reached us: read it again, once.
+        ctx->geometry_known = false;
+        ctx->ensure_geometry();
+        x = static_cast<long>(left) + ctx->screen_origin.x;
+        y = static_cast<long>(top) + ctx->screen_origin.y;
+        if (!ctx->fits(x, y, width, height)) {
+            give_back(std::move(ctx));
+            throw leaves();
         }
+        good = ctx->grab_any(preferred_, static_cast<int>(x), static_cast<int>(y), out, used);
     }
-    if (!good) good = ctx->grab_plain(static_cast<int>(x), static_cast<int>(y), out);
     const bool alive = conn.alive();
     give_back(std::move(ctx));
     if (!good) throw capture_error(alive ? "capture: the X server refused the grab" : "capture: the X server has gone away");

@@ -36,7 +36,9 @@ struct band_pool::batch {
 };
 
 band_pool& band_pool::instance() {
-    // One core stays with the caller; eight bands already cut a large match by about five.
+    // One core stays with the caller. Eight tiles of a large poll run in one round; twelve or
+    // fifteen threads made it slower and dearer on a busy 15-core machine (measured), as the
+    // tiles then contend for the caches.
     static band_pool pool(std::clamp(std::thread::hardware_concurrency(), 2u, 8u) - 1);
     return pool;
 }

@@ -1,6 +1,7 @@
-// TM_CCOEFF_NORMED over a grey capture: one call for small captures, overlapping bands on
-// the pool for large ones. A band covers a run of score rows plus the template's height
-// minus one image rows, so each position is scored over the same pixels as in one call.
+// TM_CCOEFF_NORMED over a grey capture. A poll goes through the tiled fast path (see
+// template_tiles.cpp); the plain call and the banded match stay for callers that want them. A
+// band covers a run of score rows plus the template's height minus one image rows, so each
+// position is scored over the same pixels as in one call.
 #include <algorithm>
 #include <functional>
 #include <mutex>
@@ -13,17 +14,12 @@
 #include "source/utility/band_pool.hpp"
 #include "source/utility/template_.hpp"
 #include "source/utility/template_pipeline.hpp"
+#include "source/utility/template_tiles.hpp"
 
 namespace source::utility::template_::pipeline {
 namespace {
 
 using source::logs::dudezlogs::logger;
-
-// matchTemplate pads its blocks to DFTs of about 256 rows, so even a region of 60 rows runs
-// faster as four short bands; with fewer than 32 score rows, or bands of fewer than 8 rows,
-// handing out the work costs what the bands gain (measured).
-constexpr int BANDED_FROM_SCORE_ROWS = 32;
-constexpr int MIN_BAND_ROWS = 8;
 
 void check_fits(const cv::Size& capture, const cv::Mat& grey_template, const std::string& path) {
     if (grey_template.cols > capture.width || grey_template.rows > capture.height) {
@@ -101,13 +97,6 @@ match_result banded(const GreyRows& grey_rows, int image_rows, const cv::Mat& gr
     return best;
 }
 
-// Bands worth using for this capture and template: 1 for small captures.
-int band_count(const cv::Size& capture, const cv::Mat& grey_template) {
-    const int score_rows = capture.height - grey_template.rows + 1;
-    if (score_rows < BANDED_FROM_SCORE_ROWS) return 1;
-    return std::min(band_pool::instance().width(), score_rows / MIN_BAND_ROWS);
-}
-
 }  // namespace
 
 match_result match_banded(const cv::Mat& grey_capture, const cv::Mat& grey_template, int bands) {
@@ -122,8 +111,7 @@ match_result best_match(const cv::Mat& grey_capture, const masked_template& temp
         warn_flat_once(templ);
         return {0.0, {0, 0}, true};
     }
-    return banded([&](int first, int end) { return grey_capture.rowRange(first, end); }, grey_capture.rows,
-                  templ.grey, band_count(grey_capture.size(), templ.grey));
+    return tiles::tiled_match_grey(grey_capture, templ);
 }
 
 match_result best_match_in_capture(const cv::Mat& capture, hsv_bound lower, const masked_template& templ) {
@@ -135,8 +123,7 @@ match_result best_match_in_capture(const cv::Mat& capture, hsv_bound lower, cons
         warn_flat_once(templ);
         return {0.0, {0, 0}, true};
     }
-    return banded([&](int first, int end) { return masked_grey(capture.rowRange(first, end), lower); }, capture.rows,
-                  templ.grey, band_count(capture.size(), templ.grey));
+    return tiles::tiled_match_colour(capture, lower, templ);
 }
 
 }  // namespace source::utility::template_::pipeline

@@ -36,12 +36,20 @@ cv::Mat capture(const std::string& region_name, const cv::Rect& box);
 // cvtColor to HSV, inRange(lower, 255s), bitwise_and, cvtColor to grey, for BGR or BGRA.
 cv::Mat masked_grey(const cv::Mat& image, hsv_bound lower);
 
+namespace tiles {
+struct match_plans;
+std::shared_ptr<match_plans> make_match_plans();
+}  // namespace tiles
+
 // A template image read and masked like a capture.
 struct masked_template {
     cv::Mat grey;
     bool flat = false;  // one grey level throughout: it correlates with nothing
     std::string path;      // as asked for, for messages
     std::string identity;  // absolute, for the cache and the once-per-file warning
+    // What the fast match keeps between polls (tile layout, the template's spectrum), made
+    // from grey at the first match of each capture size: grey is not changed after that.
+    std::shared_ptr<tiles::match_plans> plans = tiles::make_match_plans();
 };
 // Decoded and masked once per file version: revalidated by size and modification time at
 // every call, so a newly captured image is used at once. Throws template_image_error.
@@ -49,10 +57,11 @@ std::shared_ptr<const masked_template> load_template(const std::string& path, hs
 void clear_template_cache();
 
 // Best TM_CCOEFF_NORMED score of the template over the grey capture and its first position in
-// row-major order; large captures are matched in overlapping bands on a small thread pool.
+// row-major order; large captures are matched in tiles on a small thread pool, small ones on
+// the calling thread.
 // A flat template scores 0 at (0, 0) and is reported once by a warning.
 match_result best_match(const cv::Mat& grey_capture, const masked_template& templ);
-// The same for a colour capture, masked band by band: the grey capture is never built whole.
+// The same for a colour capture, masked and turned grey in one pass over its pixels.
 match_result best_match_in_capture(const cv::Mat& capture, hsv_bound lower, const masked_template& templ);
 // One plain matchTemplate call over the whole capture.
 match_result match_single(const cv::Mat& grey_capture, const cv::Mat& grey_template);

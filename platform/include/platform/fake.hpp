@@ -273,6 +273,8 @@ private:
     std::set<HWND> hung_;
     std::vector<monitor> monitors_;
     std::shared_ptr<const image> frame_;
+    // Captures fill buffers their images have let go, as the real capture does.
+    std::shared_ptr<recycling_pixel_pool> pixels_ = std::make_shared<recycling_pixel_pool>();
     screen_source source_;
     bool capture_fails_ = false;
     std::optional<std::string> clipboard_ = std::string();

@@ -84,6 +84,31 @@ TEST_F(capture_test, TwoThreadsCaptureAtOnce) {
     EXPECT_EQ(errors[1], "");
 }
 
+TEST_F(capture_test, ThePixelBufferIsAllocatedOnceOverManyCapturesOfOneSize) {
+    for (const auto method : {x11::capture_method::shared_memory, x11::capture_method::get_image}) {
+        x11::capturer grabber(session.display(), method);
+        for (int i = 0; i < 50; ++i) EXPECT_EQ(mismatch(grabber.grab(left, top, 320, 200), 320, 200), "") << i;
+        EXPECT_EQ(grabber.buffers_made(), 1u);
+
+        // A buffer still held is never lent again: the next grab gets one of its own.
+        const image held = grabber.grab(left, top, 320, 200);
+        const image next = grabber.grab(left, top, 320, 200);
+        EXPECT_NE(held.bgra.data(), next.bgra.data());
+        EXPECT_EQ(grabber.buffers_made(), 2u);
+        EXPECT_EQ(mismatch(held, 320, 200), "");
+
+        // An image moved into another place or outliving its capturer keeps its pixels.
+        image moved = std::move(const_cast<image&>(next));
+        EXPECT_EQ(mismatch(moved, 320, 200), "");
+        image copied = held;
+        EXPECT_NE(copied.bgra.data(), held.bgra.data());
+    }
+    x11::capturer grabber(session.display());
+    image survivor = grabber.grab(left, top, 320, 200);
+    { x11::capturer gone(session.display()); survivor = gone.grab(left, top, 320, 200); }
+    EXPECT_EQ(mismatch(survivor, 320, 200), "");
+}
+
 TEST_F(capture_test, ARectangleOffTheScreenIsAnError) {
     const struct {
         int left, top, width, height;
@@ -164,6 +189,19 @@ TEST_F(without_window_manager, DesktopCoordinatesStartAtThePrimaryMonitor) {
     mouse_event(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, 32767, 32767, 0, 0);
     int x = 0, y = 0;
     EXPECT_TRUE(eventually([&] { probe.pointer(x, y); return x == 1280 + 640 && y == 720; })) << x << "," << y;
+
+    // A capturer that cached the old origin reads it again once the server reports the change.
+    x11::capturer grabber(session.display());
+    EXPECT_EQ(mismatch(grabber.grab(200, 150, 320, 200), 320, 200), "");
+    XRRMonitorInfo* listed = nullptr;
+    int count = 0;
+    listed = XRRGetMonitors(d, DefaultRootWindow(d), False, &count);
+    for (int i = 0; listed != nullptr && i < count; ++i) XRRDeleteMonitor(d, DefaultRootWindow(d), listed[i].name);
+    if (listed) XRRFreeMonitors(listed);
+    add_monitor("WIDE", 0, true);
+    XSync(d, False);
+    EXPECT_TRUE(eventually([&] { return mismatch(grabber.grab(1280 + 200, 150, 320, 200), 320, 200).empty(); }));
+
 }
 
 }  // namespace
