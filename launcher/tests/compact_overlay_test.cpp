@@ -283,4 +283,14 @@ TEST_F(CompactCardTest, DrawnCardAndControls) {
     EXPECT_FALSE(card.controls->mask().isEmpty());
 }
 
+TEST_F(CompactCardTest, WithoutTheImageLibraryOnlyTheBodyShows) {
+    launcher_test::without_image_library off;
+    CompactOverlay card(*app);
+    EXPECT_FALSE(card._card.has_value());
+    EXPECT_EQ(card.mask(), QRegion(34, 30, 272, 116));
+    const QImage image = shot(&card, "compact_card_plain");
+    EXPECT_EQ(at(image, 0, 0), launcher_test::opaque(p().ARK_HUD_OUTSIDE));
+    EXPECT_EQ(at(image, 34, 30), launcher_test::opaque(p().ARK_CARD_FILL));
+}
+
 }  // namespace
