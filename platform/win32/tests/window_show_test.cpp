@@ -1,6 +1,32 @@
 // ShowWindow, the extended style, SWP_SHOWWINDOW and capture exclusion through the layer,
 // read back with the system's own calls.
+// The layer's numbers, taken before <windows.h> hides their names behind its macros.
+#include "platform/platform.hpp"
+
+namespace layer_values {
+constexpr int show[] = {platform::SW_HIDE,  platform::SW_SHOWNORMAL,    platform::SW_SHOWMINIMIZED,
+                        platform::SW_SHOWNOACTIVATE, platform::SW_SHOW, platform::SW_MINIMIZE,
+                        platform::SW_SHOWMINNOACTIVE, platform::SW_SHOWNA, platform::SW_RESTORE};
+constexpr long ex[] = {platform::GWL_EXSTYLE,      platform::WS_EX_DLGMODALFRAME, platform::WS_EX_TOPMOST,
+                       platform::WS_EX_TRANSPARENT, platform::WS_EX_TOOLWINDOW,   platform::WS_EX_APPWINDOW,
+                       platform::WS_EX_LAYERED,     platform::WS_EX_NOACTIVATE};
+constexpr unsigned long other[] = {platform::WDA_NONE, platform::WDA_MONITOR, platform::WDA_EXCLUDEFROMCAPTURE,
+                                   platform::SWP_SHOWWINDOW};
+}  // namespace layer_values
+
 #include "win32_fixture.hpp"
+
+static_assert(layer_values::show[0] == SW_HIDE && layer_values::show[1] == SW_SHOWNORMAL &&
+              layer_values::show[2] == SW_SHOWMINIMIZED && layer_values::show[3] == SW_SHOWNOACTIVATE &&
+              layer_values::show[4] == SW_SHOW && layer_values::show[5] == SW_MINIMIZE &&
+              layer_values::show[6] == SW_SHOWMINNOACTIVE && layer_values::show[7] == SW_SHOWNA &&
+              layer_values::show[8] == SW_RESTORE);
+static_assert(layer_values::ex[0] == GWL_EXSTYLE && layer_values::ex[1] == WS_EX_DLGMODALFRAME &&
+              layer_values::ex[2] == WS_EX_TOPMOST && layer_values::ex[3] == WS_EX_TRANSPARENT &&
+              layer_values::ex[4] == WS_EX_TOOLWINDOW && layer_values::ex[5] == WS_EX_APPWINDOW &&
+              layer_values::ex[6] == WS_EX_LAYERED && layer_values::ex[7] == WS_EX_NOACTIVATE);
+static_assert(layer_values::other[0] == WDA_NONE && layer_values::other[1] == WDA_MONITOR &&
+              layer_values::other[2] == WDA_EXCLUDEFROMCAPTURE && layer_values::other[3] == SWP_SHOWWINDOW);
 
 namespace {
 
