@@ -1,5 +1,8 @@
 #include "window/torvanekbot.hpp"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 
 #include <QCursor>
@@ -62,6 +65,10 @@ int cursor_shape(std::string_view cursor_name) {
 }
 
 TorvanekBot::TorvanekBot(QWidget* root_window) : root(root_window) {
+    leave_compact_mode = [] { std::fprintf(stderr, "leave_compact_mode: the engine supervision is not built yet\n"); };
+    stop_bot_from_overlay = [] {
+        std::fprintf(stderr, "stop_bot_from_overlay: the engine supervision is not built yet\n");
+    };
     root->hide();
     job_handle = create_kill_on_close_job();
     app_state = load_json(layout().APP_STATE_FILE, DEFAULT_APP_STATE());
@@ -132,6 +139,16 @@ void TorvanekBot::schedule_work_area_fit() {
     const double deadline = platform::monotonic() + fit_period_s;
     QWidget* window = root;
     QTimer::singleShot(100, root, [=] { fit_until(window, deadline); });
+}
+
+QString TorvanekBot::_format_countdown(double seconds) {
+    // Not above 0 (NaN included) is 00:00; a huge number stays a number of hours.
+    const double whole = seconds > 0 ? std::floor(std::min(seconds, 1e12)) : 0.0;
+    const auto s = static_cast<long long>(whole);
+    const long long h = s / 3600, m = s % 3600 / 60, sec = s % 60;
+    const auto two = [](long long v) { return QStringLiteral("%1").arg(v, 2, 10, QChar('0')); };
+    if (h >= 1) return QStringLiteral("%1:%2:%3").arg(h).arg(two(m), two(sec));
+    return QStringLiteral("%1:%2").arg(two(m), two(sec));
 }
 
 }  // namespace launcher

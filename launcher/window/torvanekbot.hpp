@@ -4,17 +4,27 @@
 // its bot folder and the state of its kill-on-close group, and says that the pages are not
 // built yet.
 #include <array>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 
+#include <QPointer>
+#include <QProcess>
+#include <QString>
+
 #include "common/json_store.hpp"
 #include "utilities/kill_on_close.hpp"
+#include "widgets/text_variable.hpp"
 
 class QLabel;
 class QWidget;
 
 namespace launcher {
+namespace dialogs {
+class CompactOverlay;
+}
 
 struct nav_item {
     std::string_view key;
@@ -70,6 +80,24 @@ public:
     kill_on_close_job job_handle;
     common::json app_state;
     common::json settings;
+
+    // The engine's state as the compact card reads it. Nothing writes it until the engine
+    // supervision exists, and nothing opens the card before then.
+    QPointer<QProcess> process;
+    int error_count = 0;
+    QString last_action = QStringLiteral("-");
+    std::optional<QString> _current_task;
+    std::optional<std::pair<QString, double>> _next_task;  // display name, due in wall-clock seconds
+    QPointer<dialogs::CompactOverlay> compact_overlay;
+    // The control page's statistics; stand-ins at their first values until that page keeps them.
+    widgets::text_variable stat_uptime_var = widgets::make_text_variable(QStringLiteral("\u2014"));
+    widgets::text_variable stat_rounds_var = widgets::make_text_variable(QStringLiteral("0 جولة"));
+    widgets::text_variable stat_suicide_var = widgets::make_text_variable(QStringLiteral("0 انتحار"));
+    // The card's two buttons: stand-ins that say they are not built, until the engine supervision.
+    std::function<void()> leave_compact_mode;
+    std::function<void()> stop_bot_from_overlay;
+    // h:mm:ss from an hour on, else mm:ss, of the whole seconds; 00:00 for anything not above 0.
+    static QString _format_countdown(double seconds);
 
 private:
     void build_frame();

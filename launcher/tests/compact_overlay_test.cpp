@@ -1,0 +1,296 @@
+// The compact status card: its lines from the main window's state, the status dot, the mirror
+// file, the passive windows' platform calls, the controls' place and the drawn card.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <random>
+
+#include <QLabel>
+#include <QProcess>
+#include <QWindow>
+#include <QtTest/QTest>
+
+#include "constants/folder_layout.hpp"
+#include "dialogs/compact_overlay.hpp"
+#include "platform/clock.hpp"
+#include "platform/fake.hpp"
+#include "platform/window_show.hpp"
+#include "platform/window_style.hpp"
+#include "widget_fixture.hpp"
+#include "widgets/ark_button.hpp"
+#include "window/torvanekbot.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using launcher::TorvanekBot;
+using launcher::dialogs::CompactOverlay;
+using platform::fake::event_kind;
+
+// The text without the direction marks and isolates the display adds.
+QString plain(QString text) {
+    for (const char16_t mark : {u'\u2066', u'\u2067', u'\u2068', u'\u2069', u'\u200E', u'\u200F', u'\u202B', u'\u202C'}) text.remove(QChar(mark));
+    return text;
+}
+
+std::string read_bytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class CompactCardTest : public launcher_test::widget_test {
+protected:
+    void SetUp() override {
+        widget_test::SetUp();
+        desk = &platform::fake::install();
+        folder = fs::temp_directory_path() / ("qv_card_" + std::to_string(std::random_device{}()));
+        fs::create_directories(folder / "bot" / "json_files");
+        fs::create_directories(folder / "tmp");
+        launcher::set_layout(launcher::make_folder_layout(folder, folder / "tmp"));
+        root = std::make_unique<QWidget>();
+        app = std::make_unique<TorvanekBot>(root.get());
+    }
+    void TearDown() override {
+        app.reset();
+        root.reset();
+        std::error_code ec;
+        fs::remove_all(folder, ec);
+        widget_test::TearDown();
+    }
+    fs::path mirror() const { return launcher::layout().CARD_MIRROR_FILE; }
+    static platform::HWND handle(QWidget* w) { return static_cast<platform::HWND>(w->winId()); }
+
+    platform::fake::desktop* desk = nullptr;
+    fs::path folder;
+    std::unique_ptr<QWidget> root;
+    std::unique_ptr<TorvanekBot> app;
+};
+
+TEST(FormatCountdown, WholeSecondsAsMinutesOrHours) {
+    const struct {
+        double seconds;
+        const char* text;
+    } cases[] = {
+        {3725.7, "1:02:05"}, {125.4, "02:05"}, {0.4, "00:00"}, {0, "00:00"}, {-5, "00:00"}, {59.99, "00:59"},
+        {3600, "1:00:00"},   {360000, "100:00:00"}, {std::numeric_limits<double>::quiet_NaN(), "00:00"},
+        {-std::numeric_limits<double>::infinity(), "00:00"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(TorvanekBot::_format_countdown(c.seconds), c.text) << c.seconds;
+    EXPECT_FALSE(TorvanekBot::_format_countdown(std::numeric_limits<double>::infinity()).isEmpty());
+}
+
+TEST_F(CompactCardTest, TheMainWindowStartsWithTheStateTheCardReads) {
+    EXPECT_TRUE(app->process.isNull());
+    EXPECT_EQ(app->error_count, 0);
+    EXPECT_EQ(app->last_action, "-");
+    EXPECT_FALSE(app->_current_task.has_value());
+    EXPECT_FALSE(app->_next_task.has_value());
+    EXPECT_TRUE(app->compact_overlay.isNull());
+    EXPECT_EQ(app->stat_uptime_var->get(), QString::fromUtf8("\u2014"));
+    EXPECT_EQ(app->stat_rounds_var->get(), "0 جولة");
+    EXPECT_EQ(app->stat_suicide_var->get(), "0 انتحار");
+}
+
+TEST_F(CompactCardTest, LinesFollowTheCurrentAndNextTasks) {
+    CompactOverlay card(*app);
+    EXPECT_EQ(card.current_var->get(), "-");
+    EXPECT_EQ(card.next_var->get(), "-");
+    EXPECT_EQ(card.errors_var->get(), "0 أخطاء");
+    const double now = platform::time_now();
+    const struct {
+        std::optional<QString> current;
+        QString last_action;
+        std::optional<std::pair<QString, double>> next;
+        QString current_line, next_line;
+    } cases[] = {
+        {"تغذية الدودز", "-", std::pair{QString("Pego 2"), now + 3725.7}, "تغذية الدودز", "Pego 2  \u23F1 1:02:05"},
+        {std::nullopt, "جمع الكريستال", std::pair{QString("Pego 2"), now + 125.4}, "جمع الكريستال", "Pego 2  \u23F1 02:05"},
+        {"", "", std::pair{QString("حصاد"), now + 0.4}, "-", "حصاد  \u23F1 00:00"},
+        {"x", "-", std::pair{QString("حصاد"), now}, "x", "حصاد  (بعد الحالية)"},
+        {"x", "-", std::pair{QString("حصاد"), now - 5}, "x", "حصاد  (بعد الحالية)"},
+        {"x", "-", std::nullopt, "x", "-"},
+        {"x", "-", std::pair{QString(), now + 10}, "x", "-"},  // an empty pair is no next task
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.next_line.toStdString());
+        app->_current_task = c.current;
+        app->last_action = c.last_action;
+        app->_next_task = c.next;
+        card._tick();
+        EXPECT_EQ(card.current_var->get(), c.current_line);
+        EXPECT_EQ(plain(card.next_var->get()), c.next_line);
+    }
+    app->error_count = 3;
+    card._tick();
+    EXPECT_EQ(card.errors_var->get(), "3 أخطاء");
+    // The control page's statistics show live.
+    app->stat_rounds_var->set("4 جولة");
+    QLabel* rounds = nullptr;
+    for (auto* l : card.body->findChildren<QLabel*>()) {
+        if (l->text() == "4 جولة") rounds = l;
+    }
+    EXPECT_NE(rounds, nullptr);
+}
+
+TEST_F(CompactCardTest, TheDotIsGreenOnlyWhileTheEngineProcessRuns) {
+    CompactOverlay card(*app);
+    const auto dot_colour = [&] { return card.dot->palette().color(QPalette::WindowText).name(); };
+    const QString success = QColor(QString::fromStdString(p().SUCCESS)).name();
+    const QString danger = QColor(QString::fromStdString(p().DANGER)).name();
+    EXPECT_EQ(dot_colour(), danger);  // no process
+
+    QProcess running;
+    running.start("sleep", {"30"});
+    ASSERT_TRUE(running.waitForStarted());
+    app->process = &running;
+    card._tick();
+    EXPECT_EQ(dot_colour(), success);
+    running.kill();
+    ASSERT_TRUE(running.waitForFinished());
+    card._tick();
+    EXPECT_EQ(dot_colour(), danger);  // exited but still recorded
+    app->process = nullptr;
+}
+
+TEST_F(CompactCardTest, TheMirrorIsWrittenWholeAndOnlyWhenItsTaskLinesChange) {
+    auto card = std::make_unique<CompactOverlay>(*app);
+    EXPECT_FALSE(card->isVisible());  // written at the first refresh, while hidden
+    EXPECT_EQ(read_bytes(mirror()), "00:00:00\r\ncurrent: -\r\nnext: -\r\n");
+    EXPECT_EQ(timers->delays().back(), 1000);
+
+    // A countdown running down does not rewrite it.
+    app->_next_task = std::pair{QString("Pego 2"), platform::time_now() + 100};
+    app->_current_task = "تغذية";
+    desk->advance(5);
+    ASSERT_TRUE(timers->fire_next());
+    const std::string written = "00:00:05\r\ncurrent: تغذية\r\nnext: Pego 2\r\n";
+    EXPECT_EQ(read_bytes(mirror()), written);
+    desk->advance(7);
+    ASSERT_TRUE(timers->fire_next());
+    EXPECT_EQ(read_bytes(mirror()), written);
+    EXPECT_EQ(card->next_var->get().contains("01:28"), true);
+
+    // A write that fails is not tried again for the same text; the next change is written.
+    fs::remove(mirror());
+    fs::create_directory(mirror());
+    app->_current_task = "حصاد";
+    ASSERT_TRUE(timers->fire_next());
+    EXPECT_EQ(card->_mirrored, std::string("current: حصاد\r\nnext: Pego 2\r\n"));
+    fs::remove(mirror());
+    ASSERT_TRUE(timers->fire_next());
+    EXPECT_FALSE(fs::exists(mirror()));
+    app->_next_task.reset();
+    desk->advance(1);
+    ASSERT_TRUE(timers->fire_next());
+    EXPECT_EQ(read_bytes(mirror()), "00:00:13\r\ncurrent: حصاد\r\nnext: -\r\n");
+    // Nothing but the file: no temporary file is left beside it.
+    int beside = 0;
+    for (const auto& entry : fs::directory_iterator(mirror().parent_path())) {
+        if (entry.path().filename().string().rfind("torvanekbot_card", 0) == 0) ++beside;
+    }
+    EXPECT_EQ(beside, 1);
+}
+
+TEST_F(CompactCardTest, ShowingMakesBothWindowsPassiveAndPutsTheControlsAbove) {
+    CompactOverlay card(*app);
+    EXPECT_EQ(card.parentWidget(), nullptr);  // not owned by the launcher natively: it gets minimised
+    EXPECT_EQ(card.controls->parentWidget(), nullptr);
+    desk->clear_events();
+    card.show_passive(120, 700);
+    ASSERT_TRUE(card.isVisible());
+    ASSERT_TRUE(card.controls->isVisible());
+    EXPECT_EQ(card.geometry(), QRect(120, 700, CompactOverlay::W, CompactOverlay::H));
+    const int ch = card.controls->sizeHint().height();
+    EXPECT_EQ(card.controls->pos(), QPoint(126, 700 - ch - 4));
+    EXPECT_EQ(card.windowHandle()->transientParent(), nullptr);
+
+    const platform::HWND card_hwnd = handle(&card), controls_hwnd = handle(card.controls);
+    const platform::DWORD passive = 0x80 | 0x08000000 | 0x8;
+    const auto styles = desk->events_of(event_kind::set_window_long);
+    ASSERT_EQ(styles.size(), 2u);
+    EXPECT_EQ(styles[0].hwnd, card_hwnd);
+    EXPECT_EQ(styles[0].flags, passive | 0x20);  // click-through: the card only
+    EXPECT_EQ(styles[1].hwnd, controls_hwnd);
+    EXPECT_EQ(styles[1].flags, passive);
+    for (const auto& a : desk->events_of(event_kind::display_affinity)) EXPECT_EQ(a.flags, 0x11u);
+    EXPECT_EQ(desk->display_affinity(card_hwnd), 0x11u);
+    EXPECT_EQ(desk->display_affinity(controls_hwnd), 0x11u);
+    const auto placed = desk->events_of(event_kind::set_window_pos);
+    ASSERT_EQ(placed.size(), 2u);
+    for (const auto& e : placed) {
+        EXPECT_EQ(e.insert_after, platform::HWND_TOPMOST);
+        EXPECT_EQ(e.flags, 0x53u);
+    }
+    EXPECT_TRUE(card.windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(card.testAttribute(Qt::WA_ShowWithoutActivating));
+
+    // Again elsewhere, even with the controls partly off the top: moved, passive again, bits only added.
+    desk->set_ex_style(card_hwnd, static_cast<platform::LONG>(passive | 0x20 | 0x40000));
+    card.show_passive(40, 10);
+    EXPECT_EQ(card.pos(), QPoint(40, 10));
+    EXPECT_EQ(card.controls->pos(), QPoint(46, 10 - ch - 4));
+    EXPECT_EQ(desk->ex_style(card_hwnd), static_cast<platform::LONG>(passive | 0x20 | 0x40000));
+    EXPECT_EQ(desk->events_of(event_kind::set_window_pos).size(), 4u);
+
+    // Hidden, both; the refresh goes on.
+    card.hide();
+    EXPECT_FALSE(card.isVisible());
+    EXPECT_FALSE(card.controls->isVisible());
+    app->_current_task = "بعد الإخفاء";
+    ASSERT_TRUE(timers->fire_next());
+    EXPECT_EQ(card.current_var->get(), "بعد الإخفاء");
+    EXPECT_EQ(timers->pending(), 1u);
+}
+
+TEST_F(CompactCardTest, TheButtonsCallTheMainWindowAndTheCardGoesWithTheRoot) {
+    auto* card = new CompactOverlay(*app);
+    app->compact_overlay = card;
+    int enlarged = 0, stopped = 0;
+    app->leave_compact_mode = [&] { ++enlarged; };
+    app->stop_bot_from_overlay = [&] { ++stopped; };
+    card->show_passive(100, 400);
+    QTest::mouseClick(card->enlarge_button, Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::mouseClick(card->stop_button, Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_EQ(enlarged, 1);
+    EXPECT_EQ(stopped, 1);
+    // Left to right: enlarge, then stop, 6 px apart.
+    EXPECT_EQ(card->stop_button->x() - (card->enlarge_button->x() + card->enlarge_button->width()), 6);
+    EXPECT_EQ(plain(card->hint->text()), "Ctrl+Shift+M  تكبير      Ctrl+Shift+S  إيقاف");
+
+    QPointer<QWidget> controls = card->controls;
+    root.reset();
+    EXPECT_TRUE(app->compact_overlay.isNull());
+    EXPECT_TRUE(controls.isNull());
+    EXPECT_EQ(timers->fire_all(), 0);  // no refresh after the window is gone
+}
+
+TEST_F(CompactCardTest, DrawnCardAndControls) {
+    app->_current_task = "تغذية الدودز";
+    app->_next_task = std::pair{QString("Pego Station 2"), platform::time_now() + 3725.7};
+    app->error_count = 3;
+    CompactOverlay card(*app);
+    card.show_passive(100, 400);
+    const QImage image = shot(&card, "compact_card");
+    ASSERT_EQ(image.size(), QSize(340, 184));
+    EXPECT_EQ(at(image, 0, 0), launcher_test::opaque(p().ARK_HUD_OUTSIDE));
+    EXPECT_EQ(at(image, 34, 30), launcher_test::opaque(p().ARK_CARD_FILL));
+    EXPECT_FALSE(card.mask().contains(QPoint(0, 0)));  // the key colour is see-through
+    EXPECT_TRUE(card.mask().contains(QPoint(170, 92)));
+    shot(card.controls, "compact_controls");
+    EXPECT_FALSE(card.controls->mask().isEmpty());
+}
+
+TEST_F(CompactCardTest, WithoutTheImageLibraryOnlyTheBodyShows) {
+    launcher_test::without_image_library off;
+    CompactOverlay card(*app);
+    EXPECT_FALSE(card._card.has_value());
+    EXPECT_EQ(card.mask(), QRegion(34, 30, 272, 116));
+    const QImage image = shot(&card, "compact_card_plain");
+    EXPECT_EQ(at(image, 0, 0), launcher_test::opaque(p().ARK_HUD_OUTSIDE));
+    EXPECT_EQ(at(image, 34, 30), launcher_test::opaque(p().ARK_CARD_FILL));
+}
+
+}  // namespace

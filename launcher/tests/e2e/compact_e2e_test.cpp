@@ -1,0 +1,215 @@
+// The card and the game-styled dialog on a real X desktop (Xvfb and openbox, one for the whole
+// program: Qt connects to one display per process).
+#include <gtest/gtest.h>
+
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <thread>
+
+#include <QApplication>
+#include <QWidget>
+
+#include "constants/class_constants.hpp"
+#include "constants/folder_layout.hpp"
+#include "constants/palette.hpp"
+#include "dialogs/ark_dialog.hpp"
+#include "dialogs/compact_overlay.hpp"
+#include "platform/fake.hpp"
+#include "platform/platform.hpp"
+#include "widgets/ark_button.hpp"
+#include "window/torvanekbot.hpp"
+#include "x_session.hpp"
+
+// Last: its macros share names with the toolkit's.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using launcher::dialogs::CompactOverlay;
+using namespace std::chrono_literals;
+
+x11_test::x_session* session = nullptr;
+
+// Waits with the toolkit's events running.
+bool spin_until(const std::function<bool()>& condition, std::chrono::milliseconds limit = 8000ms) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        QApplication::processEvents();
+        if (condition()) return true;
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(10ms);
+    }
+}
+
+class desktop {
+public:
+    desktop() : d_(XOpenDisplay(session->display().c_str())) {}
+    ~desktop() { XCloseDisplay(d_); }
+    void click(int x, int y) {
+        XTestFakeMotionEvent(d_, -1, x, y, 0);
+        XTestFakeButtonEvent(d_, 1, True, 0);
+        XTestFakeButtonEvent(d_, 1, False, 0);
+        XSync(d_, False);
+    }
+    void press_at(int x, int y) {
+        XTestFakeMotionEvent(d_, -1, x, y, 0);
+        XTestFakeButtonEvent(d_, 1, True, 0);
+        XSync(d_, False);
+    }
+    void move_to(int x, int y) {
+        XTestFakeMotionEvent(d_, -1, x, y, 0);
+        XSync(d_, False);
+    }
+    void release() {
+        XTestFakeButtonEvent(d_, 1, False, 0);
+        XSync(d_, False);
+    }
+    long wm_state(Window w) {
+        const Atom state = XInternAtom(d_, "WM_STATE", False);
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        long value = 0;
+        if (XGetWindowProperty(d_, w, state, 0, 2, False, state, &type, &format, &count, &after, &data) == Success &&
+            data && count > 0) {
+            value = reinterpret_cast<long*>(data)[0];
+        }
+        if (data) XFree(data);
+        return value;
+    }
+
+private:
+    Display* d_;
+};
+
+constexpr long iconic = 3, normal = 1;
+
+std::uint32_t rgb(const platform::image& image, int x, int y) {
+    const std::uint8_t* bgra = image.pixel(x, y);
+    return static_cast<std::uint32_t>(bgra[2]) << 16 | static_cast<std::uint32_t>(bgra[1]) << 8 | bgra[0];
+}
+
+class OnTheDesktop : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder = fs::temp_directory_path() / ("qv_card_e2e_" + std::to_string(std::random_device{}()));
+        fs::create_directories(folder / "bot" / "json_files");
+        fs::create_directories(folder / "tmp");
+        launcher::set_layout(launcher::make_folder_layout(folder, folder / "tmp"));
+        platform::install(platform::make_desktop_backend());
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(folder, ec);
+    }
+    static Window native(QWidget* w) { return static_cast<Window>(w->winId()); }
+    fs::path folder;
+};
+
+TEST_F(OnTheDesktop, TheCardLetsClicksAndTheFocusStayWithTheGameAndItsButtonsWork) {
+    auto game = session->open_window({.x = 100, .y = 100, .width = 800, .height = 600});
+    ASSERT_TRUE(game.wait_for_line("ready", 10s));
+    platform::HWND game_window = 0;
+    ASSERT_TRUE(spin_until([&] {
+        platform::EnumWindows(
+            [&](platform::HWND h, platform::LPARAM) {
+                platform::DWORD pid = 0;
+                platform::GetWindowThreadProcessId(h, &pid);
+                if (pid == static_cast<platform::DWORD>(game.pid())) game_window = h;
+                return platform::TRUE_;
+            },
+            0);
+        return game_window != 0 && platform::GetForegroundWindow() == game_window;
+    }));
+    const platform::image before = platform::capture_region(0, 0, 2560, 1440);
+
+    auto root = std::make_unique<QWidget>();
+    auto app = std::make_unique<launcher::TorvanekBot>(root.get());
+    ASSERT_TRUE(spin_until([&] { return desktop().wm_state(native(root.get())) == normal; }));
+    root->showMinimized();
+    ASSERT_TRUE(spin_until([&] { return desktop().wm_state(native(root.get())) == iconic; }));
+    ASSERT_TRUE(spin_until([&] {
+        platform::SetForegroundWindow(game_window);
+        return platform::GetForegroundWindow() == game_window;
+    }));
+
+    int stopped = 0;
+    app->stop_bot_from_overlay = [&] { ++stopped; };
+    auto* card = new CompactOverlay(*app);
+    card->show_passive(300, 400);
+    ASSERT_TRUE(spin_until([&] { return desktop().wm_state(native(card)) == normal; }));
+    ASSERT_TRUE(spin_until([&] { return desktop().wm_state(native(card->controls)) == normal; }));
+    spin_until([] { return false; }, 300ms);  // the manager has placed and drawn them
+
+    // A click in the middle of the card reaches the game; the focus stays there.
+    desktop().click(300 + 170, 400 + 92);
+    EXPECT_TRUE(game.wait_for_line("button_press 1", 5s));
+    spin_until([] { return false; }, 200ms);
+    EXPECT_EQ(platform::GetForegroundWindow(), game_window);
+
+    // The corners outside the card's outline show the game.
+    const platform::image shown = platform::capture_region(0, 0, 2560, 1440);
+    for (const auto& [x, y] : {std::pair{301, 401}, std::pair{638, 401}, std::pair{301, 582}, std::pair{638, 582}}) {
+        EXPECT_EQ(rgb(shown, x, y), rgb(before, x, y)) << x << "," << y;
+    }
+    EXPECT_NE(rgb(shown, 470, 492), rgb(before, 470, 492));  // the card itself shows
+
+    // Its stop button takes the click.
+    const QPoint stop = card->stop_button->mapToGlobal(card->stop_button->rect().center());
+    desktop().click(stop.x(), stop.y());
+    EXPECT_TRUE(spin_until([&] { return stopped == 1; }));
+    EXPECT_EQ(platform::GetForegroundWindow(), game_window);
+    root.reset();
+}
+
+TEST_F(OnTheDesktop, ADialogOverAnIconifiedParentRestoresItTakesTheFocusAndDragsByItsMargin) {
+    auto parent = std::make_unique<QWidget>();
+    parent->setGeometry(200, 150, 900, 700);
+    parent->show();
+    ASSERT_TRUE(spin_until([&] { return desktop().wm_state(native(parent.get())) == normal; }));
+    parent->showMinimized();
+    ASSERT_TRUE(spin_until([&] { return desktop().wm_state(native(parent.get())) == iconic; }));
+
+    QPointer<launcher::dialogs::ArkDialog> dialog =
+        new launcher::dialogs::ArkDialog(parent.get(), "عنوان", "نص الرسالة", {}, [] {});
+    EXPECT_TRUE(spin_until([&] { return desktop().wm_state(native(parent.get())) == normal; }));
+    EXPECT_TRUE(spin_until([&] { return platform::GetForegroundWindow() == static_cast<platform::HWND>(dialog->winId()); }));
+
+    spin_until([] { return false; }, 300ms);
+    const QPoint start = dialog->pos();
+    const QPoint margin = dialog->mapToGlobal(QPoint(30, 60));
+    desktop d;
+    d.press_at(margin.x(), margin.y());
+    spin_until([] { return false; }, 100ms);
+    for (int step = 1; step <= 5; ++step) {
+        d.move_to(margin.x() + 8 * step, margin.y() + 5 * step);
+        spin_until([] { return false; }, 30ms);
+    }
+    d.release();
+    EXPECT_TRUE(spin_until([&] { return dialog->pos() == start + QPoint(40, 25); }))
+        << dialog->pos().x() << "," << dialog->pos().y();
+    delete dialog;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    x11_test::x_session desktop_session(true);
+    session = &desktop_session;
+    setenv("DISPLAY", desktop_session.display().c_str(), 1);
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+    QApplication app(argc, argv);
+    QApplication::setLayoutDirection(Qt::RightToLeft);
+    launcher::settle_theme("ark");
+    const int result = RUN_ALL_TESTS();
+    platform::fake::install();  // the desktop backend goes before its server
+    return result;
+}
