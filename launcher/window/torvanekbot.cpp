@@ -1,51 +1,180 @@
 #include "window/torvanekbot.hpp"
 
-#include <filesystem>
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
 
+#include <QApplication>
 #include <QCursor>
-#include <QFrame>
-#include <QHBoxLayout>
+#include <QFontMetricsF>
+#include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
-#include <QTimer>
+#include <QMouseEvent>
+#include <QPolygon>
+#include <QRegion>
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include "common/numbers.hpp"
 #include "constants/class_constants.hpp"
 #include "constants/default_tables.hpp"
 #include "constants/folder_layout.hpp"
 #include "constants/fonts_and_sizes.hpp"
 #include "constants/palette.hpp"
+#include "dialogs/ark_dialog.hpp"
+#include "dialogs/confirm_dialogs.hpp"
 #include "platform/clock.hpp"
+#include "platform/monitor_info.hpp"
+#include "rendering/colour.hpp"
+#include "rendering/hud.hpp"
+#include "rendering/shapes.hpp"
 #include "utilities/guard.hpp"
 #include "utilities/json_store.hpp"
+#include "utilities/resources.hpp"
 #include "utilities/text_direction.hpp"
 #include "utilities/window_placement.hpp"
+#include "widgets/canvas.hpp"
 
 namespace launcher {
 namespace {
 
+using widgets::Canvas;
+using widgets::canvas_item;
+using widgets::item_kind;
+
 QString text(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
+QColor qcolour(const std::string& hex) { return QColor(QString::fromStdString(hex)); }
 
-QString qcolour(const std::string& hex) { return QString::fromStdString(hex); }
-
-QLabel* label(const QString& content, const font_spec& font, const std::string& colour, QWidget* parent) {
-    auto* l = new QLabel(content, parent);
-    l->setFont(to_qfont(font));
-    l->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(qcolour(colour)));
-    l->setWordWrap(true);
-    return l;
-}
-
-QString theme_label(const std::string& key) {
-    for (const auto& theme : THEMES) {
-        if (theme.key == key) return text(theme.label);
-    }
-    return QString::fromStdString(key);
-}
+// Nearest whole pixel, an exact half to the even neighbour.
+int round_half_even(double v) { return static_cast<int>(std::nearbyint(v)); }
 
 constexpr int initial_width = 1360;
 constexpr int initial_height = 870;
-constexpr double fit_period_s = 4.0;
+constexpr int minimum_width = 1280;
+constexpr int minimum_height = 750;
+constexpr int smallest_laid_out = 200;
+constexpr int render_delay_ms = 90;
+
+class event_hook : public QObject {
+public:
+    explicit event_hook(std::function<bool(QObject*, QEvent*)> handler) : handler_(std::move(handler)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override { return handler_(watched, event); }
+
+private:
+    std::function<bool(QObject*, QEvent*)> handler_;
+};
+
+// The window-filling canvas that shows the frame and moves and resizes the window.
+class ShellCanvas : public Canvas {
+public:
+    ShellCanvas(QWidget* parent, TorvanekBot* bot) : Canvas(parent, 1, 1, launcher::palette().ARK_HUD_OUTSIDE), bot_(bot) {
+        setMouseTracking(true);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent*) override { bot_->_on_shell_configure(width(), height()); }
+    void mousePressEvent(QMouseEvent* e) override {
+        if (e->button() == Qt::LeftButton) bot_->press(e->globalPosition().toPoint(), e->position().toPoint());
+    }
+    void mouseMoveEvent(QMouseEvent* e) override {
+        if (e->buttons() & Qt::LeftButton) {
+            bot_->drag_to(e->globalPosition().toPoint());
+        } else {
+            bot_->motion(e->position().toPoint());
+        }
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (e->button() == Qt::LeftButton) bot_->release();
+    }
+    // The second press of a double click records no drag start.
+    void mouseDoubleClickEvent(QMouseEvent* e) override {
+        if (e->button() == Qt::LeftButton) guarded("maximising the main window", [this] { bot_->toggle_maximize(); });
+    }
+
+private:
+    TorvanekBot* bot_;
+};
+
+// A control set into the frame: it takes its own presses, so they never move the window.
+class ShellControl : public Canvas {
+public:
+    ShellControl(QWidget* parent, int w, int h, const std::string& bg) : Canvas(parent, w, h, bg) {}
+    std::function<void()> on_press, on_enter, on_leave;
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override {
+        e->accept();
+        if (e->button() == Qt::LeftButton && on_press) guarded("a button of the main window", on_press);
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override { e->accept(); }
+    void mouseMoveEvent(QMouseEvent* e) override { e->accept(); }
+    void mouseDoubleClickEvent(QMouseEvent* e) override { e->accept(); }
+    void enterEvent(QEnterEvent*) override {
+        if (on_enter) guarded("a button of the main window", on_enter);
+    }
+    void leaveEvent(QEvent*) override {
+        if (on_leave) guarded("a button of the main window", on_leave);
+    }
+};
+
+// The page area: opaque, takes its presses, and keeps the placed page at its full size.
+class ContentArea : public QWidget {
+public:
+    explicit ContentArea(QWidget* parent) : QWidget(parent) {
+        setAutoFillBackground(true);
+        QPalette own = palette();
+        own.setColor(backgroundRole(), qcolour(launcher::palette().BG_MAIN));
+        setPalette(own);
+        setCursor(Qt::ArrowCursor);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override { e->accept(); }
+    void mouseReleaseEvent(QMouseEvent* e) override { e->accept(); }
+    void mouseMoveEvent(QMouseEvent* e) override { e->accept(); }
+    void mouseDoubleClickEvent(QMouseEvent* e) override { e->accept(); }
+    void resizeEvent(QResizeEvent*) override {
+        for (auto* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (!child->isHidden()) child->setGeometry(child->x(), 0, width(), height());
+        }
+    }
+};
+
+canvas_item rectangle(double x0, double y0, double x1, double y1, const std::string& fill, const std::string& outline) {
+    canvas_item item;
+    item.kind = item_kind::rectangle;
+    item.box = QRectF(QPointF(x0, y0), QPointF(x1, y1));
+    item.fill = fill;
+    item.outline = outline;
+    return item;
+}
+
+canvas_item polygon(const point_list& points, const std::string& fill, const std::string& outline) {
+    canvas_item item;
+    item.kind = item_kind::polygon;
+    QPolygonF shape;
+    for (const auto& p : points) shape << p;
+    item.path.addPolygon(shape);
+    item.path.closeSubpath();
+    item.points = points;
+    item.fill = fill;
+    item.outline = outline;
+    return item;
+}
+
+canvas_item line(const point_list& points, const std::string& colour, double width) {
+    canvas_item item;
+    item.kind = item_kind::line;
+    item.points = points;
+    item.fill = colour;
+    item.width = width;
+    return item;
+}
+
+QFont font_of(const char* family, int points) { return to_qfont(font_spec{family, points}); }
 
 }  // namespace
 
@@ -62,76 +191,591 @@ int cursor_shape(std::string_view cursor_name) {
 }
 
 TorvanekBot::TorvanekBot(QWidget* root_window) : root(root_window) {
+    hud_job_ = new widgets::one_shot_timer(root, "rendering the main window's frame");
+    refresh_job_ = new widgets::one_shot_timer(root, "refreshing the main window's frame");
+    background_job_ = new widgets::one_shot_timer(root, "building the pages");
+    slide_job_ = new widgets::one_shot_timer(root, "sliding a page in");
+    clamp_job_ = new widgets::one_shot_timer(root, "keeping the main window on its monitor");
+    confirm = [this](const QString& title, const QString& message, const QString& confirm_text, bool danger) {
+        return dialogs::ask_confirm(root, title, message, confirm_text, QStringLiteral("إلغاء"), danger);
+    };
+
     root->hide();
-    job_handle = create_kill_on_close_job();
-    app_state = load_json(layout().APP_STATE_FILE, DEFAULT_APP_STATE());
-    settings = load_json(layout().SETTINGS_FILE, DEFAULT_SETTINGS());
-    build_frame();
-    root->show();
-    schedule_work_area_fit();
-}
-
-void TorvanekBot::build_frame() {
-    const auto& p = palette();
-    root->setWindowTitle(QStringLiteral("TORVANEKBOT"));
-    root->setLayoutDirection(Qt::RightToLeft);
+    root->setWindowTitle(QString());
     root->resize(initial_width, initial_height);
-    root->setObjectName(QStringLiteral("TorvanekBotRoot"));
-    root->setStyleSheet(QStringLiteral("#TorvanekBotRoot { background: %1; }").arg(qcolour(p.BG_MAIN)));
-
-    auto* outer = new QVBoxLayout(root);
-    outer->setContentsMargins(40, 32, 40, 32);
-    outer->setSpacing(18);
-
-    auto* header = new QHBoxLayout();
-    header->addWidget(label(QStringLiteral("TORVANEKBOT"), FONT_TITLE, p.ARK_TITLE_CYAN, root));
-    header->addStretch(1);
-    header->addWidget(label(rtl(QStringLiteral("الإصدار ") + text(APP_VERSION)), FONT_SUBTITLE, p.TEXT_SECONDARY, root));
-    outer->addLayout(header);
-
-    auto* card = new QFrame(root);
-    card->setObjectName(QStringLiteral("StatusCard"));
-    card->setStyleSheet(QStringLiteral("#StatusCard { background: %1; border: 1px solid %2; border-radius: 12px; }")
-                            .arg(qcolour(p.BG_CARD), qcolour(p.BORDER)));
-    auto* rows = new QVBoxLayout(card);
-    rows->setContentsMargins(24, 20, 24, 20);
-    rows->setSpacing(10);
-    const auto& paths = layout();
-    const bool engine_present = std::filesystem::exists(paths.ENGINE_EXE);
-    const auto group = kill_on_close_status();
-    rows->addWidget(label(rtl(QStringLiteral("مجلد البوت: ") + QChar(0x2066) +
-                              QString::fromStdString(paths.DUDEZ_DIR.string()) + QChar(0x2069)),
-                          FONT_LABEL, p.TEXT_PRIMARY, card));
-    rows->addWidget(label(engine_present ? QStringLiteral("برنامج المحرك: موجود")
-                                         : QStringLiteral("برنامج المحرك: غير موجود في مجلد البوت"),
-                          FONT_LABEL, engine_present ? p.TEXT_PRIMARY : p.WARNING, card));
-    rows->addWidget(label(QStringLiteral("السمة: ") + theme_label(THEME()), FONT_LABEL, p.TEXT_PRIMARY, card));
-    rows->addWidget(label(group.job_made && group.limit_set
-                              ? QStringLiteral("مجموعة العمليات: المحرك يُغلق مع البرنامج")
-                              : QStringLiteral("مجموعة العمليات: لم تُجهَّز، قد يبقى المحرك بعد إغلاق البرنامج"),
-                          FONT_LABEL, group.job_made && group.limit_set ? p.TEXT_PRIMARY : p.WARNING, card));
-    outer->addWidget(card);
-
-    outer->addWidget(label(QStringLiteral("صفحات البرنامج لم تُبنَ بعد في هذه النسخة."), FONT_SUBTITLE, p.TEXT_MUTED, root));
-    outer->addStretch(1);
-}
-
-namespace {
-
-void fit_until(QWidget* window, double deadline) {
-    guarded("fitting the main window to its work area", [&] {
-        clamp_window_to_current_monitor(window);
-        if (platform::monotonic() < deadline) QTimer::singleShot(200, window, [=] { fit_until(window, deadline); });
+    root->setMinimumSize(minimum_width, minimum_height);
+    clamp_job_->start(100, [this] { _watch_and_clamp_window(platform::monotonic() + 4.0); });
+    root->setAutoFillBackground(true);
+    {
+        QPalette own = root->palette();
+        own.setColor(root->backgroundRole(), qcolour(palette().ARK_HUD_OUTSIDE));
+        root->setPalette(own);
+    }
+    job_handle = create_kill_on_close_job();
+    guarded("setting the window icon", [this] {
+        const auto icon = resource_path("icon.ico");
+        if (std::filesystem::exists(icon)) root->setWindowIcon(QIcon(QString::fromStdString(icon.string())));
     });
+    app_state = load_json(layout().APP_STATE_FILE, DEFAULT_APP_STATE());
+    _engine_log_path = layout().DUDEZ_DIR / "source" / "logs" / "logs.txt";
+    settings = load_json(layout().SETTINGS_FILE, DEFAULT_SETTINGS());
+    // The update check belongs to the engine supervision, which is not built yet.
+    _build_layout();
+    show_page("control");
+    _setup_borderless();
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+
+    int w = root->width();
+    int h = root->height();
+    guarded("fitting the main window into its work area", [&] {
+        const work_area area = _work_area();
+        w = std::min(w, area.w);
+        h = std::min(h, area.h);
+        // Qt refuses a size below the minimum: lower it as the monitor clamp does.
+        if (w < root->minimumWidth() || h < root->minimumHeight())
+            root->setMinimumSize(std::min(root->minimumWidth(), w), std::min(root->minimumHeight(), h));
+        const int x = area.x + static_cast<int>(common::floor_div(std::int64_t{area.w - w}, std::int64_t{2}));
+        const int y = area.y + static_cast<int>(common::floor_div(std::int64_t{area.h - h}, std::int64_t{2}));
+        root->setGeometry(x, y, w, h);
+    });
+    _layout_hud(w, h);
+    _render_hud(w, h);
+    // Topmost from the first showing: set before it, so the window is not hidden again.
+    const auto pinned = app_state.find("always_on_top");
+    if (pinned != app_state.end() && truthy(*pinned)) root->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    root->show();
+    background_job_->start(150, [this] { _build_pages_in_background(); });
+    // The global hotkeys and the two ticks belong to the engine supervision and the control
+    // page, which are not built yet.
+    install_keys();
 }
 
-}  // namespace
+TorvanekBot::~TorvanekBot() {
+    for (auto& filter : filters_) {
+        if (filter) QApplication::instance()->removeEventFilter(filter.get());
+    }
+}
 
-void TorvanekBot::schedule_work_area_fit() {
-    // The window manager may still move a fresh window: fit it again during the first seconds.
-    const double deadline = platform::monotonic() + fit_period_s;
-    QWidget* window = root;
-    QTimer::singleShot(100, root, [=] { fit_until(window, deadline); });
+void TorvanekBot::install_keys() {
+    // The close request runs only on_close; the root's own showing reaches the map handler.
+    auto root_hook = std::make_unique<event_hook>([this](QObject* watched, QEvent* event) {
+        if (watched != root) return false;
+        if (event->type() == QEvent::Close && !closing_) {
+            // A close inside a close event is refused by Qt: on_close's own close lets this one through.
+            in_close_request_ = true;
+            guarded("closing the launcher", [this] { on_close(); });
+            in_close_request_ = false;
+            if (closing_) return false;
+            event->ignore();
+            return true;
+        }
+        if (event->type() == QEvent::Show && _compact) _compact = false;  // leaves compact mode, no restore
+        return false;
+    });
+    root->installEventFilter(root_hook.get());
+    filters_.push_back(std::move(root_hook));
+
+    // F5 and Ctrl+Shift+T in every window of the launcher, modal dialogs included. A key event
+    // travels up the parents; it is acted on only at its first receiver.
+    auto key_hook = std::make_unique<event_hook>([this](QObject* watched, QEvent* event) {
+        if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
+        auto* widget = static_cast<QWidget*>(watched);
+        QWidget* first = QApplication::focusWidget();
+        if (first == nullptr) first = widget->window();
+        if (widget != first) return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const auto mods = key->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier);
+        if (key->key() == Qt::Key_F5 && !key->isAutoRepeat()) {
+            guarded("starting the engine", [this] { start_bot(); });
+        } else if (key->key() == Qt::Key_T && mods == (Qt::ControlModifier | Qt::ShiftModifier)) {
+            guarded("opening the capture page", [this] { show_page("capture"); });
+        }
+        return false;
+    });
+    QApplication::instance()->installEventFilter(key_hook.get());
+    filters_.push_back(std::move(key_hook));
+}
+
+void TorvanekBot::on_close() {
+    _compact = false;
+    // With the engine supervision not built no engine runs: ask, then close.
+    if (!confirm(QStringLiteral("إغلاق التطبيق"), QStringLiteral("متأكد تبي تسكّر التطبيق؟"), QStringLiteral("إغلاق"),
+                 true))
+        return;
+    closing_ = true;
+    if (!in_close_request_) root->close();
+}
+
+// ---- layout and pages ------------------------------------------------------------------------
+
+void TorvanekBot::_build_layout() {
+    auto* fill = new QVBoxLayout(root);
+    fill->setContentsMargins(0, 0, 0, 0);
+    shell = new ShellCanvas(root, this);
+    fill->addWidget(shell);
+
+    canvas_item image;
+    image.kind = item_kind::image;
+    _hud_image_id = shell->create(image);
+    canvas_item brand;
+    brand.kind = item_kind::text;
+    brand.text = QStringLiteral("TORVANEK BOT   v") + text(APP_VERSION);
+    brand.fill = palette().TEXT_MUTED;
+    brand.font = font_of("Segoe UI Semibold", 11);
+    _brand_id = shell->create(brand);
+    _hud_size.reset();
+
+    content = new ContentArea(shell);
+    _build_topnav();
+    _build_window_buttons();
+    _bind_window_drag();
+
+    pages.clear();
+    _deferred_builds.clear();
+    _page_builders.clear();
+    for (const auto key : PAGE_KEYS) {
+        if (key == "about") {
+            _page_builders.emplace_back(std::string(key), [this] { return _build_about_page(); });
+        } else {
+            _page_builders.emplace_back(std::string(key), [this] { return _build_stand_in_page(); });
+        }
+    }
+    _ensure_page("control");
+    refresh_job_->start(30, [this] { _refresh_hud(); });
+}
+
+QWidget* TorvanekBot::_build_stand_in_page() {
+    // The pages' own subsystems are not built yet: an empty page.
+    auto* page = new QWidget(content);
+    page->hide();
+    page->setAutoFillBackground(true);
+    QPalette own = page->palette();
+    own.setColor(page->backgroundRole(), qcolour(palette().BG_MAIN));
+    page->setPalette(own);
+    return page;
+}
+
+QWidget* TorvanekBot::_build_about_page() { return _build_stand_in_page(); }
+
+QWidget* TorvanekBot::_ensure_page(const std::string& key) {
+    const auto built = pages.find(key);
+    if (built != pages.end()) return built->second;
+    const auto builder = std::find_if(_page_builders.begin(), _page_builders.end(),
+                                      [&](const auto& entry) { return entry.first == key; });
+    if (builder == _page_builders.end()) throw std::out_of_range("no page " + key);
+    QWidget* page = builder->second();
+    page->hide();  // only a switch places a page
+    pages.emplace(key, page);
+    return page;
+}
+
+void TorvanekBot::_ensure_all_pages() {
+    for (const auto& [key, builder] : _page_builders) _ensure_page(key);
+    while (!_deferred_builds.empty()) {
+        auto next = std::move(_deferred_builds.front());
+        _deferred_builds.erase(_deferred_builds.begin());
+        next();
+    }
+}
+
+void TorvanekBot::_build_pages_in_background() {
+    bool built = false;
+    for (const auto& [key, builder] : _page_builders) {
+        if (pages.count(key) == 0) {
+            _ensure_page(key);
+            built = true;
+            break;
+        }
+    }
+    if (!built && !_deferred_builds.empty()) {
+        auto next = std::move(_deferred_builds.front());
+        _deferred_builds.erase(_deferred_builds.begin());
+        next();
+        built = true;
+    }
+    if (built) background_job_->start(10, [this] { _build_pages_in_background(); });
+}
+
+void TorvanekBot::show_page(const std::string& key) {
+    const auto shown = pages.find(key);
+    if (key == current_page && shown != pages.end() && !shown->second->isHidden()) return;
+    QWidget* page = _ensure_page(key);
+    current_page = key;
+    for (const auto& [nav_key, button] : nav_buttons) _paint_nav(nav_key);
+    for (const auto& [other, frame] : pages) {
+        if (other != key) frame->hide();
+    }
+    _animate_page_in(page);
+}
+
+void TorvanekBot::_animate_page_in(QWidget* page, int step, int total, int distance) {
+    if (step == 0) {
+        page->setGeometry(distance, 0, content->width(), content->height());
+        page->show();
+    }
+    if (page->isHidden()) return;  // a later switch took it away
+    if (step >= total) {
+        page->move(0, 0);
+        return;
+    }
+    const double left = 1.0 - static_cast<double>(step + 1) / total;
+    const double eased = 1.0 - left * left;
+    page->move(static_cast<int>(distance * (1.0 - eased)), 0);
+    slide_job_->start(12, [=, this] { _animate_page_in(page, step + 1, total, distance); });
+}
+
+QWidget* TorvanekBot::page_header(QWidget* parent, const QString& title, const QString& subtitle) {
+    auto* stack = qobject_cast<QVBoxLayout*>(parent->layout());
+    if (stack == nullptr && parent->layout() == nullptr) {
+        stack = new QVBoxLayout(parent);
+        stack->setContentsMargins(0, 0, 0, 0);
+        stack->setSpacing(0);
+    }
+    auto* header = new QWidget(parent);
+    header->setAutoFillBackground(true);
+    header->setStyleSheet(QStringLiteral("background: %1;").arg(QString::fromStdString(palette().BG_MAIN)));
+    auto* rows = new QVBoxLayout(header);
+    rows->setContentsMargins(32, 28, 32, 18);
+    rows->setSpacing(0);
+    auto* title_label = new QLabel(title, header);
+    title_label->setFont(to_qfont(FONT_TITLE));
+    title_label->setStyleSheet(QStringLiteral("color: %1;").arg(QString::fromStdString(palette().TEXT_PRIMARY)));
+    title_label->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
+    rows->addWidget(title_label);
+    rows->addSpacing(4);
+    auto* subtitle_label = new QLabel(rtl(subtitle), header);
+    subtitle_label->setFont(to_qfont(FONT_SUBTITLE));
+    subtitle_label->setStyleSheet(QStringLiteral("color: %1;").arg(QString::fromStdString(palette().TEXT_MUTED)));
+    subtitle_label->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
+    rows->addWidget(subtitle_label);
+    if (stack != nullptr) stack->addWidget(header);
+    return header;
+}
+
+// ---- the frame -------------------------------------------------------------------------------
+
+void TorvanekBot::_layout_hud(int w, int h) {
+    if (w < smallest_laid_out || h < smallest_laid_out) return;
+    const hud_geometry g = _ark_hud_geometry(w, h, _nav_slot_count());
+    content->setGeometry(static_cast<int>(g.content.x0), static_cast<int>(g.content.y0),
+                         static_cast<int>(g.content.x1 - g.content.x0), static_cast<int>(g.content.y1 - g.content.y0));
+    const int step = ARK_BTN_SIZE + ARK_BTN_GAP;
+    const int slot_count = static_cast<int>(NAV_ITEMS.size());
+    for (int i = 0; i < static_cast<int>(nav_buttons.size()); ++i) {
+        nav_buttons[static_cast<std::size_t>(i)].second->move(round_half_even(g.buttons_x + (slot_count - 1 - i) * step),
+                                                              round_half_even(g.buttons_y));
+        nav_buttons[static_cast<std::size_t>(i)].second->show();
+    }
+    status_pill->move(round_half_even(g.status.x()), round_half_even(g.status.y()));
+    status_pill->show();
+    shell->edit(_brand_id).at = g.brand;  // drawn after the frame image, so always above it
+    const std::size_t pairs = std::min(win_buttons.size(), g.winbtns.size());
+    for (std::size_t i = 0; i < pairs; ++i) {
+        win_buttons[i]->move(round_half_even(g.winbtns[i].x()), round_half_even(g.winbtns[i].y()));
+        win_buttons[i]->show();
+    }
+    content->show();
+    _update_shape();
+}
+
+void TorvanekBot::_render_hud(int w, int h) {
+    hud_job_->cancel();
+    if ((_hud_size && *_hud_size == std::make_pair(w, h)) || w < smallest_laid_out || h < smallest_laid_out) return;
+    ++render_count;
+    const auto img = _render_ark_hud(w, h, _nav_slot_count());
+    if (!img) return;
+    hud_image_ = *img;
+    shell->edit(_hud_image_id).image = hud_image_;
+    _hud_size = std::make_pair(w, h);
+    frame_shape_ = dialogs::shape_of(hud_image_, parse_colour(palette().ARK_HUD_OUTSIDE));
+    _update_shape();
+}
+
+void TorvanekBot::_refresh_hud() {
+    _layout_hud(shell->width(), shell->height());
+    _render_hud(shell->width(), shell->height());
+}
+
+void TorvanekBot::_on_shell_configure(int w, int h) {
+    _layout_hud(w, h);
+    hud_job_->start(render_delay_ms, [this, w, h] { _render_hud(w, h); });
+}
+
+void TorvanekBot::_update_shape() {
+    // The colour key: the frame's own pixels, the opaque content area and each placed
+    // control's drawn shape; everything of the key colour lets the desktop through.
+    QRegion shape = frame_shape_;
+    shape += content->geometry();
+    for (const auto& [key, button] : nav_buttons) shape += button->geometry();
+    auto outline = [](QWidget* widget, const point_list& points) {
+        QPolygon polygon;
+        for (const auto& p : points) polygon << QPoint(static_cast<int>(p.x()), static_cast<int>(p.y()));
+        return QRegion(polygon.translated(widget->pos()));
+    };
+    const int W = STATUS_PILL_SIZE.first, H = STATUS_PILL_SIZE.second, ch = 6;
+    shape += outline(status_pill, {{double(ch), 0}, {double(W - ch), 0}, {double(W), double(ch)}, {double(W), double(H - ch)},
+                                   {double(W - ch), double(H)}, {double(ch), double(H)}, {0, double(H - ch)}, {0, double(ch)}});
+    point_list body;
+    for (const auto& p : ARK_WINBTN_POINTS()) body.emplace_back(p.first, p.second);
+    for (auto* button : win_buttons) shape += outline(button, body);
+    root->setMask(shape);
+}
+
+// ---- navigation ------------------------------------------------------------------------------
+
+void TorvanekBot::_build_topnav() {
+    const auto& p = palette();
+    const int size = ARK_BTN_SIZE;
+    nav_buttons.clear();
+    for (const auto& entry : NAV_ITEMS) {
+        const std::string key(entry.key);
+        auto* button = new ShellControl(shell, size, size, p.ARK_BTN_FILL);
+        button->setCursor(Qt::PointingHandCursor);
+        button->hide();
+        auto& tags = items_[button];
+        tags["edge"] = button->create(rectangle(0, 0, size - 1, size - 1, {}, p.ARK_BTN_EDGE));
+        tags["fill"] = button->create(rectangle(1, 1, size - 2, size - 2, p.ARK_BTN_FILL, p.ARK_BTN_EDGE_IN));
+        if (key == "control") {
+            const double cx = size / 2.0 + 2, cy = size / 2.0;
+            canvas_item triangle;
+            triangle.kind = item_kind::polygon;
+            triangle.points = {{cx - 8, cy - 9}, {cx - 8, cy + 9}, {cx + 8, cy}};
+            triangle.path = rounded_polygon(triangle.points, 3);
+            triangle.fill = p.ARK_BTN_ICON;
+            tags["icon"] = button->create(triangle);
+        } else {
+            canvas_item glyph;
+            glyph.kind = item_kind::text;
+            glyph.text = text(entry.glyph);
+            glyph.font = font_of("Segoe UI", 17);
+            glyph.fill = p.ARK_BTN_ICON;
+            glyph.at = _center_icon(glyph.font, glyph.text, QPointF(size / 2.0, size / 2.0));
+            tags["icon"] = button->create(glyph);
+        }
+        button->setToolTip(text(entry.name));
+        button->on_press = [this, key] { show_page(key); };
+        button->on_enter = [this, key] { _paint_nav(key, true); };
+        button->on_leave = [this, key] { _paint_nav(key); };
+        nav_buttons.emplace_back(key, button);
+    }
+    _build_status_pill();
+}
+
+QPointF TorvanekBot::_center_icon(const QFont& font, const QString& glyph, QPointF centre) {
+    // The text is drawn centred on its advance box; emoji carry uneven blank space, so the
+    // drawn ink is centred instead.
+    const QFontMetricsF metrics(font);
+    const QRectF advance = metrics.boundingRect(glyph);
+    const QRectF ink = metrics.tightBoundingRect(glyph);
+    if (ink.isEmpty()) return centre;
+    return centre - (ink.center() - advance.center());
+}
+
+widgets::Canvas* TorvanekBot::nav_button(const std::string& key) const {
+    for (const auto& [k, button] : nav_buttons) {
+        if (k == key) return button;
+    }
+    throw std::out_of_range("no navigation button " + key);
+}
+
+void TorvanekBot::_paint_nav(const std::string& key, bool hover) {
+    const auto& p = palette();
+    Canvas* button = nav_button(key);
+    const bool active = key == current_page;
+    const std::string face = active ? NAV_ACTIVE_FILL() : hover ? NAV_HOVER_FILL() : p.ARK_BTN_FILL;
+    auto& tags = items_.at(button);
+    auto& fill = button->edit(tags.at("fill"));
+    fill.fill = face;
+    fill.outline = active ? NAV_ACTIVE_EDGE() : p.ARK_BTN_EDGE_IN;
+    button->edit(tags.at("edge")).outline = active ? NAV_ACTIVE_EDGE() : p.ARK_BTN_EDGE;
+    button->edit(tags.at("icon")).fill = active ? std::string("#FFFFFF") : p.ARK_BTN_ICON;
+}
+
+void TorvanekBot::_build_status_pill() {
+    const auto& p = palette();
+    const int W = STATUS_PILL_SIZE.first, H = STATUS_PILL_SIZE.second;
+    auto* pill = new ShellControl(shell, W, H, p.ARK_HUD_OUTSIDE);
+    pill->setCursor(Qt::ArrowCursor);
+    pill->hide();
+    const double ch = 6;
+    const double w1 = W - 1, h1 = H - 1;
+    pill->create(polygon({{ch, 0}, {w1 - ch, 0}, {w1, ch}, {w1, h1 - ch}, {w1 - ch, h1}, {ch, h1}, {0, h1 - ch}, {0, ch}},
+                         p.ARK_WINBTN_FILL, p.ARK_WINBTN_OUTLINE));
+    canvas_item dot;
+    dot.kind = item_kind::oval;
+    dot.box = QRectF(QPointF(W - 19, H / 2.0 - 4), QPointF(W - 11, H / 2.0 + 4));
+    dot.fill = p.DANGER;
+    const int dot_id = pill->create(dot);
+    canvas_item label;
+    label.kind = item_kind::text;
+    label.text = QStringLiteral("متوقف");
+    label.font = font_of("Segoe UI Semibold", 9);
+    label.fill = p.TEXT_SECONDARY;
+    // Anchored at the middle of its right end, (W - 25, H / 2).
+    const double width = QFontMetricsF(label.font).horizontalAdvance(label.text);
+    label.at = QPointF(W - 25 - width / 2.0, H / 2.0);
+    const int text_id = pill->create(label);
+    items_[pill]["dot"] = dot_id;
+    items_[pill]["text"] = text_id;
+    status_pill = pill;
+    sidebar_status_dot.emplace(pill, dot_id);
+    sidebar_status_text.emplace(pill, text_id);
+    pill->setToolTip(QStringLiteral("حالة البوت"));
+}
+
+void TorvanekBot::_build_window_buttons() {
+    const auto& p = palette();
+    const auto size = ARK_WINBTN_SIZE();
+    point_list body;
+    for (const auto& pt : ARK_WINBTN_POINTS()) body.emplace_back(pt.first, pt.second);
+    const double cx = size.first / 2.0, cy = 14;
+    struct spec {
+        const char* what;
+        std::function<void()> command;
+    };
+    const std::array<spec, 3> specs{{
+        {"close", [this] { on_close(); }},
+        {"maximize", [this] { toggle_maximize(); }},
+        {"minimize", [this] { minimize_window(); }},
+    }};
+    for (const auto& s : specs) {
+        auto* button = new ShellControl(shell, size.first, size.second, p.ARK_HUD_OUTSIDE);
+        button->setCursor(Qt::PointingHandCursor);
+        button->hide();
+        auto& tags = items_[button];
+        tags["body"] = button->create(polygon(body, p.ARK_WINBTN_FILL, p.ARK_WINBTN_OUTLINE));
+        const std::string what = s.what;
+        if (what == "close") {
+            tags["glyph"] = button->create(line({{cx - 5, cy - 5}, {cx + 5, cy + 5}}, p.ARK_WINBTN_GLYPH, 2));
+            tags["glyph2"] = button->create(line({{cx + 5, cy - 5}, {cx - 5, cy + 5}}, p.ARK_WINBTN_GLYPH, 2));
+        } else if (what == "maximize") {
+            tags["max_icon"] = button->create(rectangle(cx - 5, cy - 5, cx + 5, cy + 5, {}, p.ARK_WINBTN_GLYPH));
+            auto restore = rectangle(cx - 6, cy - 3, cx + 3, cy + 6, {}, p.ARK_WINBTN_GLYPH);
+            restore.hidden = true;
+            tags["restore_icon"] = button->create(restore);
+            _max_button = button;
+        } else {
+            tags["glyph"] = button->create(line({{cx - 5, cy + 4}, {cx + 5, cy + 4}}, p.ARK_WINBTN_GLYPH, 2));
+        }
+        button->on_press = s.command;
+        win_buttons.push_back(button);
+    }
+}
+
+// ---- window handling -------------------------------------------------------------------------
+
+void TorvanekBot::_setup_borderless() {
+    root->setWindowFlag(Qt::FramelessWindowHint, true);
+    // The colour key is the window's shape, remade with the frame (_update_shape).
+    _maximized = false;
+    _normal_geometry.reset();
+    _compact = false;
+}
+
+work_area TorvanekBot::_work_area() const {
+    const QRect at = root->geometry();
+    const platform::RECT rect{at.left(), at.top(), at.left() + at.width(), at.top() + at.height()};
+    platform::MONITORINFO info;
+    platform::HMONITOR monitor = platform::MonitorFromRect(&rect, platform::MONITOR_DEFAULTTONEAREST);
+    if (monitor == 0 || !platform::GetMonitorInfoW(monitor, &info)) {
+        // The primary monitor holds the desktop's origin.
+        const platform::RECT origin{0, 0, 1, 1};
+        monitor = platform::MonitorFromRect(&origin, platform::MONITOR_DEFAULTTOPRIMARY);
+        info = platform::MONITORINFO{};
+        if (monitor == 0 || !platform::GetMonitorInfoW(monitor, &info))
+            throw std::runtime_error("no monitor answers for the main window");
+    }
+    return {info.rcWork.left, info.rcWork.top, info.rcWork.right - info.rcWork.left, info.rcWork.bottom - info.rcWork.top};
+}
+
+void TorvanekBot::toggle_maximize() {
+    if (_maximized) {
+        if (_normal_geometry) root->setGeometry(*_normal_geometry);
+        _maximized = false;
+    } else {
+        const QRect normal = root->geometry();
+        const work_area area = _work_area();
+        _normal_geometry = normal;
+        root->setGeometry(area.x, area.y, area.w, area.h);
+        _maximized = true;
+    }
+    auto& tags = items_.at(_max_button);
+    _max_button->edit(tags.at("max_icon")).hidden = _maximized;
+    _max_button->edit(tags.at("restore_icon")).hidden = !_maximized;
+}
+
+void TorvanekBot::minimize_window() { root->showMinimized(); }
+
+void TorvanekBot::_watch_and_clamp_window(double deadline) {
+    clamp_window_to_current_monitor(root);
+    if (platform::monotonic() < deadline) clamp_job_->start(200, [this, deadline] { _watch_and_clamp_window(deadline); });
+}
+
+void TorvanekBot::_bind_window_drag() { drag = drag_record{}; }
+
+std::string TorvanekBot::_edge_at(int x, int y) const {
+    const hud_box box = _ark_hud_geometry(shell->width(), shell->height(), _nav_slot_count()).frame_box;
+    std::string code;
+    if (y < box.y0 + EDGE) {
+        code += "n";
+    } else if (y > box.y1 - EDGE) {
+        code += "s";
+    }
+    if (x < box.x0 + EDGE) {
+        code += "w";
+    } else if (x > box.x1 - EDGE) {
+        code += "e";
+    }
+    return code;
+}
+
+void TorvanekBot::press(QPoint global, QPoint local) {
+    drag.pressed = true;
+    drag.edge = _maximized_now() ? std::string() : _edge_at(local.x(), local.y());
+    drag.mx = global.x();
+    drag.my = global.y();
+    const QRect at = root->geometry();
+    drag.x = at.x();
+    drag.y = at.y();
+    drag.w = at.width();
+    drag.h = at.height();
+}
+
+void TorvanekBot::drag_to(QPoint global) {
+    if (!drag.pressed) return;
+    const int dx = global.x() - drag.mx;
+    const int dy = global.y() - drag.my;
+    if (drag.edge.empty()) {
+        if (!_maximized_now()) root->move(drag.x + dx, drag.y + dy);
+        return;
+    }
+    const int min_w = root->minimumWidth();
+    const int min_h = root->minimumHeight();
+    int x = drag.x, y = drag.y, w = drag.w, h = drag.h;
+    const auto has = [&](char c) { return drag.edge.find(c) != std::string::npos; };
+    if (has('e')) w = std::max(min_w, w + dx);
+    if (has('s')) h = std::max(min_h, h + dy);
+    if (has('w')) {
+        const int nw = std::max(min_w, w - dx);
+        x += w - nw;
+        w = nw;
+    }
+    if (has('n')) {
+        const int nh = std::max(min_h, h - dy);
+        y += h - nh;
+        h = nh;
+    }
+    root->setGeometry(x, y, w, h);
+}
+
+void TorvanekBot::motion(QPoint local) {
+    const std::string code = _maximized_now() ? std::string() : _edge_at(local.x(), local.y());
+    for (const auto& [edge, cursor] : CURSORS) {
+        if (edge == code) {
+            shell->setCursor(QCursor(static_cast<Qt::CursorShape>(cursor_shape(cursor))));
+            return;
+        }
+    }
 }
 
 }  // namespace launcher

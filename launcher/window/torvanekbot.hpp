@@ -1,25 +1,56 @@
 #pragma once
-// The one main window. Its class tables are here; the shell, the pages and the engine
-// supervision grow it (page builders under pages/). Until they do, it shows the program,
-// its bot folder and the state of its kill-on-close group, and says that the pages are not
-// built yet.
+// The one main window: its state (shared by the whole launcher), the borderless game-styled
+// shell with its frame, navigation bar, status pill and window buttons, the page registry
+// and the window handling. Page builders live under pages/.
 #include <array>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
+
+#include <cstdint>
+#include <filesystem>
+
+#include <QFont>
+#include <QImage>
+#include <QPointF>
+#include <QRect>
+#include <QRegion>
+#include <QString>
 
 #include "common/json_store.hpp"
 #include "utilities/kill_on_close.hpp"
+#include "widgets/ark_button.hpp"
+#include "widgets/seams.hpp"
 
-class QLabel;
+class QObject;
 class QWidget;
 
 namespace launcher {
+
+namespace widgets {
+class Canvas;
+}
 
 struct nav_item {
     std::string_view key;
     std::string_view glyph;
     std::string_view name;
+};
+
+struct work_area {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
+// The drag record of the shell: empty while no press is recorded.
+struct drag_record {
+    bool pressed = false;
+    std::string edge;
+    int mx = 0, my = 0, x = 0, y = 0, w = 0, h = 0;
 };
 
 class TorvanekBot {
@@ -58,22 +89,129 @@ public:
         {"crop_front", "أمام"},
         {"crop_left", "يسار"},
     }};
+    // The page registry's keys, in the order of background building.
+    static constexpr std::array<std::string_view, 10> PAGE_KEYS{
+        "control", "settings", "dudez", "pego", "deposit", "industry", "discord", "templates", "capture", "about"};
 
-    // Hides the root window, makes the kill-on-close group, loads the launcher state and the
-    // settings (an unusable file raises json_store_error and leaves the file as it is),
-    // builds the window and shows it again.
+    // Builds the hidden window, fits it into its work area, renders its frame and shows it.
+    // An unusable settings.json or app_state.json raises json_store_error and leaves the file.
     explicit TorvanekBot(QWidget* root);
+    ~TorvanekBot();
     TorvanekBot(const TorvanekBot&) = delete;
     TorvanekBot& operator=(const TorvanekBot&) = delete;
 
+    // State of the launcher, in the order it is made.
     QWidget* root;
+    bool process = false;  // the engine's child process; the supervision is not built yet
+    std::string current_page = "control";
+    std::vector<QWidget*> _toasts;
+    QObject* tray_icon = nullptr;
     kill_on_close_job job_handle;
+    std::optional<double> bot_start_time;
+    int error_count = 0;
+    int warning_count = 0;
+    std::string last_action = "-";
+    std::optional<std::string> _current_task;
+    std::optional<std::pair<std::string, double>> _next_task;
+    QWidget* compact_overlay = nullptr;
     common::json app_state;
+    int suicide_count = 0;
+    int round_count = 0;
+    std::filesystem::path _engine_log_path;
+    std::uintmax_t _engine_log_offset = 0;
     common::json settings;
+    std::map<std::string, QObject*> setting_vars;
+    std::optional<std::string> latest_version;
+    bool _update_toast_shown = false;
+    bool _update_running = false;
+
+    // The shell.
+    widgets::Canvas* shell = nullptr;
+    int _hud_image_id = 0;
+    int _brand_id = 0;
+    std::optional<std::pair<int, int>> _hud_size;
+    QWidget* content = nullptr;
+    std::vector<std::pair<std::string, widgets::Canvas*>> nav_buttons;  // in NAV_ITEMS order
+    widgets::Canvas* status_pill = nullptr;
+    std::optional<widgets::CanvasItemProxy> sidebar_status_dot;
+    std::optional<widgets::CanvasItemProxy> sidebar_status_text;
+    std::vector<widgets::Canvas*> win_buttons;  // close, maximise, minimise
+    widgets::Canvas* _max_button = nullptr;
+    std::map<std::string, QWidget*> pages;
+    std::vector<std::function<void()>> _deferred_builds;
+    std::vector<std::pair<std::string, std::function<QWidget*()>>> _page_builders;
+    bool _maximized = false;
+    std::optional<QRect> _normal_geometry;
+    bool _compact = false;
+    drag_record drag;
+
+    // Pages.
+    QWidget* _ensure_page(const std::string& key);
+    void _ensure_all_pages();
+    void _build_pages_in_background();
+    void show_page(const std::string& key);
+    void _animate_page_in(QWidget* page, int step = 0, int total = 8, int distance = 18);
+    QWidget* page_header(QWidget* parent, const QString& title, const QString& subtitle);
+    QWidget* _build_stand_in_page();
+    QWidget* _build_about_page();
+
+    // Frame.
+    void _layout_hud(int w, int h);
+    void _render_hud(int w, int h);
+    void _refresh_hud();
+    void _on_shell_configure(int w, int h);
+    void _update_shape();
+    static int _nav_slot_count() { return static_cast<int>(NAV_ITEMS.size()); }
+
+    // Navigation.
+    void _paint_nav(const std::string& key, bool hover = false);
+    widgets::Canvas* nav_button(const std::string& key) const;
+    // Where to anchor a glyph so that its drawn ink is centred on the point.
+    static QPointF _center_icon(const QFont& font, const QString& glyph, QPointF centre);
+
+    // Window handling.
+    work_area _work_area() const;
+    void toggle_maximize();
+    bool _maximized_now() const { return _maximized; }
+    void _watch_and_clamp_window(double deadline);
+    std::string _edge_at(int x, int y) const;
+    void press(QPoint global, QPoint local);
+    void drag_to(QPoint global);
+    void release() { drag = drag_record{}; }
+    void motion(QPoint local);
+    void minimize_window();
+
+    // Stand-ins of the engine supervision until it is built.
+    void start_bot() {}
+    void on_close();
+
+    // Confirmations go through here; tests put scripted answers in.
+    std::function<bool(const QString& title, const QString& message, const QString& confirm_text, bool danger)>
+        confirm;
+
+    int render_count = 0;  // frame renders so far, for the debounce
 
 private:
-    void build_frame();
-    void schedule_work_area_fit();
+    void build_frame_window();
+    void _build_layout();
+    void _build_topnav();
+    void _build_status_pill();
+    void _build_window_buttons();
+    void _bind_window_drag();
+    void _setup_borderless();
+    void install_keys();
+
+    QImage hud_image_;
+    QRegion frame_shape_;
+    bool closing_ = false;
+    bool in_close_request_ = false;
+    widgets::one_shot_timer* hud_job_ = nullptr;
+    widgets::one_shot_timer* refresh_job_ = nullptr;
+    widgets::one_shot_timer* background_job_ = nullptr;
+    widgets::one_shot_timer* slide_job_ = nullptr;
+    widgets::one_shot_timer* clamp_job_ = nullptr;
+    std::vector<std::unique_ptr<QObject>> filters_;
+    std::map<widgets::Canvas*, std::map<std::string, int>> items_;  // per canvas: tag to item
 };
 
 // The toolkit's pointer shape for a cursor name of CURSORS.

@@ -1,0 +1,468 @@
+// The main window's shell: start-up fit, pages and slides, the frame layout and its render
+// debounce, the navigation looks, maximise, edge resize and drag.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
+
+#include "constants/default_tables.hpp"
+#include "constants/palette.hpp"
+#include "launcher_fixture.hpp"
+#include "render_shots.hpp"
+#include "utilities/guard.hpp"
+#include "widgets/canvas.hpp"
+#include "widgets/seams.hpp"
+#include "window/torvanekbot.hpp"
+
+namespace {
+
+using launcher::TorvanekBot;
+
+class Shell : public launcher_test::installation {
+protected:
+    void SetUp() override {
+        installation::SetUp();
+        launcher::settle_theme();
+        desk->set_monitors({{0, 0, 1920, 1080}});
+        desk->set_work_areas({{0, 0, 1920, 1040}});
+    }
+    void TearDown() override {
+        bot.reset();
+        root.reset();
+        timers.reset();
+        installation::TearDown();
+    }
+    TorvanekBot& make() {
+        timers.reset();  // one set of manual timers at a time
+        timers = std::make_unique<launcher::widgets::testing::manual_timers>();
+        root = std::make_unique<QWidget>();
+        bot = std::make_unique<TorvanekBot>(root.get());
+        bot->confirm = [this](const QString&, const QString&, const QString&, bool) { return answer; };
+        return *bot;
+    }
+    // Runs every pending timer; the clock moves on so the clamp watch ends.
+    void settle() {
+        for (int i = 0; i < 1000 && timers->fire_next(); ++i) desk->advance(0.5);
+    }
+
+    std::unique_ptr<launcher::widgets::testing::manual_timers> timers;
+    std::unique_ptr<QWidget> root;
+    std::unique_ptr<TorvanekBot> bot;
+    bool answer = true;
+};
+
+TEST_F(Shell, StartUpFitsAndCentresTheWindowInItsWorkArea) {
+    struct fit_case {
+        platform::monitor monitor;
+        platform::RECT work;
+        QRect expected;
+    };
+    const std::vector<fit_case> cases{
+        {{0, 0, 1920, 1080}, {0, 0, 1920, 1040}, {280, 85, 1360, 870}},
+        {{0, 0, 1280, 768}, {0, 0, 1280, 720}, {0, 0, 1280, 720}},
+        {{0, 0, 1920, 1080}, {0, 0, 1361, 871}, {0, 0, 1360, 870}},
+        {{0, 0, 1920, 1080}, {0, 0, 1363, 873}, {1, 1, 1360, 870}},
+        {{-1920, 0, 1920, 1080}, {-1920, 0, -1920 + 1920, 1040}, {-1640, 85, 1360, 870}},
+    };
+    for (const auto& c : cases) {
+        desk->set_monitors({c.monitor});
+        desk->set_work_areas({c.work});
+        make();
+        EXPECT_EQ(root->geometry(), c.expected) << c.work.left << " " << c.work.right;
+        ASSERT_TRUE(bot->_hud_size.has_value());
+        EXPECT_EQ(*bot->_hud_size, std::make_pair(c.expected.width(), c.expected.height()));
+        EXPECT_TRUE(root->isVisible());
+        EXPECT_TRUE(root->windowFlags() & Qt::FramelessWindowHint);
+        bot.reset();
+        root.reset();
+    }
+}
+
+TEST_F(Shell, WithoutAStateFileTheDefaultsHoldAndNothingIsWritten) {
+    auto& b = make();
+    EXPECT_EQ(b.app_state, launcher::DEFAULT_APP_STATE());
+    EXPECT_EQ(b.settings.size(), 41u);
+    EXPECT_FALSE(std::filesystem::exists(paths().APP_STATE_FILE));
+    EXPECT_FALSE(root->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ(b.current_page, "control");
+    EXPECT_EQ(b.pages.size(), 1u) << "only the control page before showing";
+}
+
+TEST_F(Shell, AStoredAlwaysOnTopPinsTheWindowFromItsFirstShowing) {
+    write(paths().APP_STATE_FILE, R"({"always_on_top": true, "extra": 3})");
+    auto& b = make();
+    EXPECT_TRUE(root->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(root->isVisible());
+    EXPECT_EQ(b.app_state.at("extra"), 3);
+}
+
+TEST_F(Shell, PagesAreBuiltInTheBackgroundAroundOneOpenedEarly) {
+    auto& b = make();
+    std::vector<std::string> order;
+    for (auto& [key, builder] : b._page_builders) {
+        builder = [&b, &order, key = key] {
+            order.push_back(key);
+            return b._build_stand_in_page();
+        };
+    }
+    b.show_page("deposit");
+    settle();
+    const std::vector<std::string> expected{"deposit",  "settings",  "dudez",   "pego",   "industry",
+                                            "discord", "templates", "capture", "about"};
+    EXPECT_EQ(order, expected);
+    EXPECT_EQ(b.pages.size(), 10u);
+    EXPECT_EQ(b.current_page, "deposit");
+    EXPECT_FALSE(b.pages.at("deposit")->isHidden());
+    EXPECT_TRUE(b.pages.at("control")->isHidden());
+}
+
+TEST_F(Shell, AFailingBuilderShowsNothingAndIsTriedAgain) {
+    auto& b = make();
+    settle();
+    int calls = 0;
+    QWidget* half_built = nullptr;
+    for (auto& [key, builder] : b._page_builders) {
+        if (key != "industry") continue;
+        builder = [&] {
+            ++calls;
+            if (calls == 1) {
+                half_built = b._build_stand_in_page();
+                throw std::runtime_error("broken page");
+            }
+            return b._build_stand_in_page();
+        };
+    }
+    b.pages.erase("industry");
+    EXPECT_THROW(b.show_page("industry"), std::runtime_error);
+    EXPECT_EQ(b.current_page, "control");
+    ASSERT_NE(half_built, nullptr);
+    EXPECT_TRUE(half_built->isHidden());
+    EXPECT_FALSE(b.pages.at("control")->isHidden());
+    b.show_page("industry");
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(b.current_page, "industry");
+    EXPECT_THROW(b.show_page("nowhere"), std::out_of_range);
+    EXPECT_EQ(b.current_page, "industry");
+}
+
+TEST_F(Shell, ASlideMovesThePageEighteenPixelsLeftInNineSteps) {
+    auto& b = make();
+    settle();
+    b.show_page("settings");
+    QWidget* page = b.pages.at("settings");
+    std::vector<int> xs{page->x()};
+    while (timers->fire_next()) xs.push_back(page->x());
+    EXPECT_EQ(xs, (std::vector<int>{13, 10, 7, 4, 2, 1, 0, 0, 0}));
+    EXPECT_EQ(page->size(), b.content->size());
+    // The displayed page selected again: nothing at all.
+    const int updates = b.nav_button("settings")->item_updates();
+    b.show_page("settings");
+    EXPECT_EQ(timers->pending(), 0u);
+    EXPECT_EQ(b.nav_button("settings")->item_updates(), updates);
+}
+
+TEST_F(Shell, ASwitchMidSlideLeavesOnlyTheNewPageShown) {
+    auto& b = make();
+    settle();
+    b.show_page("pego");
+    timers->fire_next();
+    timers->fire_next();
+    b.show_page("about");
+    settle();
+    EXPECT_TRUE(b.pages.at("pego")->isHidden());
+    EXPECT_FALSE(b.pages.at("about")->isHidden());
+    EXPECT_EQ(b.pages.at("about")->x(), 0);
+}
+
+TEST_F(Shell, TheFrameLayoutPlacesEveryControl) {
+    auto& b = make();
+    settle();
+    struct layout_case {
+        int w, h;
+        QRect content;
+        std::vector<int> buttons;
+        QPointF brand;
+    };
+    const std::vector<layout_case> cases{
+        {1360, 870, {50, 89, 1260, 707}, {884, 827, 770, 713, 656, 599, 542, 485, 428}, {680, 838.5}},
+        {1361, 870, {50, 89, 1261, 707}, {884, 828, 770, 714, 656, 600, 542, 486, 428}, {680.5, 838.5}},
+        {1280, 750, {50, 89, 1180, 587}, {844, 787, 730, 673, 616, 559, 502, 445, 388}, {640, 718.5}},
+    };
+    for (const auto& c : cases) {
+        b._layout_hud(c.w, c.h);
+        EXPECT_EQ(b.content->geometry(), c.content) << c.w;
+        std::vector<int> xs;
+        for (const auto& [key, button] : b.nav_buttons) {
+            xs.push_back(button->x());
+            EXPECT_EQ(button->y(), 17);
+        }
+        EXPECT_EQ(xs, c.buttons) << c.w;
+        EXPECT_EQ(b.shell->item(b._brand_id).at, c.brand) << c.w;
+        EXPECT_EQ(b.status_pill->y(), 17);
+        ASSERT_EQ(b.win_buttons.size(), 3u);
+        EXPECT_GT(b.win_buttons[0]->x(), b.win_buttons[1]->x()) << "close is rightmost";
+        EXPECT_EQ(b.win_buttons[0]->x() - b.win_buttons[1]->x(), 34 + 5);
+    }
+    // Below 200 nothing moves; 200 is laid out.
+    const QRect before = b.content->geometry();
+    b._layout_hud(199, 870);
+    b._layout_hud(870, 199);
+    EXPECT_EQ(b.content->geometry(), before);
+    b._layout_hud(200, 200);
+    EXPECT_EQ(b.content->geometry(), QRect(50, 89, 100, 37));
+}
+
+TEST_F(Shell, TwentyQuickSizeChangesRenderTheFrameOnceForTheLast) {
+    auto& b = make();
+    settle();
+    const int renders = b.render_count;
+    for (int i = 0; i < 20; ++i) b._on_shell_configure(1300 + i, 800);
+    EXPECT_EQ(timers->pending(), 1u);
+    EXPECT_EQ(timers->delays().back(), 90);
+    timers->fire_next();
+    EXPECT_EQ(b.render_count, renders + 1);
+    EXPECT_EQ(*b._hud_size, std::make_pair(1319, 800));
+    // The same size again lays out and renders nothing; a small one replaces the pending render.
+    b._on_shell_configure(1319, 800);
+    timers->fire_next();
+    b._on_shell_configure(1200, 800);
+    b._on_shell_configure(199, 800);
+    timers->fire_next();
+    EXPECT_EQ(b.render_count, renders + 1);
+    EXPECT_EQ(*b._hud_size, std::make_pair(1319, 800));
+}
+
+TEST_F(Shell, TheNavigationLooks) {
+    auto& b = make();
+    settle();
+    const auto& p = launcher::palette();
+    struct look {
+        std::string fill, fill_outline, edge, icon;
+    };
+    auto look_of = [&](const std::string& key) {
+        auto* button = b.nav_button(key);
+        // items: edge, fill, icon in creation order
+        const auto ids = button->item_ids();
+        return look{button->item(ids[1]).fill, button->item(ids[1]).outline, button->item(ids[0]).outline,
+                    button->item(ids[2]).fill};
+    };
+    const look idle{p.ARK_BTN_FILL, p.ARK_BTN_EDGE_IN, p.ARK_BTN_EDGE, p.ARK_BTN_ICON};
+    const look hover{TorvanekBot::NAV_HOVER_FILL(), p.ARK_BTN_EDGE_IN, p.ARK_BTN_EDGE, p.ARK_BTN_ICON};
+    const look active{TorvanekBot::NAV_ACTIVE_FILL(), TorvanekBot::NAV_ACTIVE_EDGE(), TorvanekBot::NAV_ACTIVE_EDGE(),
+                      "#FFFFFF"};
+    auto same = [](const look& a, const look& e) {
+        return a.fill == e.fill && a.fill_outline == e.fill_outline && a.edge == e.edge && a.icon == e.icon;
+    };
+    EXPECT_TRUE(same(look_of("control"), active));
+    EXPECT_TRUE(same(look_of("pego"), idle));
+    b._paint_nav("pego", true);
+    EXPECT_TRUE(same(look_of("pego"), hover));
+    b._paint_nav("control", true);
+    EXPECT_TRUE(same(look_of("control"), active));
+    b._paint_nav("pego");
+    EXPECT_TRUE(same(look_of("pego"), idle));
+    b.show_page("pego");
+    EXPECT_TRUE(same(look_of("pego"), active));
+    EXPECT_TRUE(same(look_of("control"), idle));
+    b.show_page("capture");
+    for (const auto& [key, button] : b.nav_buttons) EXPECT_TRUE(same(look_of(key), idle)) << key;
+    EXPECT_EQ(TorvanekBot::_nav_slot_count(), 9);
+
+    // The pill starts stopped: "متوقف" in TEXT_SECONDARY, a DANGER dot.
+    const auto& dot = b.status_pill->item(b.sidebar_status_dot->tag);
+    const auto& label = b.status_pill->item(b.sidebar_status_text->tag);
+    EXPECT_EQ(dot.fill, p.DANGER);
+    EXPECT_EQ(dot.box, QRectF(QPointF(67, 8), QPointF(75, 16)));
+    EXPECT_EQ(label.text, QStringLiteral("متوقف"));
+    EXPECT_EQ(label.fill, p.TEXT_SECONDARY);
+    // The play triangle, its tip at (34, 24).
+    const auto& triangle = b.nav_button("control")->item(b.nav_button("control")->item_ids()[2]);
+    EXPECT_EQ(triangle.points, (std::vector<QPointF>{{18, 15}, {18, 33}, {34, 24}}));
+}
+
+TEST_F(Shell, MaximiseFillsTheWorkAreaAndRestoreReturnsExactly) {
+    struct max_case {
+        platform::monitor monitor;
+        platform::RECT work;
+    };
+    const std::vector<max_case> cases{
+        {{0, 0, 1920, 1080}, {0, 0, 1920, 1040}},
+        {{-1920, -200, 1920, 1080}, {-1920, -200, 0, 840}},
+    };
+    for (const auto& c : cases) {
+        desk->set_monitors({c.monitor});
+        desk->set_work_areas({c.work});
+        auto& b = make();
+        const QRect normal = root->geometry();
+        b.toggle_maximize();
+        EXPECT_TRUE(b._maximized_now());
+        EXPECT_EQ(root->geometry(), QRect(c.work.left, c.work.top, c.work.right - c.work.left, c.work.bottom - c.work.top));
+        b.toggle_maximize();
+        EXPECT_FALSE(b._maximized_now());
+        EXPECT_EQ(root->geometry(), normal);
+        bot.reset();
+        root.reset();
+    }
+}
+
+TEST_F(Shell, AWindowOnNoMonitorUsesTheNearestOne) {
+    desk->set_monitors({{0, 0, 1920, 1080}, {1920, 0, 1280, 1024}});
+    desk->set_work_areas({{0, 0, 1920, 1040}, {1920, 0, 3200, 984}});
+    auto& b = make();
+    root->setGeometry(5000, 100, 1360, 870);
+    const auto area = b._work_area();
+    EXPECT_EQ(area.x, 1920);
+    EXPECT_EQ(area.w, 1280);
+    EXPECT_EQ(area.h, 984);
+}
+
+TEST_F(Shell, TheResizeBandsAndTheirCursors) {
+    auto& b = make();
+    settle();
+    ASSERT_EQ(b.shell->size(), QSize(1360, 870));
+    struct edge_case {
+        int x, y;
+        std::string code;
+        Qt::CursorShape cursor;
+    };
+    const std::vector<edge_case> cases{
+        {15, 400, "w", Qt::SizeHorCursor},   {16, 400, "", Qt::ArrowCursor},      {1345, 400, "e", Qt::SizeHorCursor},
+        {1344, 400, "", Qt::ArrowCursor},    {700, 13, "n", Qt::SizeVerCursor},   {700, 14, "", Qt::ArrowCursor},
+        {700, 855, "s", Qt::SizeVerCursor},  {700, 854, "", Qt::ArrowCursor},     {15, 13, "nw", Qt::SizeFDiagCursor},
+        {1345, 13, "ne", Qt::SizeBDiagCursor}, {2, 860, "sw", Qt::SizeBDiagCursor}, {1350, 860, "se", Qt::SizeFDiagCursor},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(b._edge_at(c.x, c.y), c.code) << c.x << "," << c.y;
+        b.motion({c.x, c.y});
+        EXPECT_EQ(b.shell->cursor().shape(), c.cursor) << c.x << "," << c.y;
+    }
+    b.toggle_maximize();
+    b.motion({15, 13});
+    EXPECT_EQ(b.shell->cursor().shape(), Qt::ArrowCursor);
+}
+
+TEST_F(Shell, EdgeDragsResizeFromThePressAndMovesMove) {
+    auto& b = make();
+    settle();
+    struct drag_case {
+        QPoint local;  // the press, in the shell
+        QPoint by;     // the pointer's displacement
+        QRect expected;
+    };
+    const std::vector<drag_case> cases{
+        {{5, 400}, {500, 0}, {180, 50, 1280, 870}},       // left band: the right edge stays
+        {{1355, 400}, {-500, 0}, {100, 50, 1280, 870}},   // right band
+        {{5, 865}, {30, 40}, {130, 50, 1330, 910}},       // bottom-left corner
+        {{700, 2}, {0, -60}, {100, -10, 1360, 930}},      // top band, past the screen's top
+        {{700, 400 - 300}, {40, -10}, {140, 40, 1360, 870}},  // the frame's inside moves
+    };
+    for (const auto& c : cases) {
+        root->setGeometry(100, 50, 1360, 870);
+        const QPoint press_at = QPoint(100, 50) + c.local;
+        b.press(press_at, c.local);
+        b.drag_to(press_at + c.by);
+        EXPECT_EQ(root->geometry(), c.expected) << c.local.x() << "," << c.local.y();
+        b.drag_to(press_at);
+        EXPECT_EQ(root->geometry(), QRect(100, 50, 1360, 870)) << "back at the press point";
+        b.release();
+        b.drag_to(press_at + c.by);
+        EXPECT_EQ(root->geometry(), QRect(100, 50, 1360, 870)) << "after the release";
+    }
+    // A lowered minimum lets the resize go further.
+    root->setMinimumSize(1000, 600);
+    b.press({1455, 450}, {1355, 400});
+    b.drag_to({955, 450});
+    EXPECT_EQ(root->width(), 1000);
+    b.release();
+    // Maximised: presses record no edge and drags change nothing.
+    b.toggle_maximize();
+    const QRect maxed = root->geometry();
+    b.press({5, 400}, {5, 400});
+    b.drag_to({505, 500});
+    EXPECT_EQ(root->geometry(), maxed);
+}
+
+TEST_F(Shell, ControlsTakeTheirOwnPressesAndADoubleClickMaximises) {
+    auto& b = make();
+    settle();
+    const QRect before = root->geometry();
+    auto click = [](QWidget* target, QPoint at, QEvent::Type type) {
+        QMouseEvent e(type, at, target->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &e);
+    };
+    click(b.content, {10, 10}, QEvent::MouseButtonPress);
+    QMouseEvent move(QEvent::MouseMove, QPointF(200, 200), b.content->mapToGlobal(QPointF(200, 200)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(b.content, &move);
+    EXPECT_FALSE(b.drag.pressed);
+    EXPECT_EQ(root->geometry(), before);
+    click(b.nav_button("pego"), {10, 10}, QEvent::MouseButtonPress);
+    EXPECT_EQ(b.current_page, "pego");
+    EXPECT_FALSE(b.drag.pressed);
+    // The second press of a double click on the frame records nothing.
+    click(b.shell, {5, 400}, QEvent::MouseButtonPress);
+    click(b.shell, {5, 400}, QEvent::MouseButtonRelease);
+    click(b.shell, {5, 400}, QEvent::MouseButtonDblClick);
+    EXPECT_FALSE(b.drag.pressed);
+    EXPECT_TRUE(b._maximized_now());
+}
+
+TEST_F(Shell, KeysActInEveryWindowAndTheCloseRequestAsks) {
+    auto& b = make();
+    settle();
+    QWidget other;
+    other.show();
+    auto key = [](QWidget* target, int k, Qt::KeyboardModifiers mods) {
+        QKeyEvent e(QEvent::KeyPress, k, mods);
+        QApplication::sendEvent(target, &e);
+    };
+    key(&other, Qt::Key_T, Qt::ControlModifier);
+    EXPECT_EQ(b.current_page, "control");
+    key(&other, Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(b.current_page, "capture");
+    other.close();
+
+    answer = false;
+    root->close();
+    EXPECT_TRUE(root->isVisible());
+    answer = true;
+    root->close();
+    EXPECT_FALSE(root->isVisible());
+}
+
+TEST_F(Shell, ShotsOfTheMainWindow) {
+    struct shot_case {
+        platform::RECT work;
+        std::string page, hover, name;
+    };
+    const std::vector<shot_case> cases{
+        {{0, 0, 1920, 1040}, "control", "settings", "main_window_1360x870_control"},
+        {{0, 0, 1300, 770}, "about", "pego", "main_window_1280x750_about"},
+    };
+    for (const auto& c : cases) {
+        desk->set_work_areas({c.work});
+        auto& b = make();
+        settle();
+        b.show_page(c.page);
+        settle();
+        b._paint_nav(c.hover, true);
+        QApplication::processEvents();
+        const QImage shot = root->grab().toImage();
+        EXPECT_EQ(shot.size(), QSize(std::min(1360, int(c.work.right) - 20), std::min(870, int(c.work.bottom) - 20)));
+        // Outside the frame: the key colour, cut away by the window's shape.
+        EXPECT_EQ(shot.pixelColor(1, 1).name(), "#010203");
+        EXPECT_FALSE(root->mask().contains(QPoint(1, 1)));
+        EXPECT_TRUE(root->mask().contains(b.content->geometry().center()));
+        EXPECT_TRUE(root->mask().contains(b.nav_button("about")->geometry().center()));
+        launcher_test::save_shot(shot, c.name);
+        bot.reset();
+        root.reset();
+    }
+}
+
+}  // namespace
