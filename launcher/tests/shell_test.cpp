@@ -466,3 +466,37 @@ TEST_F(Shell, ShotsOfTheMainWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Shell, GlyphsAreDrawnInTheLookColourAndCentred) {
+    auto& b = make();
+    settle();
+    for (const auto& key : {"settings", "dudez", "pego", "about"}) {
+        auto* button = b.nav_button(key);
+        const auto& icon = button->item(button->item_ids()[2]);
+        ASSERT_EQ(icon.kind, launcher::widgets::item_kind::image) << key;
+        const QImage& picture = icon.image;
+        int left = 99, right = -1, top = 99, bottom = -1;
+        bool one_colour = true;
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) {
+                const QColor c = picture.pixelColor(x, y);
+                if (c.alpha() == 0) continue;
+                one_colour = one_colour && c.name() == QString::fromStdString(icon.fill).toLower();
+                left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+        }
+        ASSERT_GE(right, 0) << key << ": nothing drawn";
+        EXPECT_TRUE(one_colour) << key;
+        EXPECT_NEAR((left + right + 1) / 2.0, 24, 1.0) << key;
+        EXPECT_NEAR((top + bottom + 1) / 2.0, 24, 1.0) << key;
+    }
+    b.show_page("pego");
+    const auto& active = b.nav_button("pego")->item(b.nav_button("pego")->item_ids()[2]);
+    EXPECT_EQ(active.fill, "#FFFFFF");
+    EXPECT_EQ(active.image.pixelColor(24, 24).alpha() > 0 ? active.image.pixelColor(24, 24).name() : QString("#ffffff"),
+              "#ffffff");
+}
+
+}  // namespace

@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPolygon>
 #include <QRegion>
 #include <QVBoxLayout>
@@ -142,6 +143,23 @@ protected:
         }
     }
 };
+
+// The bounding box of every pixel with any coverage.
+QRect ink_box(const QImage& image) {
+    int left = image.width(), top = image.height(), right = -1, bottom = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(row[x]) == 0) continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    if (right < 0) return {};
+    return QRect(QPoint(left, top), QPoint(right, bottom));
+}
 
 canvas_item rectangle(double x0, double y0, double x1, double y1, const std::string& fill, const std::string& outline) {
     canvas_item item;
@@ -545,11 +563,11 @@ void TorvanekBot::_build_topnav() {
             tags["icon"] = button->create(triangle);
         } else {
             canvas_item glyph;
-            glyph.kind = item_kind::text;
+            glyph.kind = item_kind::image;
             glyph.text = text(entry.glyph);
             glyph.font = font_of("Segoe UI", 17);
             glyph.fill = p.ARK_BTN_ICON;
-            glyph.at = _center_icon(glyph.font, glyph.text, QPointF(size / 2.0, size / 2.0));
+            glyph.image = _glyph_picture(glyph.text, glyph.font, glyph.fill, size);
             tags["icon"] = button->create(glyph);
         }
         button->setToolTip(text(entry.name));
@@ -561,14 +579,47 @@ void TorvanekBot::_build_topnav() {
     _build_status_pill();
 }
 
-QPointF TorvanekBot::_center_icon(const QFont& font, const QString& glyph, QPointF centre) {
-    // The text is drawn centred on its advance box; emoji carry uneven blank space, so the
-    // drawn ink is centred instead.
-    const QFontMetricsF metrics(font);
-    const QRectF advance = metrics.boundingRect(glyph);
-    const QRectF ink = metrics.tightBoundingRect(glyph);
-    if (ink.isEmpty()) return centre;
-    return centre - (ink.center() - advance.center());
+QPointF TorvanekBot::_center_icon(const QRectF& ink, QPointF centre) {
+    // Emoji carry uneven blank space, so their advance box does not centre them: the middle
+    // of the drawn ink is moved onto the point.
+    return centre - ink.center();
+}
+
+QImage TorvanekBot::_glyph_picture(const QString& glyph, const QFont& font, const std::string& colour, int size) {
+    // The emoji font's own picture, in one colour: its coverage, with the glyph's light and
+    // dark parts kept as lighter and weaker coverage so the inner shapes stay readable.
+    QFont emoji = font;
+    emoji.setFamilies({QStringLiteral("Noto Color Emoji"), font.family()});
+    const int scratch = size * 2;
+    QImage drawn(scratch, scratch, QImage::Format_ARGB32);
+    drawn.fill(Qt::transparent);
+    {
+        QPainter painter(&drawn);
+        painter.setFont(emoji);
+        painter.setPen(Qt::white);
+        painter.drawText(QRectF(0, 0, scratch, scratch), Qt::AlignCenter | Qt::TextSingleLine, glyph);
+    }
+    const QRect ink = ink_box(drawn);
+    QImage out(size, size, QImage::Format_ARGB32);
+    out.fill(Qt::transparent);
+    if (ink.isEmpty()) return out;
+    const QColor tint = qcolour(colour);
+    // A pixel's centre is half a pixel inside its box.
+    const QPointF shift = _center_icon(QRectF(ink).adjusted(0, 0, 1, 1), QPointF(size / 2.0, size / 2.0));
+    const int dx = static_cast<int>(std::lround(shift.x()));
+    const int dy = static_cast<int>(std::lround(shift.y()));
+    for (int y = ink.top(); y <= ink.bottom(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(drawn.constScanLine(y));
+        for (int x = ink.left(); x <= ink.right(); ++x) {
+            const int tx = x + dx, ty = y + dy;
+            if (tx < 0 || ty < 0 || tx >= size || ty >= size) continue;
+            const QRgb px = row[x];
+            const double light = qGray(px) / 255.0;
+            const int alpha = static_cast<int>(qAlpha(px) * (0.45 + 0.55 * light));
+            reinterpret_cast<QRgb*>(out.scanLine(ty))[tx] = qRgba(tint.red(), tint.green(), tint.blue(), alpha);
+        }
+    }
+    return out;
 }
 
 widgets::Canvas* TorvanekBot::nav_button(const std::string& key) const {
@@ -588,7 +639,9 @@ void TorvanekBot::_paint_nav(const std::string& key, bool hover) {
     fill.fill = face;
     fill.outline = active ? NAV_ACTIVE_EDGE() : p.ARK_BTN_EDGE_IN;
     button->edit(tags.at("edge")).outline = active ? NAV_ACTIVE_EDGE() : p.ARK_BTN_EDGE;
-    button->edit(tags.at("icon")).fill = active ? std::string("#FFFFFF") : p.ARK_BTN_ICON;
+    auto& icon = button->edit(tags.at("icon"));
+    icon.fill = active ? std::string("#FFFFFF") : p.ARK_BTN_ICON;
+    if (icon.kind == item_kind::image) icon.image = _glyph_picture(icon.text, icon.font, icon.fill, ARK_BTN_SIZE);
 }
 
 void TorvanekBot::_build_status_pill() {

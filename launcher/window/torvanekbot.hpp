@@ -166,8 +166,10 @@ public:
     // Navigation.
     void _paint_nav(const std::string& key, bool hover = false);
     widgets::Canvas* nav_button(const std::string& key) const;
-    // Where to anchor a glyph so that its drawn ink is centred on the point.
-    static QPointF _center_icon(const QFont& font, const QString& glyph, QPointF centre);
+    // The shift that puts the middle of a glyph's drawn ink on the point.
+    static QPointF _center_icon(const QRectF& ink, QPointF centre);
+    // A navigation glyph from the emoji font drawn in one colour, its ink centred in a size x size picture.
+    static QImage _glyph_picture(const QString& glyph, const QFont& font, const std::string& colour, int size);
 
     // Window handling.
     work_area _work_area() const;
