@@ -15,6 +15,8 @@
 #include "constants/fonts_and_sizes.hpp"
 #include "constants/palette.hpp"
 #include "platform/window.hpp"
+#include "platform/window_show.hpp"
+#include "platform/window_style.hpp"
 #include "rendering/card.hpp"
 #include "rendering/colour.hpp"
 #include "rendering/imaging.hpp"
@@ -129,11 +131,14 @@ ArkDialog::ArkDialog(QWidget* parent, const QString& title, const QString& messa
         setMask(QRegion(20, 20, w - 40, h - 40));
     }
 
-    // A minimised or hidden parent comes back first, so the dialog is centred over it.
+    // A minimised or hidden parent comes back first, so the dialog is centred over it. The
+    // desktop's own restore reaches a window the toolkit minimised behind its back too.
     QWidget* top = parent ? parent->window() : nullptr;
     if (top && (top->isMinimized() || top->isHidden())) {
         top->setWindowState(top->windowState() & ~Qt::WindowMinimized);
         top->show();
+        const auto native = static_cast<platform::HWND>(top->winId());
+        platform::ShowWindow(platform::GetAncestor(native, platform::GA_ROOT), platform::SW_RESTORE);
         QApplication::processEvents();
     }
     if (parent) center_over(this, parent);

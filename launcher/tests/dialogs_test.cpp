@@ -166,10 +166,20 @@ TEST_F(DialogTest, OpenerWaitsAndReadsTheAnswerAfterTheWindowIsGone) {
 }
 
 TEST_F(DialogTest, MinimisedParentComesBackThenTheDialogIsCentred) {
+    auto& desk = platform::fake::install();
+    // A parent in its normal state is left alone.
+    delete new ConfirmDialog(parent.get(), "t", "m");
+    EXPECT_TRUE(desk.events_of(platform::fake::event_kind::show_window).empty());
+
     parent->showMinimized();
     QApplication::processEvents();
     QPointer<ConfirmDialog> dialog = new ConfirmDialog(parent.get(), "t", "m");
     EXPECT_FALSE(parent->isMinimized());
+    const auto restores = desk.events_of(platform::fake::event_kind::show_window);
+    ASSERT_EQ(restores.size(), 1u);
+    EXPECT_EQ(restores[0].hwnd, static_cast<platform::HWND>(parent->winId()));
+    EXPECT_EQ(restores[0].flags, 9u);
+    EXPECT_TRUE(desk.window_shown(restores[0].hwnd));
     const QRect client = parent->geometry();
     const auto at = launcher::centred_position(client.x(), client.y(), client.width(), client.height(),
                                                dialog->width(), dialog->height());

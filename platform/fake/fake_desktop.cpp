@@ -4,6 +4,7 @@
 
 #include "platform/brightness.hpp"
 #include "platform/fake.hpp"
+#include "platform/window_show.hpp"
 #include "platform/window_style.hpp"
 #include "platform/keyboard_tables.hpp"
 #include "platform/utf.hpp"
@@ -36,6 +37,7 @@ HWND desktop::add_window(const window_spec& spec) {
 void desktop::close_window(HWND hwnd) {
     lock l(mutex_);
     windows_.erase(hwnd);
+    shown_.erase(hwnd);
     std::erase(z_order_, hwnd);
     if (foreground_ == hwnd) foreground_ = 0;
 }
@@ -665,7 +667,7 @@ HRESULT desktop::dwm_set_window_attribute(HWND hwnd, DWORD attribute, const void
     return dwm_unsupported_ ? E_NOTIMPL : S_OK;
 }
 
-bool desktop::set_window_pos(HWND hwnd, HWND, int x, int y, int, int, UINT flags) {
+bool desktop::set_window_pos(HWND hwnd, HWND insert_after, int x, int y, int, int, UINT flags) {
     lock l(mutex_);
     event e;
     e.kind = event_kind::set_window_pos;
@@ -673,8 +675,130 @@ bool desktop::set_window_pos(HWND hwnd, HWND, int x, int y, int, int, UINT flags
     e.flags = flags;
     e.dx = x;
     e.dy = y;
+    e.insert_after = insert_after;
     record(e);
-    return hwnd != 0;
+    if (hwnd == 0) return false;
+    if (flags & SWP_SHOWWINDOW) {
+        if (auto it = windows_.find(hwnd); it != windows_.end()) it->second.spec.visible = true;
+        shown_[hwnd].shown = true;
+    }
+    return true;
+}
+
+// --- showing, extended styles, capture affinity ---
+
+bool desktop::visible_now(HWND hwnd) const {
+    if (auto it = windows_.find(hwnd); it != windows_.end()) return it->second.spec.visible;
+    auto it = shown_.find(hwnd);
+    return it != shown_.end() && it->second.shown;
+}
+
+bool desktop::window_minimised(HWND hwnd) const {
+    lock l(mutex_);
+    auto it = shown_.find(hwnd);
+    return it != shown_.end() && it->second.minimised;
+}
+
+bool desktop::window_shown(HWND hwnd) const {
+    lock l(mutex_);
+    return visible_now(hwnd);
+}
+
+LONG desktop::ex_style(HWND hwnd) const {
+    lock l(mutex_);
+    auto it = shown_.find(hwnd);
+    return it == shown_.end() ? 0 : it->second.ex_style;
+}
+
+void desktop::set_ex_style(HWND hwnd, LONG style) {
+    lock l(mutex_);
+    shown_[hwnd].ex_style = style;
+}
+
+DWORD desktop::display_affinity(HWND hwnd) const {
+    lock l(mutex_);
+    auto it = shown_.find(hwnd);
+    return it == shown_.end() ? WDA_NONE : it->second.affinity;
+}
+
+bool desktop::show_window(HWND hwnd, int command) {
+    lock l(mutex_);
+    event e;
+    e.kind = event_kind::show_window;
+    e.hwnd = hwnd;
+    e.flags = static_cast<DWORD>(command);
+    record(e);
+    if (hwnd == 0) return false;
+    const bool was_visible = visible_now(hwnd);
+    auto& state = shown_[hwnd];
+    bool visible = true, activate = false;
+    switch (command) {
+        case SW_HIDE:
+            visible = false;
+            if (foreground_ == hwnd) foreground_ = 0;
+            break;
+        case SW_SHOWNORMAL:
+        case SW_RESTORE:
+            state.minimised = false;
+            activate = true;
+            break;
+        case SW_SHOW: activate = true; break;
+        case SW_SHOWNOACTIVATE:
+        case SW_SHOWNA: break;
+        case SW_SHOWMINIMIZED:
+        case SW_MINIMIZE:
+        case SW_SHOWMINNOACTIVE:
+            state.minimised = true;
+            if (command == SW_MINIMIZE && foreground_ == hwnd) foreground_ = 0;  // the next window takes it
+            break;
+        default: return was_visible;
+    }
+    state.shown = visible;
+    if (auto it = windows_.find(hwnd); it != windows_.end()) {
+        it->second.spec.visible = visible;
+        if (activate) {
+            foreground_ = hwnd;
+            std::erase(z_order_, hwnd);
+            z_order_.insert(z_order_.begin(), hwnd);
+        }
+    }
+    return was_visible;
+}
+
+LONG desktop::window_long(HWND hwnd, int index) {
+    lock l(mutex_);
+    if (hwnd == 0 || index != GWL_EXSTYLE) return 0;
+    auto it = shown_.find(hwnd);
+    return it == shown_.end() ? 0 : it->second.ex_style;
+}
+
+LONG desktop::set_window_long(HWND hwnd, int index, LONG value) {
+    lock l(mutex_);
+    event e;
+    e.kind = event_kind::set_window_long;
+    e.hwnd = hwnd;
+    e.data = static_cast<DWORD>(index);
+    e.flags = static_cast<DWORD>(value);
+    record(e);
+    if (hwnd == 0 || index != GWL_EXSTYLE) return 0;
+    auto& state = shown_[hwnd];
+    const LONG previous = state.ex_style;
+    state.ex_style = value;
+    return previous;
+}
+
+bool desktop::set_window_display_affinity(HWND hwnd, DWORD affinity) {
+    lock l(mutex_);
+    event e;
+    e.kind = event_kind::display_affinity;
+    e.hwnd = hwnd;
+    e.flags = affinity;
+    record(e);
+    if (hwnd == 0 || (affinity != WDA_NONE && affinity != WDA_MONITOR && affinity != WDA_EXCLUDEFROMCAPTURE)) {
+        return false;
+    }
+    shown_[hwnd].affinity = affinity;
+    return true;
 }
 
 // --- kill-on-close process groups ---

@@ -60,6 +60,11 @@ public:
     HWND ancestor(HWND, UINT) override { return 0; }
     HRESULT dwm_set_window_attribute(HWND, DWORD, const void*, DWORD) override;
     bool set_window_pos(HWND, HWND, int, int, int, int, UINT) override { return false; }
+    // Nor windows to show, style or keep out of capture.
+    bool show_window(HWND, int) override { return false; }
+    LONG window_long(HWND, int) override { return 0; }
+    LONG set_window_long(HWND, int, LONG) override { return 0; }
+    bool set_window_display_affinity(HWND, DWORD) override { return false; }
 
     // Process groups with a parent-death signal (posix_jobs.cpp).
     HANDLE create_job_object() override;

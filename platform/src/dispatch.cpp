@@ -251,6 +251,14 @@ BOOL SetWindowPos(HWND hwnd, HWND insert_after, int x, int y, int cx, int cy, UI
     return current().set_window_pos(hwnd, insert_after, x, y, cx, cy, flags) ? TRUE_ : FALSE_;
 }
 
+// showing, extended styles and capture exclusion
+BOOL ShowWindow(HWND hwnd, int command) { return current().show_window(hwnd, command) ? TRUE_ : FALSE_; }
+LONG GetWindowLongW(HWND hwnd, int index) { return current().window_long(hwnd, index); }
+LONG SetWindowLongW(HWND hwnd, int index, LONG value) { return current().set_window_long(hwnd, index, value); }
+BOOL SetWindowDisplayAffinity(HWND hwnd, DWORD affinity) {
+    return current().set_window_display_affinity(hwnd, affinity) ? TRUE_ : FALSE_;
+}
+
 // kill-on-close process groups
 HANDLE CreateJobObjectW() { return current().create_job_object(); }
 BOOL SetInformationJobObject(HANDLE job, int info_class, const void* info, DWORD info_size) {

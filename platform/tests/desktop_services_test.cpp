@@ -105,3 +105,100 @@ TEST(Brightness, FakeMonitorsAnswerReadsAndWrites) {
 }
 
 }  // namespace
+
+namespace {
+
+using platform::fake::event_kind;
+
+TEST(WindowShow, ShowCommandsChangeVisibilityMinimisedStateAndFocus) {
+    auto& desk = platform::fake::install();
+    const auto game = desk.add_window({.title = "ARK: Survival Ascended"});
+    const auto other = desk.add_window({.title = "other"});
+    platform::SetForegroundWindow(other);
+
+    const struct {
+        int command;
+        bool was_visible, visible, minimised;
+        platform::HWND foreground;
+    } steps[] = {
+        {platform::SW_SHOWMINNOACTIVE, true, true, true, other},  // the active window stays active
+        {platform::SW_RESTORE, true, true, false, game},
+        {platform::SW_MINIMIZE, true, true, true, 0},
+        {platform::SW_HIDE, true, false, true, 0},
+        {platform::SW_SHOWNA, false, true, true, 0},
+        {platform::SW_SHOWNORMAL, true, true, false, game},
+        {3, true, true, false, game},  // a command the desktop does not know changes nothing
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.command);
+        EXPECT_EQ(platform::ShowWindow(game, s.command), s.was_visible ? platform::TRUE_ : platform::FALSE_);
+        EXPECT_EQ(platform::IsWindowVisible(game) != 0, s.visible);
+        EXPECT_EQ(desk.window_minimised(game), s.minimised);
+        EXPECT_EQ(platform::GetForegroundWindow(), s.foreground);
+    }
+    const auto shows = desk.events_of(event_kind::show_window);
+    ASSERT_EQ(shows.size(), std::size(steps));
+    EXPECT_EQ(shows[1].hwnd, game);
+    EXPECT_EQ(shows[1].flags, 9u);
+    EXPECT_FALSE(platform::ShowWindow(0, platform::SW_RESTORE));
+}
+
+TEST(WindowShow, ToolkitHandlesTheDesktopDoesNotListKeepTheirOwnState) {
+    auto& desk = platform::fake::install();
+    const platform::HWND toolkit = 0x5a0001;
+    EXPECT_FALSE(platform::ShowWindow(toolkit, platform::SW_SHOW));
+    EXPECT_TRUE(desk.window_shown(toolkit));
+    EXPECT_TRUE(platform::ShowWindow(toolkit, platform::SW_SHOWMINNOACTIVE));
+    EXPECT_TRUE(desk.window_minimised(toolkit));
+    EXPECT_EQ(platform::GetForegroundWindow(), 0u);  // only the desktop's own windows take the focus
+
+    // SWP_SHOWWINDOW shows; the stacking target is recorded.
+    const platform::HWND card = 0x5a0002;
+    ASSERT_TRUE(platform::SetWindowPos(card, platform::HWND_TOPMOST, 0, 0, 0, 0, 0x53));
+    EXPECT_TRUE(desk.window_shown(card));
+    const auto pos = desk.events_of(event_kind::set_window_pos);
+    ASSERT_EQ(pos.size(), 1u);
+    EXPECT_EQ(pos[0].insert_after, platform::HWND_TOPMOST);
+    EXPECT_EQ(pos[0].flags, platform::SWP_NOSIZE | platform::SWP_NOMOVE | platform::SWP_NOACTIVATE |
+                                platform::SWP_SHOWWINDOW);
+}
+
+TEST(WindowShow, ExtendedStyleIsReadAndReplacedWholeAndAffinityIsChecked) {
+    auto& desk = platform::fake::install();
+    const platform::HWND card = 0x5a0003;
+    desk.set_ex_style(card, platform::WS_EX_APPWINDOW);
+    EXPECT_EQ(platform::GetWindowLongW(card, platform::GWL_EXSTYLE), platform::WS_EX_APPWINDOW);
+    const platform::LONG passive = platform::WS_EX_TOOLWINDOW | platform::WS_EX_NOACTIVATE | platform::WS_EX_TOPMOST |
+                                   platform::WS_EX_TRANSPARENT;
+    EXPECT_EQ(platform::SetWindowLongW(card, platform::GWL_EXSTYLE, passive), platform::WS_EX_APPWINDOW);
+    EXPECT_EQ(platform::GetWindowLongW(card, platform::GWL_EXSTYLE), passive);
+    EXPECT_EQ(desk.ex_style(card), passive);
+    // Other indices and the null handle hold nothing.
+    EXPECT_EQ(platform::SetWindowLongW(card, -16, 7), 0);
+    EXPECT_EQ(platform::GetWindowLongW(card, -16), 0);
+    EXPECT_EQ(platform::GetWindowLongW(0, platform::GWL_EXSTYLE), 0);
+    const auto sets = desk.events_of(event_kind::set_window_long);
+    ASSERT_EQ(sets.size(), 2u);
+    EXPECT_EQ(static_cast<int>(sets[0].data), platform::GWL_EXSTYLE);
+    EXPECT_EQ(sets[0].flags, static_cast<platform::DWORD>(passive));
+
+    const struct {
+        platform::HWND hwnd;
+        platform::DWORD affinity;
+        bool ok;
+        platform::DWORD after;
+    } affinities[] = {
+        {card, platform::WDA_EXCLUDEFROMCAPTURE, true, 0x11},
+        {card, 0x2, false, 0x11},  // not a value Windows knows
+        {card, platform::WDA_NONE, true, 0},
+        {0, platform::WDA_EXCLUDEFROMCAPTURE, false, 0},
+    };
+    for (const auto& a : affinities) {
+        SCOPED_TRACE(a.affinity);
+        EXPECT_EQ(platform::SetWindowDisplayAffinity(a.hwnd, a.affinity) != 0, a.ok);
+        EXPECT_EQ(desk.display_affinity(card), a.after);
+    }
+    EXPECT_EQ(desk.events_of(event_kind::display_affinity).size(), 4u);
+}
+
+}  // namespace

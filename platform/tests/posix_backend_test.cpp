@@ -25,6 +25,15 @@ TEST(PosixBackend, HasNoDesktopButRealSystemServices) {
     EXPECT_FALSE(b.empty_clipboard());
 }
 
+TEST(PosixBackend, HasNoWindowsToShowStyleOrKeepOutOfCapture) {
+    platform::native::posix_backend b;
+    EXPECT_FALSE(b.show_window(0x400001, 9));
+    EXPECT_EQ(b.window_long(0x400001, -20), 0);
+    EXPECT_EQ(b.set_window_long(0x400001, -20, 0x88), 0);
+    EXPECT_FALSE(b.set_window_display_affinity(0x400001, 0x11));
+    EXPECT_FALSE(b.set_window_pos(0x400001, static_cast<platform::HWND>(-1), 0, 0, 0, 0, 0x53));
+}
+
 TEST(PosixBackend, StartsDetachedProgramsWithoutAShell) {
     platform::native::posix_backend b;
     const auto dir = std::filesystem::temp_directory_path() / ("qv_detached_" + std::to_string(::getpid()));

@@ -75,6 +75,11 @@ public:
     HRESULT dwm_set_window_attribute(HWND hwnd, DWORD attribute, const void* value, DWORD value_size) override;
     bool set_window_pos(HWND hwnd, HWND insert_after, int x, int y, int cx, int cy, UINT flags) override;
 
+    bool show_window(HWND hwnd, int command) override;
+    LONG window_long(HWND hwnd, int index) override;
+    LONG set_window_long(HWND hwnd, int index, LONG value) override;
+    bool set_window_display_affinity(HWND hwnd, DWORD affinity) override;
+
     HANDLE create_job_object() override;
     bool set_job_limit_flags(HANDLE job, DWORD limit_flags) override;
     bool assign_process_to_job(HANDLE job, std::uint32_t pid) override;

@@ -61,4 +61,16 @@ bool win32_backend::set_window_pos(HWND hwnd, HWND insert_after, int x, int y, i
     return ::SetWindowPos(to_hwnd(hwnd), to_hwnd(insert_after), x, y, cx, cy, flags) != FALSE;
 }
 
+bool win32_backend::show_window(HWND hwnd, int command) { return ::ShowWindow(to_hwnd(hwnd), command) != FALSE; }
+
+LONG win32_backend::window_long(HWND hwnd, int index) { return ::GetWindowLongW(to_hwnd(hwnd), index); }
+
+LONG win32_backend::set_window_long(HWND hwnd, int index, LONG value) {
+    return ::SetWindowLongW(to_hwnd(hwnd), index, value);
+}
+
+bool win32_backend::set_window_display_affinity(HWND hwnd, DWORD affinity) {
+    return ::SetWindowDisplayAffinity(to_hwnd(hwnd), affinity) != FALSE;
+}
+
 }  // namespace platform::win32

@@ -201,6 +201,7 @@ bool place_window(connection& c, Window w, HWND insert_after, int x, int y, int 
         place_unmanaged(c, w, insert_after, x, y, cx, cy, flags, sibling, a.border_width);
     }
     if ((flags & SWP_NOACTIVATE) == 0 && a.map_state == IsViewable) request_activation(c, w);
+    if ((flags & SWP_SHOWWINDOW) && a.map_state == IsUnmapped) XMapWindow(c.display(), w);
     // SWP_FRAMECHANGED needs nothing more: a manager redraws its frame when a property it reads changes.
     return trap.ok();
 }

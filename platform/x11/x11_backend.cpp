@@ -2,7 +2,9 @@
 
 #include "platform/utf.hpp"
 #include "platform/window_style.hpp"
+#include "platform/window_show.hpp"
 #include "x11/monitors.hpp"
+#include "x11/window_show.hpp"
 #include "x11/window_style.hpp"
 #include "x11/windows.hpp"
 
@@ -203,6 +205,23 @@ HRESULT x11_backend::dwm_set_window_attribute(HWND hwnd, DWORD attribute, const 
 bool x11_backend::set_window_pos(HWND hwnd, HWND insert_after, int x, int y, int cx, int cy, UINT flags) {
     std::lock_guard lock(mutex_);
     return place_window(main_, window_of(hwnd), insert_after, x, y, cx, cy, flags, desktop_origin(main_));
+}
+
+bool x11_backend::show_window(HWND hwnd, int command) {
+    std::lock_guard lock(mutex_);
+    return x11::show_window(main_, window_of(hwnd), command);
+}
+
+LONG x11_backend::window_long(HWND hwnd, int index) {
+    if (index != GWL_EXSTYLE) return 0;
+    std::lock_guard lock(mutex_);
+    return ex_style(main_, top_level_of(main_, window_of(hwnd)));
+}
+
+LONG x11_backend::set_window_long(HWND hwnd, int index, LONG value) {
+    if (index != GWL_EXSTYLE) return 0;
+    std::lock_guard lock(mutex_);
+    return set_ex_style(main_, top_level_of(main_, window_of(hwnd)), value);
 }
 
 bool x11_backend::empty_clipboard() {

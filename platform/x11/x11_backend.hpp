@@ -51,6 +51,12 @@ public:
     HRESULT dwm_set_window_attribute(HWND hwnd, DWORD attribute, const void* value, DWORD value_size) override;
     bool set_window_pos(HWND hwnd, HWND insert_after, int x, int y, int cx, int cy, UINT flags) override;
 
+    bool show_window(HWND hwnd, int command) override;
+    LONG window_long(HWND hwnd, int index) override;
+    LONG set_window_long(HWND hwnd, int index, LONG value) override;
+    // X has no way to keep a window out of another client's capture.
+    bool set_window_display_affinity(HWND, DWORD) override { return false; }
+
 private:
     clipboard_owner* clipboard();
 

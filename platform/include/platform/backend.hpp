@@ -80,6 +80,12 @@ public:
     virtual HRESULT dwm_set_window_attribute(HWND hwnd, DWORD attribute, const void* value, DWORD value_size) = 0;
     virtual bool set_window_pos(HWND hwnd, HWND insert_after, int x, int y, int cx, int cy, UINT flags) = 0;
 
+    // showing, extended styles and capture exclusion of top-level windows
+    virtual bool show_window(HWND hwnd, int command) = 0;  // true when it was visible before
+    virtual LONG window_long(HWND hwnd, int index) = 0;
+    virtual LONG set_window_long(HWND hwnd, int index, LONG value) = 0;  // the previous value
+    virtual bool set_window_display_affinity(HWND hwnd, DWORD affinity) = 0;
+
     // kill-on-close process groups
     virtual HANDLE create_job_object() = 0;
     virtual bool set_job_limit_flags(HANDLE job, DWORD limit_flags) = 0;

@@ -50,6 +50,9 @@ enum class event_kind {
     release_monitor,   // data = the monitor handle
     read_clipboard,    // text = what was read; flags = 1 when the read failed
     empty_clipboard,   // flags = 1 when the clipboard could not be opened
+    show_window,       // hwnd, flags = the command
+    set_window_long,   // hwnd, data = the index, flags = the value
+    display_affinity,  // hwnd, flags = the affinity
 };
 
 struct event {
@@ -73,6 +76,7 @@ struct event {
     std::vector<std::string> arguments;
     std::uint32_t pid = 0;
     UINT timeout_ms = 0;  // send_message_timeout
+    HWND insert_after = 0;  // set_window_pos
 };
 
 // A physical monitor reachable over DDC/CI.
@@ -135,6 +139,14 @@ public:
     HANDLE add_physical_monitor(physical_monitor_spec spec);
     void set_monitor_configuration_missing(bool missing);
     physical_monitor_state physical_monitor(HANDLE handle) const;
+
+    // Shown state, extended style and capture affinity of any handle: the desktop's own windows
+    // and the toolkit's, which the fake does not list.
+    bool window_minimised(HWND hwnd) const;
+    bool window_shown(HWND hwnd) const;  // the last ShowWindow or SWP_SHOWWINDOW left it visible
+    LONG ex_style(HWND hwnd) const;
+    void set_ex_style(HWND hwnd, LONG style);  // the style a window starts with, not an event
+    DWORD display_affinity(HWND hwnd) const;
 
     void set_clipboard_fails(bool fails);
     // The outcome of each next opening of the clipboard (a set, read or empty), true for one
@@ -214,6 +226,11 @@ public:
     HRESULT dwm_set_window_attribute(HWND hwnd, DWORD attribute, const void* value, DWORD value_size) override;
     bool set_window_pos(HWND hwnd, HWND insert_after, int x, int y, int cx, int cy, UINT flags) override;
 
+    bool show_window(HWND hwnd, int command) override;
+    LONG window_long(HWND hwnd, int index) override;
+    LONG set_window_long(HWND hwnd, int index, LONG value) override;
+    bool set_window_display_affinity(HWND hwnd, DWORD affinity) override;
+
     HANDLE create_job_object() override;
     bool set_job_limit_flags(HANDLE job, DWORD limit_flags) override;
     bool assign_process_to_job(HANDLE job, std::uint32_t pid) override;
@@ -276,6 +293,14 @@ private:
     std::vector<event> events_;
     std::vector<RECT> work_areas_;
     bool dwm_unsupported_ = false;
+    struct shown_state {
+        bool shown = false;
+        bool minimised = false;
+        LONG ex_style = 0;
+        DWORD affinity = 0;
+    };
+    std::map<HWND, shown_state> shown_;
+    bool visible_now(HWND hwnd) const;
     struct job {
         DWORD limit_flags = 0;
         std::vector<std::uint32_t> members;

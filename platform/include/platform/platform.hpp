@@ -13,4 +13,5 @@
 #include "platform/standard_streams.hpp"
 #include "platform/types.hpp"
 #include "platform/window.hpp"
+#include "platform/window_show.hpp"
 #include "platform/window_style.hpp"

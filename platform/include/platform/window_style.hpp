@@ -19,6 +19,7 @@ inline constexpr UINT SWP_NOMOVE = 0x0002;
 inline constexpr UINT SWP_NOZORDER = 0x0004;
 inline constexpr UINT SWP_NOACTIVATE = 0x0010;
 inline constexpr UINT SWP_FRAMECHANGED = 0x0020;
+inline constexpr UINT SWP_SHOWWINDOW = 0x0040;
 
 inline constexpr DWORD DWMWA_USE_IMMERSIVE_DARK_MODE = 20;  // a BOOL: dark caption when nonzero
 
