@@ -14,6 +14,7 @@
 #include "constants/palette.hpp"
 #include "launcher_fixture.hpp"
 #include "render_shots.hpp"
+#include "platform/window_show.hpp"
 #include "utilities/guard.hpp"
 #include "widgets/canvas.hpp"
 #include "widgets/seams.hpp"
@@ -497,6 +498,26 @@ TEST_F(Shell, GlyphsAreDrawnInTheLookColourAndCentred) {
     EXPECT_EQ(active.fill, "#FFFFFF");
     EXPECT_EQ(active.image.pixelColor(24, 24).alpha() > 0 ? active.image.pixelColor(24, 24).name() : QString("#ffffff"),
               "#ffffff");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Shell, TheTaskbarStyleIsSetWhileHiddenAndMinimiseGoesThroughTheLayer) {
+    auto& b = make();
+    const auto writes = desk->events_of(platform::fake::event_kind::set_window_long);
+    ASSERT_EQ(writes.size(), 1u);
+    EXPECT_EQ(static_cast<int>(writes[0].data), platform::GWL_EXSTYLE);
+    EXPECT_EQ(writes[0].flags & platform::WS_EX_APPWINDOW, static_cast<platform::DWORD>(platform::WS_EX_APPWINDOW));
+    EXPECT_EQ(writes[0].flags & platform::WS_EX_TOOLWINDOW, 0u);
+    EXPECT_EQ(writes[0].hwnd, b._hwnd());
+    EXPECT_TRUE(desk->events_of(platform::fake::event_kind::show_window).empty());
+    b.minimize_window();
+    const auto shows = desk->events_of(platform::fake::event_kind::show_window);
+    ASSERT_EQ(shows.size(), 1u);
+    EXPECT_EQ(shows[0].flags, static_cast<platform::DWORD>(platform::SW_MINIMIZE));
+    EXPECT_EQ(shows[0].hwnd, b._hwnd());
 }
 
 }  // namespace

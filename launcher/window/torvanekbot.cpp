@@ -27,6 +27,8 @@
 #include "dialogs/confirm_dialogs.hpp"
 #include "platform/clock.hpp"
 #include "platform/monitor_info.hpp"
+#include "platform/window_show.hpp"
+#include "platform/window_style.hpp"
 #include "rendering/colour.hpp"
 #include "rendering/hud.hpp"
 #include "rendering/shapes.hpp"
@@ -720,6 +722,14 @@ void TorvanekBot::_build_window_buttons() {
 void TorvanekBot::_setup_borderless() {
     root->setWindowFlag(Qt::FramelessWindowHint, true);
     // The colour key is the window's shape, remade with the frame (_update_shape).
+    guarded("giving the main window its taskbar button", [this] {
+        // Still hidden: the taskbar reads the style at the first showing, so no blink.
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        const platform::HWND hwnd = _hwnd();
+        const platform::LONG style = platform::GetWindowLongW(hwnd, platform::GWL_EXSTYLE);
+        platform::SetWindowLongW(hwnd, platform::GWL_EXSTYLE,
+                                 (style & ~platform::WS_EX_TOOLWINDOW) | platform::WS_EX_APPWINDOW);
+    });
     _maximized = false;
     _normal_geometry.reset();
     _compact = false;
@@ -757,7 +767,12 @@ void TorvanekBot::toggle_maximize() {
     _max_button->edit(tags.at("restore_icon")).hidden = !_maximized;
 }
 
-void TorvanekBot::minimize_window() { root->showMinimized(); }
+platform::HWND TorvanekBot::_hwnd() const {
+    const auto native = static_cast<platform::HWND>(root->winId());
+    return platform::GetAncestor(native, platform::GA_ROOT);
+}
+
+void TorvanekBot::minimize_window() { platform::ShowWindow(_hwnd(), platform::SW_MINIMIZE); }
 
 void TorvanekBot::_watch_and_clamp_window(double deadline) {
     clamp_window_to_current_monitor(root);

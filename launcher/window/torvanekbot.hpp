@@ -23,6 +23,7 @@
 #include <QString>
 
 #include "common/json_store.hpp"
+#include "platform/types.hpp"
 #include "utilities/kill_on_close.hpp"
 #include "widgets/ark_button.hpp"
 #include "widgets/seams.hpp"
@@ -172,6 +173,7 @@ public:
     static QImage _glyph_picture(const QString& glyph, const QFont& font, const std::string& colour, int size);
 
     // Window handling.
+    platform::HWND _hwnd() const;  // the top-level handle of the main window
     work_area _work_area() const;
     void toggle_maximize();
     bool _maximized_now() const { return _maximized; }
