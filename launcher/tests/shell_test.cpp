@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QWidget>
 
 #include "constants/default_tables.hpp"
@@ -15,9 +16,12 @@
 #include "launcher_fixture.hpp"
 #include "render_shots.hpp"
 #include "platform/window_show.hpp"
+#include "platform/window_style.hpp"
 #include "utilities/guard.hpp"
 #include "widgets/canvas.hpp"
 #include "widgets/seams.hpp"
+#include "utilities/json_store.hpp"
+#include "widgets/toggle_switch.hpp"
 #include "window/torvanekbot.hpp"
 
 namespace {
@@ -89,7 +93,9 @@ TEST_F(Shell, WithoutAStateFileTheDefaultsHoldAndNothingIsWritten) {
     EXPECT_EQ(b.app_state, launcher::DEFAULT_APP_STATE());
     EXPECT_EQ(b.settings.size(), 41u);
     EXPECT_FALSE(std::filesystem::exists(paths().APP_STATE_FILE));
-    EXPECT_FALSE(root->windowFlags() & Qt::WindowStaysOnTopHint);
+    const auto pins = desk->events_of(platform::fake::event_kind::set_window_pos);
+    ASSERT_EQ(pins.size(), 1u);
+    EXPECT_EQ(pins[0].insert_after, platform::HWND_NOTOPMOST);
     EXPECT_EQ(b.current_page, "control");
     EXPECT_EQ(b.pages.size(), 1u) << "only the control page before showing";
 }
@@ -97,8 +103,11 @@ TEST_F(Shell, WithoutAStateFileTheDefaultsHoldAndNothingIsWritten) {
 TEST_F(Shell, AStoredAlwaysOnTopPinsTheWindowFromItsFirstShowing) {
     write(paths().APP_STATE_FILE, R"({"always_on_top": true, "extra": 3})");
     auto& b = make();
-    EXPECT_TRUE(root->windowFlags() & Qt::WindowStaysOnTopHint);
-    EXPECT_TRUE(root->isVisible());
+    const auto pins = desk->events_of(platform::fake::event_kind::set_window_pos);
+    ASSERT_EQ(pins.size(), 1u);
+    EXPECT_EQ(pins[0].insert_after, platform::HWND_TOPMOST);
+    EXPECT_EQ(pins[0].hwnd, b._hwnd());
+    EXPECT_TRUE(root->isVisible()) << "pinned after the first showing, not hidden again";
     EXPECT_EQ(b.app_state.at("extra"), 3);
 }
 
@@ -518,6 +527,184 @@ TEST_F(Shell, TheTaskbarStyleIsSetWhileHiddenAndMinimiseGoesThroughTheLayer) {
     ASSERT_EQ(shows.size(), 1u);
     EXPECT_EQ(shows[0].flags, static_cast<platform::DWORD>(platform::SW_MINIMIZE));
     EXPECT_EQ(shows[0].hwnd, b._hwnd());
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<QWidget*> open_tooltips() {
+    std::vector<QWidget*> found;
+    for (auto* w : QApplication::topLevelWidgets()) {
+        if (w->objectName() == "TorvanekTooltip" && w->isVisible()) found.push_back(w);
+    }
+    return found;
+}
+
+void send(QWidget* target, QEvent::Type type) {
+    if (type == QEvent::Enter) {
+        QEnterEvent e(QPointF(2, 2), target->mapToGlobal(QPointF(2, 2)), target->mapToGlobal(QPointF(2, 2)));
+        QApplication::sendEvent(target, &e);
+    } else {
+        QEvent e(type);
+        QApplication::sendEvent(target, &e);
+    }
+}
+
+void mouse(QWidget* target, QEvent::Type type) {
+    QMouseEvent e(type, QPointF(10, 10), target->mapToGlobal(QPointF(10, 10)), Qt::LeftButton,
+                  type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &e);
+}
+
+TEST_F(Shell, WindowButtonsHoverAndActOnTheRelease) {
+    auto& b = make();
+    settle();
+    const auto& p = launcher::palette();
+    struct hover_case {
+        std::size_t index;
+        std::string fill, outline;
+    };
+    const std::vector<hover_case> cases{
+        {0, "#4A1022", "#FF4D6D"}, {1, p.ARK_WINBTN_HOVER_FILL, p.ARK_HUD_LINE}, {2, p.ARK_WINBTN_HOVER_FILL, p.ARK_HUD_LINE}};
+    for (const auto& c : cases) {
+        auto* button = b.win_buttons[c.index];
+        const int body = button->item_ids()[0];
+        send(button, QEvent::Enter);
+        EXPECT_EQ(button->item(body).fill, c.fill);
+        EXPECT_EQ(button->item(body).outline, c.outline);
+        const auto& glyph = button->item(button->item_ids()[1]);
+        EXPECT_EQ(glyph.kind == launcher::widgets::item_kind::rectangle ? glyph.outline : glyph.fill, p.ARK_WINBTN_GLYPH);
+        send(button, QEvent::Leave);
+        EXPECT_EQ(button->item(body).fill, p.ARK_WINBTN_FILL);
+        EXPECT_EQ(button->item(body).outline, p.ARK_WINBTN_OUTLINE);
+    }
+    // The glyph points, scaled from the design size.
+    const auto& cross = b.win_buttons[0]->item(b.win_buttons[0]->item_ids()[1]);
+    EXPECT_EQ(cross.points, (std::vector<QPointF>{{10, 6}, {23, 18}}));
+    const auto& bar = b.win_buttons[2]->item(b.win_buttons[2]->item_ids()[1]);
+    EXPECT_EQ(bar.points, (std::vector<QPointF>{{11, 15}, {22, 15}}));
+    const auto ids = b._max_button->item_ids();
+    EXPECT_EQ(b._max_button->item(ids[1]).box, QRectF(QPointF(12, 6), QPointF(22, 16)));
+    EXPECT_EQ(b._max_button->item(ids[2]).box, QRectF(QPointF(14, 6), QPointF(22, 13)));
+    EXPECT_EQ(b._max_button->item(ids[3]).box, QRectF(QPointF(10, 9), QPointF(19, 17)));
+
+    // Maximise acts on the release, and the glyph alternates.
+    mouse(b._max_button, QEvent::MouseButtonPress);
+    EXPECT_FALSE(b._maximized_now());
+    mouse(b._max_button, QEvent::MouseButtonRelease);
+    EXPECT_TRUE(b._maximized_now());
+    EXPECT_TRUE(b._max_button->item(ids[1]).hidden);
+    EXPECT_FALSE(b._max_button->item(ids[2]).hidden);
+    EXPECT_FALSE(b._max_button->item(ids[3]).hidden);
+    mouse(b._max_button, QEvent::MouseButtonPress);
+    mouse(b._max_button, QEvent::MouseButtonRelease);
+    EXPECT_FALSE(b._maximized_now());
+    EXPECT_FALSE(b._max_button->item(ids[1]).hidden);
+    EXPECT_TRUE(b._max_button->item(ids[2]).hidden);
+}
+
+TEST_F(Shell, AlwaysOnTopIsSavedAppliedAndShown) {
+    write(paths().APP_STATE_FILE, R"({"theme": "dark", "kept": "yes"})");
+    auto& b = make();
+    settle();
+    desk->clear_events();
+    auto topmost_calls = [&] { return desk->events_of(platform::fake::event_kind::set_window_pos); };
+    b._set_always_on_top(false);  // the key is missing: false already
+    EXPECT_FALSE(std::filesystem::exists(paths().APP_STATE_FILE) &&
+                 read(paths().APP_STATE_FILE).find("always_on_top") != std::string::npos);
+    EXPECT_TRUE(topmost_calls().empty());
+    EXPECT_TRUE(b._toasts.empty());
+
+    b._set_always_on_top(1);
+    EXPECT_TRUE(b.always_on_top_flag());
+    auto saved = launcher::load_json(paths().APP_STATE_FILE, common::json::object());
+    EXPECT_EQ(saved.at("always_on_top"), true);
+    EXPECT_EQ(saved.at("kept"), "yes");
+    ASSERT_EQ(topmost_calls().size(), 1u);
+    EXPECT_EQ(topmost_calls()[0].insert_after, platform::HWND_TOPMOST);
+    ASSERT_EQ(b._toasts.size(), 1u);
+
+    b._set_always_on_top("yes");  // the same truth value: nothing
+    EXPECT_EQ(topmost_calls().size(), 1u);
+    b._set_always_on_top("");
+    EXPECT_FALSE(b.always_on_top_flag());
+    EXPECT_EQ(topmost_calls().back().insert_after, platform::HWND_NOTOPMOST);
+    EXPECT_EQ(launcher::load_json(paths().APP_STATE_FILE, common::json::object()).at("always_on_top"), false);
+    EXPECT_EQ(b._toasts.size(), 2u);
+}
+
+TEST_F(Shell, AFailedAlwaysOnTopWriteChangesNothing) {
+    auto& b = make();
+    settle();
+    launcher::widgets::ToggleSwitch pin(root.get(), false);
+    b.pin_toggle = &pin;
+    std::filesystem::create_directories(paths().APP_STATE_FILE);  // a folder at the file's path
+    desk->clear_events();
+    pin.set(true);  // the switch moved by the user
+    ::testing::internal::CaptureStderr();
+    b._set_always_on_top(true);
+    const std::string reported = ::testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(b.always_on_top_flag());
+    EXPECT_EQ(b.app_state.count("always_on_top") ? b.app_state.at("always_on_top") : common::json(false), false);
+    EXPECT_TRUE(desk->events_of(platform::fake::event_kind::set_window_pos).empty());
+    EXPECT_FALSE(pin.value);
+    EXPECT_TRUE(b._toasts.empty());
+    EXPECT_NE(reported.find("always-on-top"), std::string::npos) << reported;
+    b.pin_toggle = nullptr;
+}
+
+TEST_F(Shell, ToastsStackOverTheOnesStillOpen) {
+    auto& b = make();
+    settle();
+    b.show_toast("one");
+    const int bottom = b._toasts[0]->y();
+    const int step = b._toasts[0]->height() + 10;
+    auto index_of = [&](QWidget* toast) { return static_cast<int>(std::lround(double(bottom - toast->y()) / step)); };
+    b.show_toast("one");
+    b.show_toast("one");
+    ASSERT_EQ(b._toasts.size(), 3u);
+    EXPECT_EQ(index_of(b._toasts[0]), 0);
+    EXPECT_EQ(index_of(b._toasts[1]), 1);
+    EXPECT_EQ(index_of(b._toasts[2]), 2);
+    for (auto& t : b._toasts) delete t.data();
+    b.show_toast("one");
+    ASSERT_EQ(b._toasts.size(), 1u);
+    EXPECT_EQ(index_of(b._toasts[0]), 0);
+    b.show_toast("one");
+    b.show_toast("one");
+    delete b._toasts[0].data();
+    b.show_toast("one");
+    EXPECT_EQ(index_of(b._toasts.back()), 2);
+}
+
+TEST_F(Shell, TooltipsOpenBelowTheWidgetAndCloseOnLeaveOrHide) {
+    auto& b = make();
+    settle();
+    auto* button = b.nav_button("pego");
+    send(button, QEvent::Enter);
+    send(button, QEvent::Enter);
+    auto open = open_tooltips();
+    ASSERT_EQ(open.size(), 1u) << "one tooltip for two enters";
+    const QPoint at = button->mapToGlobal(QPoint(0, 0));
+    EXPECT_EQ(open[0]->pos(), QPoint(at.x(), at.y() + 48 + 6));
+    EXPECT_TRUE(open[0]->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ(open[0]->findChild<QLabel*>()->text(), QStringLiteral("البيغو"));
+    EXPECT_EQ(b.nav_button("pego")->item(b.nav_button("pego")->item_ids()[1]).fill, TorvanekBot::NAV_HOVER_FILL())
+        << "the hover look too";
+    mouse(button, QEvent::MouseButtonPress);  // a click keeps it
+    mouse(button, QEvent::MouseButtonRelease);
+    EXPECT_EQ(open_tooltips().size(), 1u);
+    send(button, QEvent::Leave);
+    EXPECT_TRUE(open_tooltips().empty());
+    send(button, QEvent::Leave);
+    EXPECT_TRUE(open_tooltips().empty());
+
+    // Hidden without a leave (sent to the tray, say): the tooltip goes too.
+    send(b.status_pill, QEvent::Enter);
+    EXPECT_EQ(open_tooltips().size(), 1u);
+    root->hide();
+    EXPECT_TRUE(open_tooltips().empty());
 }
 
 }  // namespace

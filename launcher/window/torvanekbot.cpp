@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QPolygon>
 #include <QRegion>
 #include <QVBoxLayout>
@@ -25,6 +26,7 @@
 #include "constants/palette.hpp"
 #include "dialogs/ark_dialog.hpp"
 #include "dialogs/confirm_dialogs.hpp"
+#include "dialogs/toast.hpp"
 #include "platform/clock.hpp"
 #include "platform/monitor_info.hpp"
 #include "platform/window_show.hpp"
@@ -38,6 +40,7 @@
 #include "utilities/text_direction.hpp"
 #include "utilities/window_placement.hpp"
 #include "widgets/canvas.hpp"
+#include "widgets/toggle_switch.hpp"
 
 namespace launcher {
 namespace {
@@ -105,14 +108,17 @@ private:
 class ShellControl : public Canvas {
 public:
     ShellControl(QWidget* parent, int w, int h, const std::string& bg) : Canvas(parent, w, h, bg) {}
-    std::function<void()> on_press, on_enter, on_leave;
+    std::function<void()> on_press, on_release, on_enter, on_leave;
 
 protected:
     void mousePressEvent(QMouseEvent* e) override {
         e->accept();
         if (e->button() == Qt::LeftButton && on_press) guarded("a button of the main window", on_press);
     }
-    void mouseReleaseEvent(QMouseEvent* e) override { e->accept(); }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        e->accept();
+        if (e->button() == Qt::LeftButton && on_release) guarded("a button of the main window", on_release);
+    }
     void mouseMoveEvent(QMouseEvent* e) override { e->accept(); }
     void mouseDoubleClickEvent(QMouseEvent* e) override { e->accept(); }
     void enterEvent(QEnterEvent*) override {
@@ -260,14 +266,12 @@ TorvanekBot::TorvanekBot(QWidget* root_window) : root(root_window) {
     });
     _layout_hud(w, h);
     _render_hud(w, h);
-    // Topmost from the first showing: set before it, so the window is not hidden again.
-    const auto pinned = app_state.find("always_on_top");
-    if (pinned != app_state.end() && truthy(*pinned)) root->setWindowFlag(Qt::WindowStaysOnTopHint, true);
     root->show();
     background_job_->start(150, [this] { _build_pages_in_background(); });
-    // The global hotkeys and the two ticks belong to the engine supervision and the control
-    // page, which are not built yet.
+    // The global hotkeys belong to the engine supervision, which is not built yet.
+    _set_topmost(always_on_top_flag());
     install_keys();
+    // The statistics and status-dot ticks belong to the control page, not built yet.
 }
 
 TorvanekBot::~TorvanekBot() {
@@ -319,7 +323,7 @@ void TorvanekBot::install_keys() {
 void TorvanekBot::on_close() {
     _compact = false;
     // With the engine supervision not built no engine runs: ask, then close.
-    if (!confirm(QStringLiteral("إغلاق التطبيق"), QStringLiteral("متأكد تبي تسكّر التطبيق؟"), QStringLiteral("إغلاق"),
+    if (!ask_confirm(QStringLiteral("إغلاق التطبيق"), QStringLiteral("متأكد تبي تسكّر التطبيق؟"), QStringLiteral("إغلاق"),
                  true))
         return;
     closing_ = true;
@@ -572,7 +576,7 @@ void TorvanekBot::_build_topnav() {
             glyph.image = _glyph_picture(glyph.text, glyph.font, glyph.fill, size);
             tags["icon"] = button->create(glyph);
         }
-        button->setToolTip(text(entry.name));
+        _add_tooltip(button, text(entry.name));
         button->on_press = [this, key] { show_page(key); };
         button->on_enter = [this, key] { _paint_nav(key, true); };
         button->on_leave = [this, key] { _paint_nav(key); };
@@ -675,7 +679,7 @@ void TorvanekBot::_build_status_pill() {
     status_pill = pill;
     sidebar_status_dot.emplace(pill, dot_id);
     sidebar_status_text.emplace(pill, text_id);
-    pill->setToolTip(QStringLiteral("حالة البوت"));
+    _add_tooltip(pill, QStringLiteral("حالة البوت"));
 }
 
 void TorvanekBot::_build_window_buttons() {
@@ -683,39 +687,185 @@ void TorvanekBot::_build_window_buttons() {
     const auto size = ARK_WINBTN_SIZE();
     point_list body;
     for (const auto& pt : ARK_WINBTN_POINTS()) body.emplace_back(pt.first, pt.second);
-    const double cx = size.first / 2.0, cy = 14;
+    // Glyphs at the traced design size, scaled and rounded.
+    const auto scaled = [](double v) { return static_cast<double>(std::lround(v * ARK_WINBTN_SCALE)); };
+    const auto glyph_line = [&](double x1, double y1, double x2, double y2) {
+        return line({{scaled(x1), scaled(y1)}, {scaled(x2), scaled(y2)}}, p.ARK_WINBTN_GLYPH, 2);
+    };
+    const auto glyph_box = [&](double x1, double y1, double x2, double y2, bool hidden) {
+        auto box = rectangle(scaled(x1), scaled(y1), scaled(x2), scaled(y2), {}, p.ARK_WINBTN_GLYPH);
+        box.width = 2;
+        box.hidden = hidden;
+        return box;
+    };
     struct spec {
-        const char* what;
+        const char* kind;
+        const char* tooltip;
+        std::string hover_fill, hover_outline;
         std::function<void()> command;
     };
     const std::array<spec, 3> specs{{
-        {"close", [this] { on_close(); }},
-        {"maximize", [this] { toggle_maximize(); }},
-        {"minimize", [this] { minimize_window(); }},
+        {"close", "إغلاق", "#4A1022", "#FF4D6D", [this] { on_close(); }},
+        {"maximize", "تكبير / استعادة", p.ARK_WINBTN_HOVER_FILL, p.ARK_HUD_LINE, [this] { toggle_maximize(); }},
+        {"minimize", "تصغير", p.ARK_WINBTN_HOVER_FILL, p.ARK_HUD_LINE, [this] { minimize_window(); }},
     }};
+    win_buttons.clear();
     for (const auto& s : specs) {
         auto* button = new ShellControl(shell, size.first, size.second, p.ARK_HUD_OUTSIDE);
         button->setCursor(Qt::PointingHandCursor);
         button->hide();
         auto& tags = items_[button];
-        tags["body"] = button->create(polygon(body, p.ARK_WINBTN_FILL, p.ARK_WINBTN_OUTLINE));
-        const std::string what = s.what;
-        if (what == "close") {
-            tags["glyph"] = button->create(line({{cx - 5, cy - 5}, {cx + 5, cy + 5}}, p.ARK_WINBTN_GLYPH, 2));
-            tags["glyph2"] = button->create(line({{cx + 5, cy - 5}, {cx - 5, cy + 5}}, p.ARK_WINBTN_GLYPH, 2));
-        } else if (what == "maximize") {
-            tags["max_icon"] = button->create(rectangle(cx - 5, cy - 5, cx + 5, cy + 5, {}, p.ARK_WINBTN_GLYPH));
-            auto restore = rectangle(cx - 6, cy - 3, cx + 3, cy + 6, {}, p.ARK_WINBTN_GLYPH);
-            restore.hidden = true;
-            tags["restore_icon"] = button->create(restore);
+        const int body_id = button->create(polygon(body, p.ARK_WINBTN_FILL, p.ARK_WINBTN_OUTLINE));
+        tags["body"] = body_id;
+        const std::string kind = s.kind;
+        if (kind == "close") {
+            tags["glyph"] = button->create(glyph_line(14, 8, 32, 25));
+            tags["glyph2"] = button->create(glyph_line(32, 8, 14, 25));
+        } else if (kind == "maximize") {
+            tags["max_icon"] = button->create(glyph_box(16, 9, 30, 22, false));
+            tags["restore_icon"] = button->create(glyph_box(19, 8, 31, 18, true));
+            tags["restore_icon2"] = button->create(glyph_box(14, 13, 26, 23, true));
             _max_button = button;
         } else {
-            tags["glyph"] = button->create(line({{cx - 5, cy + 4}, {cx + 5, cy + 4}}, p.ARK_WINBTN_GLYPH, 2));
+            tags["glyph"] = button->create(glyph_line(15, 21, 31, 21));
         }
-        button->on_press = s.command;
+        button->on_enter = [button, body_id, fill = s.hover_fill, outline = s.hover_outline] {
+            auto& item = button->edit(body_id);
+            item.fill = fill;
+            item.outline = outline;
+        };
+        button->on_leave = [button, body_id] {
+            auto& item = button->edit(body_id);
+            item.fill = palette().ARK_WINBTN_FILL;
+            item.outline = palette().ARK_WINBTN_OUTLINE;
+        };
+        button->on_release = s.command;  // nothing on the press itself
+        _add_tooltip(button, text(s.tooltip));
         win_buttons.push_back(button);
     }
 }
+
+// ---- always on top, notices, tooltips ---------------------------------------------------------
+
+bool TorvanekBot::always_on_top_flag() const {
+    const auto found = app_state.find("always_on_top");
+    return found != app_state.end() && truthy(*found);
+}
+
+void TorvanekBot::_set_topmost(bool on) {
+    // Through the window manager's state, so the window is not hidden and shown again.
+    platform::SetWindowPos(_hwnd(), on ? platform::HWND_TOPMOST : platform::HWND_NOTOPMOST, 0, 0, 0, 0,
+                           platform::SWP_NOMOVE | platform::SWP_NOSIZE | platform::SWP_NOACTIVATE);
+}
+
+void TorvanekBot::toggle_always_on_top() {
+    const bool value = !always_on_top_flag();
+    // Written from a copy and adopted once written: a failed write changes nothing.
+    common::json next = app_state;
+    next["always_on_top"] = value;
+    save_json(layout().APP_STATE_FILE, next);
+    app_state = std::move(next);
+    _set_topmost(value);
+    _refresh_pin_icon();
+    show_toast(value ? QStringLiteral("راح يظل التطبيق فوق كل النوافذ") : QStringLiteral("رجع التطبيق لوضعه الطبيعي"),
+               "success");
+}
+
+void TorvanekBot::_set_always_on_top(const common::json& value) {
+    if (truthy(value) == always_on_top_flag()) return;
+    bool failed = false;
+    guarded("saving the always-on-top setting", [&] {
+        try {
+            toggle_always_on_top();
+        } catch (...) {
+            failed = true;
+            throw;
+        }
+    });
+    if (failed) _refresh_pin_icon();  // the switch goes back, silently
+}
+
+void TorvanekBot::_refresh_pin_icon() {
+    if (pin_toggle != nullptr) pin_toggle->set(always_on_top_flag());
+}
+
+void TorvanekBot::show_toast(const QString& message, const std::string& kind) {
+    std::erase_if(_toasts, [](const QPointer<QWidget>& toast) { return toast.isNull(); });
+    auto* toast = new dialogs::Toast(root, message, kind, 3200, static_cast<int>(_toasts.size()));
+    _toasts.emplace_back(toast);
+}
+
+bool TorvanekBot::ask_confirm(const QString& title, const QString& message, const QString& confirm_text, bool danger) {
+    return confirm(title, message, confirm_text, danger);
+}
+
+namespace {
+
+// One attachment's tooltip: opened on enter, closed on leave and when the widget is hidden.
+class tooltip_attachment : public QObject {
+public:
+    tooltip_attachment(QWidget* widget, QString text) : QObject(widget), widget_(widget), text_(std::move(text)) {
+        widget->installEventFilter(this);
+    }
+    ~tooltip_attachment() override { close(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != widget_) return false;
+        switch (event->type()) {
+            case QEvent::Enter:
+                open();
+                break;
+            case QEvent::Leave:
+            case QEvent::Hide:
+                close();
+                break;
+            default:
+                break;
+        }
+        return false;
+    }
+
+private:
+    void open() {
+        if (win_) return;
+        const auto& p = palette();
+        auto* win = new QWidget(widget_, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                                             Qt::WindowDoesNotAcceptFocus);
+        win->setObjectName(QStringLiteral("TorvanekTooltip"));
+        win->setAttribute(Qt::WA_ShowWithoutActivating);
+        win->setAttribute(Qt::WA_DeleteOnClose);
+        win->setAutoFillBackground(true);
+        QPalette own = win->palette();
+        own.setColor(win->backgroundRole(), qcolour(p.BORDER));
+        win->setPalette(own);
+        auto* frame = new QVBoxLayout(win);
+        frame->setContentsMargins(1, 1, 1, 1);
+        auto* label = new QLabel(text_, win);
+        label->setFont(to_qfont(FONT_LABEL));
+        label->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
+        label->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; padding: 4px 8px; }")
+                                 .arg(QString::fromStdString(p.BG_CARD_HOVER), QString::fromStdString(p.TEXT_PRIMARY)));
+        frame->addWidget(label);
+        const QPoint at = widget_->mapToGlobal(QPoint(0, 0));
+        win->adjustSize();
+        win->move(at.x(), at.y() + widget_->height() + 6);
+        win->show();
+        win_ = win;
+    }
+    void close() {
+        if (win_) win_->deleteLater(), win_->hide();
+        win_ = nullptr;
+    }
+
+    QWidget* widget_;
+    QString text_;
+    QPointer<QWidget> win_;
+};
+
+}  // namespace
+
+void TorvanekBot::_add_tooltip(QWidget* widget, const QString& tip) { new tooltip_attachment(widget, tip); }
 
 // ---- window handling -------------------------------------------------------------------------
 
@@ -765,6 +915,7 @@ void TorvanekBot::toggle_maximize() {
     auto& tags = items_.at(_max_button);
     _max_button->edit(tags.at("max_icon")).hidden = _maximized;
     _max_button->edit(tags.at("restore_icon")).hidden = !_maximized;
+    _max_button->edit(tags.at("restore_icon2")).hidden = !_maximized;
 }
 
 platform::HWND TorvanekBot::_hwnd() const {

@@ -17,6 +17,7 @@
 
 #include <QFont>
 #include <QImage>
+#include <QPointer>
 #include <QPointF>
 #include <QRect>
 #include <QRegion>
@@ -35,6 +36,7 @@ namespace launcher {
 
 namespace widgets {
 class Canvas;
+class ToggleSwitch;
 }
 
 struct nav_item {
@@ -105,7 +107,7 @@ public:
     QWidget* root;
     bool process = false;  // the engine's child process; the supervision is not built yet
     std::string current_page = "control";
-    std::vector<QWidget*> _toasts;
+    std::vector<QPointer<QWidget>> _toasts;
     QObject* tray_icon = nullptr;
     kill_on_close_job job_handle;
     std::optional<double> bot_start_time;
@@ -184,6 +186,20 @@ public:
     void release() { drag = drag_record{}; }
     void motion(QPoint local);
     void minimize_window();
+
+    // Always on top: the control page's switch, absent until that page is built.
+    widgets::ToggleSwitch* pin_toggle = nullptr;
+    bool always_on_top_flag() const;
+    void toggle_always_on_top();
+    void _set_always_on_top(const common::json& value);
+    void _refresh_pin_icon();
+    void _set_topmost(bool on);
+
+    // Notices and tooltips.
+    void show_toast(const QString& message, const std::string& kind = "info");
+    bool ask_confirm(const QString& title, const QString& message, const QString& confirm_text = QStringLiteral("نعم"),
+                     bool danger = false);
+    void _add_tooltip(QWidget* widget, const QString& text);
 
     // Stand-ins of the engine supervision until it is built.
     void start_bot() {}
