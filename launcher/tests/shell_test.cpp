@@ -23,6 +23,12 @@
 #include "utilities/json_store.hpp"
 #include "widgets/toggle_switch.hpp"
 #include "window/torvanekbot.hpp"
+#include "pages/about_page.hpp"
+#include "rendering/imaging.hpp"
+#include "widgets/rounded_button.hpp"
+#include <QHeaderView>
+#include <QTableWidget>
+#include <QComboBox>
 
 namespace {
 
@@ -705,6 +711,120 @@ TEST_F(Shell, TooltipsOpenBelowTheWidgetAndCloseOnLeaveOrHide) {
     EXPECT_EQ(open_tooltips().size(), 1u);
     root->hide();
     EXPECT_TRUE(open_tooltips().empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Shell, TheAboutPageCardTextsAndLinks) {
+    auto& b = make();
+    settle();
+    b.show_page("about");
+    settle();
+    auto* card = b.pages.at("about")->findChild<launcher::AboutCard*>();
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->size(), QSize(528, 353));
+    const auto ids = card->item_ids();
+    ASSERT_EQ(ids.size(), 4u);
+    EXPECT_EQ(card->item(ids[0]).kind, launcher::widgets::item_kind::image);
+    ASSERT_TRUE(b._credits_card.has_value());
+    EXPECT_EQ(card->item(ids[2]).fill, "#b6b6b8");
+    EXPECT_EQ(card->item(ids[2]).at, QPointF(264, 264));
+    EXPECT_EQ(card->item(ids[3]).fill, "#7f7f81");
+    EXPECT_EQ(card->item(ids[3]).text, QStringLiteral("TORVANEKBOT"));
+    // The build sets no e-mail here: no text and an inert link; the Discord button opens
+    // nothing without an invitation either.
+    card->email = "maker@example.org";
+    card->edit(card->email_id).text = QString::fromStdString(card->email);
+    QMouseEvent over(QEvent::MouseMove, QPointF(264, 264), card->mapToGlobal(QPointF(264, 264)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(card, &over);
+    EXPECT_EQ(card->item(card->email_id).fill, launcher::palette().ARK_CARD_LINE);
+    EXPECT_EQ(card->cursor().shape(), Qt::PointingHandCursor);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(264, 264), card->mapToGlobal(QPointF(264, 264)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(card, &press);
+    QMouseEvent elsewhere(QEvent::MouseButtonPress, QPointF(40, 40), card->mapToGlobal(QPointF(40, 40)), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(card, &elsewhere);
+    const auto opened = desk->events_of(platform::fake::event_kind::open_uri);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].text, "mailto:maker@example.org");
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(card, &leave);
+    EXPECT_EQ(card->item(card->email_id).fill, "#b6b6b8");
+    EXPECT_EQ(card->cursor().shape(), Qt::ArrowCursor);
+    auto* join = b.pages.at("about")->findChild<launcher::widgets::RoundedButton*>();
+    ASSERT_NE(join, nullptr);
+    join->command();
+    EXPECT_EQ(desk->events_of(platform::fake::event_kind::open_uri).size(), 1u);
+    launcher_test::save_shot(b.pages.at("about")->grab().toImage(), "about_page");
+}
+
+TEST_F(Shell, TheAboutCardWithoutTheImageLibraryAndWithABadPicture) {
+    std::filesystem::create_directories(paths().DUDEZ_DIR / "assets");
+    QImage portrait(300, 200, QImage::Format_RGB32);
+    portrait.fill(QColor("#ff0000"));
+    portrait.save(QString::fromStdString((paths().DUDEZ_DIR / "assets" / "TORVANEK.PNG").string()), "PNG");
+    {
+        auto& b = make();
+        auto* page = b._ensure_page("about");
+        ASSERT_TRUE(b._credits_card.has_value());
+        EXPECT_EQ(b._credits_card->pixelColor(194 + 70, 52 + 70).name(), "#ff0000") << "the circle's centre";
+        EXPECT_NE(b._credits_card->pixelColor(194 + 70, 40).name(), "#ff0000") << "above the circle";
+        EXPECT_NE(page, nullptr);
+        bot.reset();
+        root.reset();
+    }
+    write(paths().DUDEZ_DIR / "assets" / "TORVANEK.PNG", "not a picture");
+    {
+        auto& b = make();
+        ::testing::internal::CaptureStderr();
+        b._ensure_page("about");
+        ::testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(b._credits_card.has_value()) << "the card without the picture";
+        bot.reset();
+        root.reset();
+    }
+    launcher::imaging::testing::set_image_library_available(false);
+    auto& b = make();
+    auto* card = b._ensure_page("about")->findChild<launcher::AboutCard*>();
+    launcher::imaging::testing::set_image_library_available(true);
+    EXPECT_FALSE(b._credits_card.has_value());
+    const auto& box = card->item(card->item_ids()[0]);
+    EXPECT_EQ(box.kind, launcher::widgets::item_kind::rectangle);
+    EXPECT_EQ(box.box, QRectF(QPointF(20, 20), QPointF(508, 333)));
+}
+
+TEST_F(Shell, TheStyleSheetColoursTablesAndComboBoxes) {
+    make();
+    const auto& pal = launcher::palette();
+    QTableWidget table(3, 2);
+    table.resize(300, 220);
+    table.setItem(0, 0, new QTableWidgetItem("a"));
+    table.setItem(1, 0, new QTableWidgetItem("b"));
+    table.show();
+    table.setSelectionBehavior(QAbstractItemView::SelectRows);
+    table.setCurrentCell(1, 0);
+    QApplication::processEvents();
+    const QImage shot = table.grab().toImage();
+    const int row1 = table.rowViewportPosition(1) + table.horizontalHeader()->height() + 4;
+    const int column0 = table.verticalHeader()->width() + table.columnWidth(0) + 50;  // a selected cell, not the current one
+    EXPECT_EQ(shot.pixelColor(column0, row1).name(), QString::fromStdString(pal.ACCENT).toLower()) << "a selected row";
+    EXPECT_EQ(shot.pixelColor(150, shot.height() - 3).name(), QString::fromStdString(pal.BG_CARD).toLower())
+        << "below the rows";
+    EXPECT_EQ(shot.pixelColor(shot.width() - 1, shot.height() - 1).name(), QString::fromStdString(pal.BG_CARD).toLower()) << "no frame";
+    QComboBox later;  // made after start-up, in another window
+    later.ensurePolished();
+    const QString sheet = later.styleSheet();
+    const auto& p = launcher::palette();
+    for (const auto& part : {"QTableView { background: " + p.BG_CARD, "selection-background-color: " + p.ACCENT,
+                             "QHeaderView, QHeaderView::section { background: " + p.BG_MAIN + "; color: " + p.TEXT_MUTED,
+                             "QComboBox QAbstractItemView { background: " + p.BG_CARD,
+                             "QComboBox::down-arrow:hover { border-top-color: " + p.ACCENT}) {
+        EXPECT_TRUE(sheet.contains(QString::fromStdString(part))) << part;
+    }
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <stdexcept>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QTableView>
 #include <QCursor>
 #include <QFontMetricsF>
 #include <QIcon>
@@ -246,6 +248,7 @@ TorvanekBot::TorvanekBot(QWidget* root_window) : root(root_window) {
     _engine_log_path = layout().DUDEZ_DIR / "source" / "logs" / "logs.txt";
     settings = load_json(layout().SETTINGS_FILE, DEFAULT_SETTINGS());
     // The update check belongs to the engine supervision, which is not built yet.
+    _setup_style();
     _build_layout();
     show_page("control");
     _setup_borderless();
@@ -330,6 +333,49 @@ void TorvanekBot::on_close() {
     if (!in_close_request_) root->close();
 }
 
+QString TorvanekBot::style_sheet() {
+    const auto& p = palette();
+    const auto c = [](const std::string& hex) { return QString::fromStdString(hex); };
+    const QString label_font = QStringLiteral("font-family: \"%1\"; font-size: %2pt;")
+                                   .arg(QString::fromUtf8(FONT_LABEL.family.data(), qsizetype(FONT_LABEL.family.size())))
+                                   .arg(FONT_LABEL.size);
+    return QStringLiteral(
+               "QTableView { background: %1; color: %2; border: 0; %6 selection-background-color: %5;"
+               " selection-color: white; }"
+               "QTableView::item:selected { background: %5; color: white; }"
+               "QHeaderView, QHeaderView::section { background: %3; color: %4; border: 0;"
+               " font-family: \"Segoe UI\"; font-size: 10pt; font-weight: bold; }"
+               "QComboBox { background: %1; color: %2; border: 1px solid %7; }"
+               "QComboBox:editable, QComboBox:!editable, QComboBox:disabled { background: %1; }"
+               "QComboBox::drop-down { background: %1; border: 0; }"
+               "QComboBox::down-arrow { width: 0; height: 0; border-left: 4px solid transparent;"
+               " border-right: 4px solid transparent; border-top: 5px solid %8; }"
+               "QComboBox::down-arrow:hover { border-top-color: %5; }"
+               "QComboBox QAbstractItemView { background: %1; color: %2; selection-background-color: %5;"
+               " selection-color: #ffffff; %6 }")
+        .arg(c(p.BG_CARD), c(p.TEXT_PRIMARY), c(p.BG_MAIN), c(p.TEXT_MUTED), c(p.ACCENT), label_font, c(p.BORDER),
+             c(p.TEXT_SECONDARY));
+}
+
+void TorvanekBot::_setup_style() {
+    // The plain built-in style whose colours a style sheet can set entirely. The sheet goes on
+    // every table view and combo box of every window as it is first polished (their headers and
+    // drop-down lists are their children); an application-wide sheet would restyle the
+    // canvas-drawn controls' stock parts too.
+    QApplication::setStyle(QStringLiteral("Fusion"));
+    auto hook = std::make_unique<event_hook>([sheet = style_sheet()](QObject* watched, QEvent* event) {
+        if (event->type() != QEvent::Polish) return false;
+        if (!qobject_cast<QTableView*>(watched) && !qobject_cast<QComboBox*>(watched)) return false;
+        auto* widget = static_cast<QWidget*>(watched);
+        if (widget->property("torvanek_styled").toBool()) return false;
+        widget->setProperty("torvanek_styled", true);
+        widget->setStyleSheet(sheet);
+        return false;
+    });
+    QApplication::instance()->installEventFilter(hook.get());
+    filters_.push_back(std::move(hook));
+}
+
 // ---- layout and pages ------------------------------------------------------------------------
 
 void TorvanekBot::_build_layout() {
@@ -378,8 +424,6 @@ QWidget* TorvanekBot::_build_stand_in_page() {
     page->setPalette(own);
     return page;
 }
-
-QWidget* TorvanekBot::_build_about_page() { return _build_stand_in_page(); }
 
 QWidget* TorvanekBot::_ensure_page(const std::string& key) {
     const auto built = pages.find(key);

@@ -156,7 +156,8 @@ public:
     void _animate_page_in(QWidget* page, int step = 0, int total = 8, int distance = 18);
     QWidget* page_header(QWidget* parent, const QString& title, const QString& subtitle);
     QWidget* _build_stand_in_page();
-    QWidget* _build_about_page();
+    QWidget* _build_about_page();  // pages/about_page.cpp
+    std::optional<QImage> _credits_card;  // the about page's rendered card
 
     // Frame.
     void _layout_hud(int w, int h);
@@ -209,10 +210,12 @@ public:
     std::function<bool(const QString& title, const QString& message, const QString& confirm_text, bool danger)>
         confirm;
 
+    static QString style_sheet();  // the tables' and combo boxes' looks, from the palette
+
     int render_count = 0;  // frame renders so far, for the debounce
 
 private:
-    void build_frame_window();
+    void _setup_style();
     void _build_layout();
     void _build_topnav();
     void _build_status_pill();
