@@ -8,6 +8,8 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QTextLayout>
+#include <QTimer>
 #include <QLabel>
 #include <QWidget>
 
@@ -26,6 +28,7 @@
 #include "pages/about_page.hpp"
 #include "rendering/imaging.hpp"
 #include "widgets/rounded_button.hpp"
+#include "dialogs/guide_dialog.hpp"
 #include <QHeaderView>
 #include <QTableWidget>
 #include <QComboBox>
@@ -53,6 +56,7 @@ protected:
         timers = std::make_unique<launcher::widgets::testing::manual_timers>();
         root = std::make_unique<QWidget>();
         bot = std::make_unique<TorvanekBot>(root.get());
+        default_confirm = bot->confirm;
         bot->confirm = [this](const QString&, const QString&, const QString&, bool) { return answer; };
         return *bot;
     }
@@ -65,6 +69,8 @@ protected:
     std::unique_ptr<QWidget> root;
     std::unique_ptr<TorvanekBot> bot;
     bool answer = true;
+    decltype(TorvanekBot::confirm) default_confirm;
+    const std::filesystem::path& root_dir() const { return installation::root; }
 };
 
 TEST_F(Shell, StartUpFitsAndCentresTheWindowInItsWorkArea) {
@@ -824,6 +830,195 @@ TEST_F(Shell, TheStyleSheetColoursTablesAndComboBoxes) {
                              "QComboBox QAbstractItemView { background: " + p.BG_CARD,
                              "QComboBox::down-arrow:hover { border-top-color: " + p.ACCENT}) {
         EXPECT_TRUE(sheet.contains(QString::fromStdString(part))) << part;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Shell, TheLightboxWidthFollowsTheScreen) {
+    const std::vector<std::pair<int, int>> widths{{1024, 716}, {1280, 896}, {1366, 956}, {1440, 1000}, {1920, 1000}};
+    for (const auto& [screen, expected] : widths) EXPECT_EQ(launcher::lightbox_width(screen), expected) << screen;
+
+    auto& b = make();
+    settle();
+    b.screen_width = [] { return 1024; };
+    const auto picture = root_dir() / "tall.png";
+    QImage tall(100, 300, QImage::Format_RGB32);
+    tall.fill(Qt::red);
+    tall.save(QString::fromStdString(picture.string()), "PNG");
+    QWidget* box = b.open_image_lightbox(picture);
+    ASSERT_NE(box, nullptr);
+    const QImage photo = box->property("photo").value<QImage>();
+    EXPECT_EQ(photo.size(), QSize(716, 2148));
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_EQ(box->windowModality(), Qt::ApplicationModal);
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(box, &escape);
+    EXPECT_FALSE(box->isVisible());
+
+    EXPECT_EQ(b.open_image_lightbox(root_dir() / "missing.png"), nullptr);
+    write(root_dir() / "bad.png", "not a picture");
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(b.open_image_lightbox(root_dir() / "bad.png"), nullptr);
+    ::testing::internal::GetCapturedStderr();
+    launcher::imaging::testing::set_image_library_available(false);
+    EXPECT_EQ(b.open_image_lightbox(picture), nullptr);
+    launcher::imaging::testing::set_image_library_available(true);
+    QApplication::processEvents();
+}
+
+// The x of each character's leading edge once the text is laid out right to left.
+std::vector<qreal> laid_out_x(const QString& text) {
+    QTextLayout layout(text, QFont("Segoe UI", 11));
+    QTextOption option;
+    option.setTextDirection(Qt::RightToLeft);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(100000);
+    layout.endLayout();
+    std::vector<qreal> xs;
+    for (int i = 0; i < text.size(); ++i) xs.push_back(line.cursorToX(i));
+    return xs;
+}
+
+TEST_F(Shell, TheDiscordGuideKeepsItsLatinRunsInOrder) {
+    const auto steps = launcher::discord_guide_steps();
+    ASSERT_EQ(steps.size(), 10u);
+    EXPECT_TRUE(steps[0].second.contains("https://discord.com/developers/applications"));
+    EXPECT_EQ(steps[9].first, QStringLiteral("ابدأ التشغيل الفعلي"));
+    const QString& last = steps[9].second;
+    const int slash = static_cast<int>(last.indexOf("/start"));
+    ASSERT_GE(slash, 0);
+    const auto xs = laid_out_x(last);
+    EXPECT_LT(xs[slash], xs[slash + 1]) << "the slash stands left of start";
+    EXPECT_LT(xs[slash + 1], xs[slash + 5]);
+    // Without the isolation the slash would follow the word.
+    const QString plain = QString(last).remove(QChar(0x2066)).remove(QChar(0x2069)).remove(QChar(0x200E));
+    const int plain_slash = static_cast<int>(plain.indexOf("/start"));
+    const auto plain_xs = laid_out_x(plain);
+    EXPECT_GT(plain_xs[plain_slash], plain_xs[plain_slash + 1]);
+
+    auto& b = make();
+    settle();
+    b.show_discord_guide();
+    launcher::dialogs::GuideDialog* guide = nullptr;
+    for (auto* w : QApplication::topLevelWidgets()) {
+        if (auto* g = qobject_cast<launcher::dialogs::GuideDialog*>(w); g && g->isVisible()) guide = g;
+    }
+    ASSERT_NE(guide, nullptr);
+    EXPECT_EQ(guide->windowTitle(), QStringLiteral("دليل ربط البوت بالديسكورد"));
+    launcher_test::save_shot(guide->grab().toImage(), "discord_guide");
+    guide->close();
+    QApplication::processEvents();
+}
+
+TEST_F(Shell, AskConfirmAnswersByReturnAndEscape) {
+    auto& b = make();
+    settle();
+    b.confirm = default_confirm;
+    for (const auto& [key, expected] : std::vector<std::pair<int, bool>>{{Qt::Key_Return, true}, {Qt::Key_Escape, false}}) {
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [key = key] {
+            if (QWidget* dialog = QApplication::activeModalWidget()) {
+                QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+                QApplication::sendEvent(dialog, &press);
+            }
+        });
+        answer.start(0);
+        EXPECT_EQ(b.ask_confirm("title", "message", "go", true), expected) << key;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+struct fake_tray : launcher::tray_icon_base {
+    explicit fake_tray(bool visible, int* alive) : visible(visible), alive(alive) { ++*alive; }
+    ~fake_tray() override { --*alive; }
+    bool shown() const override { return visible; }
+    void show_message(const QString& title, const QString& message) override { messages.push_back(title + "|" + message); }
+    bool visible;
+    int* alive;
+    std::vector<QString> messages;
+};
+
+class Tray : public Shell {
+protected:
+    TorvanekBot& make_with_tray(bool host = true, bool shows = true) {
+        auto& b = make();
+        settle();
+        b.tray_available = [host] { return host; };
+        b.make_tray = [this, shows](const launcher::tray_request& request) {
+            requests.push_back(request);
+            auto icon = std::make_unique<fake_tray>(shows, &alive);
+            last = icon.get();
+            return icon;
+        };
+        desk->clear_events();
+        return b;
+    }
+    std::vector<launcher::tray_request> requests;
+    fake_tray* last = nullptr;
+    int alive = 0;
+};
+
+TEST_F(Tray, HidingPutsOneIconInTheTrayAndALeftClickBringsTheWindowBack) {
+    auto& b = make_with_tray();
+    b.minimize_to_tray();
+    b.minimize_to_tray();
+    EXPECT_FALSE(root->isVisible());
+    ASSERT_EQ(requests.size(), 1u) << "the icon is reused";
+    EXPECT_EQ(alive, 1);
+    EXPECT_EQ(requests[0].name, "torvanekbot");
+    EXPECT_EQ(requests[0].title, QStringLiteral("TORVANEKBOT - شغّال"));
+    EXPECT_EQ(requests[0].items, (std::vector<QString>{QStringLiteral("إظهار التطبيق"), QStringLiteral("إيقاف البوت"),
+                                                     QStringLiteral("إغلاق نهائي")}));
+    EXPECT_EQ(requests[0].image.size(), QSize(64, 64)) << "no icon file: the accent square";
+    EXPECT_EQ(requests[0].image.pixelColor(10, 10).name(), QString::fromStdString(launcher::palette().ACCENT).toLower());
+
+    b._tray_notify(QStringLiteral("البوت توقف عن العمل"));
+    ASSERT_EQ(last->messages.size(), 1u);
+    EXPECT_EQ(last->messages[0], QStringLiteral("TORVANEKBOT|البوت توقف عن العمل"));
+
+    last->on_stop();  // scheduled, not run here
+    QApplication::processEvents();
+    EXPECT_FALSE(root->isVisible());
+    EXPECT_EQ(alive, 1);
+
+    last->on_show();
+    EXPECT_EQ(alive, 1) << "only scheduled by the click";
+    QApplication::processEvents();
+    EXPECT_EQ(alive, 0);
+    EXPECT_EQ(b.tray_icon, nullptr);
+    EXPECT_TRUE(root->isVisible());
+    EXPECT_EQ(desk->events_of(platform::fake::event_kind::set_foreground).size(), 1u);
+    b._tray_notify(QStringLiteral("no icon"));  // nothing, nothing raised
+
+    b.minimize_to_tray();
+    EXPECT_EQ(requests.size(), 2u) << "a fresh icon after a restore";
+    last->on_quit();
+    QApplication::processEvents();
+    EXPECT_EQ(alive, 0);
+    EXPECT_FALSE(root->isVisible());
+}
+
+TEST_F(Tray, WithoutAHostOrAShownIconTheWindowGoesToTheTaskbar) {
+    for (const auto& [host, shows] : std::vector<std::pair<bool, bool>>{{false, true}, {true, false}}) {
+        requests.clear();
+        auto& b = make_with_tray(host, shows);
+        b.minimize_to_tray();
+        EXPECT_TRUE(root->isVisible()) << host;
+        EXPECT_EQ(b.tray_icon, nullptr);
+        EXPECT_EQ(alive, 0);
+        const auto shows_events = desk->events_of(platform::fake::event_kind::show_window);
+        ASSERT_EQ(shows_events.size(), 1u);
+        EXPECT_EQ(shows_events[0].flags, static_cast<platform::DWORD>(platform::SW_MINIMIZE));
+        bot.reset();
+        root.reset();
     }
 }
 

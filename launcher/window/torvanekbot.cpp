@@ -14,6 +14,9 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
+#include <QPixmap>
+#include <QScreen>
 #include <QPointer>
 #include <QPolygon>
 #include <QRegion>
@@ -29,9 +32,15 @@
 #include "dialogs/ark_dialog.hpp"
 #include "dialogs/confirm_dialogs.hpp"
 #include "dialogs/toast.hpp"
+#include "dialogs/framed_dialog.hpp"
+#include "dialogs/guide_dialog.hpp"
+#include "rendering/imaging.hpp"
+#include "rendering/pictures.hpp"
+#include "widgets/ghost_button.hpp"
 #include "platform/clock.hpp"
 #include "platform/monitor_info.hpp"
 #include "platform/window_show.hpp"
+#include "platform/window.hpp"
 #include "platform/window_style.hpp"
 #include "rendering/colour.hpp"
 #include "rendering/hud.hpp"
@@ -224,6 +233,12 @@ TorvanekBot::TorvanekBot(QWidget* root_window) : root(root_window) {
     background_job_ = new widgets::one_shot_timer(root, "building the pages");
     slide_job_ = new widgets::one_shot_timer(root, "sliding a page in");
     clamp_job_ = new widgets::one_shot_timer(root, "keeping the main window on its monitor");
+    screen_width = [this] {
+        const QScreen* screen = root->screen() ? root->screen() : QGuiApplication::primaryScreen();
+        return screen ? screen->geometry().width() : 1920;
+    };
+    tray_available = [] { return qt_tray_available() && imaging::image_library_available(); };
+    make_tray = [this](const tray_request& request) { return make_qt_tray(root, request); };
     confirm = [this](const QString& title, const QString& message, const QString& confirm_text, bool danger) {
         return dialogs::ask_confirm(root, title, message, confirm_text, QStringLiteral("إلغاء"), danger);
     };
@@ -278,6 +293,7 @@ TorvanekBot::TorvanekBot(QWidget* root_window) : root(root_window) {
 }
 
 TorvanekBot::~TorvanekBot() {
+    tray_icon.reset();  // the icon leaves the tray with the window
     for (auto& filter : filters_) {
         if (filter) QApplication::instance()->removeEventFilter(filter.get());
     }
@@ -330,6 +346,7 @@ void TorvanekBot::on_close() {
                  true))
         return;
     closing_ = true;
+    tray_icon.reset();
     if (!in_close_request_) root->close();
 }
 
@@ -841,6 +858,172 @@ void TorvanekBot::show_toast(const QString& message, const std::string& kind) {
 
 bool TorvanekBot::ask_confirm(const QString& title, const QString& message, const QString& confirm_text, bool danger) {
     return confirm(title, message, confirm_text, danger);
+}
+
+QString isolate_latin_runs(const QString& text) {
+    // Latin words, numbers, addresses, commands and ids read left to right inside the Arabic
+    // sentence: each maximal run (spaces between two Latin pieces included) is isolated.
+    const auto latin = [](QChar c) {
+        return (c.unicode() < 0x80 && (c.isLetterOrNumber() || QStringLiteral("/_.:-@%").contains(c))) ||
+               c == QChar(0x2192);
+    };
+    QString out;
+    int i = 0;
+    while (i < text.size()) {
+        if (!latin(text[i])) {
+            out += text[i++];
+            continue;
+        }
+        int end = i;
+        while (end < text.size()) {
+            if (latin(text[end])) {
+                ++end;
+            } else if (text[end] == ' ' && end + 1 < text.size() && latin(text[end + 1])) {
+                end += 2;
+            } else {
+                break;
+            }
+        }
+        out += ltr_run(text.mid(i, end - i));
+        i = end;
+    }
+    return out;
+}
+
+std::vector<std::pair<QString, QString>> discord_guide_steps() {
+    const std::vector<std::pair<const char*, const char*>> steps{
+        {"افتح بوابة المطورين",
+         "روح على https://discord.com/developers/applications وسجّل دخول بحسابك بالديسكورد."},
+        {"أنشئ تطبيق جديد", "اضغط \"New Application\" فوق يمين الصفحة، وحط اسم للبوت (مثلاً TORVANEKBOT)."},
+        {"فعّل قراءة محتوى الرسائل",
+         "من القائمة الجانبية اختر \"Bot\"، ونزّل لتحت لين \"Privileged Gateway Intents\" وفعّل \"Message Content "
+         "Intent\" — هذا ضروري عشان أوامر البوت (%) تشتغل."},
+        {"انسخ رمز التوكن",
+         "بنفس صفحة \"Bot\" اضغط \"Reset Token\"، انسخ الرمز اللي يطلع، والصقه بحقل \"رمز API الديسكورد\" هنا "
+         "بالإعدادات."},
+        {"ادعِ البوت لسيرفرك",
+         "من القائمة الجانبية اختر \"OAuth2 → URL Generator\"، حدد \"bot\"، واختر صلاحية \"Administrator\" (أسهل "
+         "خيار)، وافتح الرابط اللي يطلع تحت عشان تضيف البوت لسيرفرك."},
+        {"فعّل وضع المطوّر بديسكورد", "بتطبيق ديسكورد نفسه: الإعدادات ← متقدم (Advanced) ← فعّل Developer Mode."},
+        {"أنشئ 3 قنوات نصية بسيرفرك",
+         "سوّي 3 قنوات نصية بسيرفرك بنفس هذي الأسماء بالضبط: log_channel و log_active و log_wait. البوت يستخدمها كذا: "
+         "log_channel يطبع فيها سجل التشغيل الكامل أول بأول، log_active يعرض فيها المهمة الشغالة حاليًا (تتحدّث كل 30 "
+         "ثانية)، و log_wait يعرض فيها طابور المهام المنتظرة."},
+        {"انسخ معرّفات القنوات",
+         "يمين-كليك على كل قناة من الـ 3 اللي سويتها واختر \"نسخ معرّف القناة\" (Copy Channel ID)، والصق كل واحد "
+         "بالحقل المناسب بصفحة \"الديسكورد\" (log_channel، log_active، log_wait)."},
+        {"احفظ وشغّل البوت",
+         "بعد ما تعبي كل الحقول اضغط \"حفظ الإعدادات\"، ثم روح صفحة التحكم واضغط \"تشغيل البوت\" — هذا بس يوصّل "
+         "البوت بالديسكورد."},
+        {"ابدأ التشغيل الفعلي",
+         "البوت ما يبدأ بالدودز تلقائيًا بمجرد ما يتوصل! لازم تكتب الأمر /start بأي قناة بسيرفرك يشوفها البوت — هذا هو "
+         "اللي يبدأ دورة الدودز والبيغو فعليًا."},
+    };
+    std::vector<std::pair<QString, QString>> out;
+    for (const auto& [title, description] : steps)
+        out.emplace_back(QString::fromUtf8(title), isolate_latin_runs(QString::fromUtf8(description)));
+    return out;
+}
+
+void TorvanekBot::show_discord_guide() {
+    new dialogs::GuideDialog(root, QStringLiteral("دليل ربط البوت بالديسكورد"),
+                             QStringLiteral("🔗 دليل ربط البوت بالديسكورد"), discord_guide_steps());
+}
+
+int lightbox_width(int screen_width) { return std::min(1000, static_cast<int>(screen_width * 0.7)); }
+
+QWidget* TorvanekBot::open_image_lightbox(const std::filesystem::path& path) {
+    if (!imaging::image_library_available() || !std::filesystem::exists(path)) return nullptr;
+    const int max_w = lightbox_width(screen_width());
+    QImage image;
+    try {
+        // Decoded before any window exists: an undecodable file opens nothing.
+        image = _load_rounded_image(path, max_w, 16, palette().BG_MAIN);
+    } catch (...) {
+        guarded("opening a picture", [] { throw; });
+        return nullptr;
+    }
+    auto* box = new dialogs::FramedDialog(root, QStringLiteral("عرض الصورة"));
+    box->setObjectName(QStringLiteral("TorvanekLightbox"));
+    box->setProperty("photo", image);
+    auto* frame = new QVBoxLayout(box);
+    frame->setContentsMargins(20, 20, 20, 20);
+    frame->setSpacing(0);
+    auto* picture = new QLabel(box);
+    picture->setPixmap(QPixmap::fromImage(image));
+    frame->addWidget(picture);
+    frame->addSpacing(14);
+    auto* close = new widgets::GhostButton(box, QStringLiteral("✕ إغلاق"), [box] { box->destroy_dialog(); },
+                                           font_spec{"Segoe UI", 10}, {}, 120);
+    frame->addWidget(close, 0, Qt::AlignHCenter);
+    box->setFixedSize(box->sizeHint());
+    box->open_framed();
+    return box;
+}
+
+QImage TorvanekBot::_tray_image() const {
+    QImage image(QString::fromStdString(resource_path("icon.ico").string()));
+    if (!image.isNull()) return image;
+    image = QImage(64, 64, QImage::Format_RGB32);
+    image.fill(qcolour(palette().ACCENT));
+    return image;
+}
+
+void TorvanekBot::minimize_to_tray() {
+    if (!tray_available()) {
+        minimize_window();
+        return;
+    }
+    root->hide();
+    if (!tray_icon) {
+        tray_request request{QStringLiteral("torvanekbot"), _tray_image(), QStringLiteral("TORVANEKBOT - شغّال"),
+                             {QStringLiteral("إظهار التطبيق"), QStringLiteral("إيقاف البوت"), QStringLiteral("إغلاق نهائي")}};
+        std::unique_ptr<tray_icon_base> icon;
+        guarded("putting the launcher in the tray", [&] { icon = make_tray(request); });
+        if (!icon || !icon->shown()) {
+            // No icon to bring the window back: the taskbar instead.
+            icon.reset();
+            root->show();
+            minimize_window();
+            return;
+        }
+        icon->on_show = [this] { _tray_show(); };
+        icon->on_stop = [this] { _tray_stop_bot(); };
+        icon->on_quit = [this] { _tray_quit(); };
+        tray_icon = std::move(icon);
+    }
+    // The line "تم تصغير التطبيق للخلفية، البوت مستمر بالعمل" belongs to the live log, which is not built yet.
+}
+
+void TorvanekBot::_tray_show() {
+    QTimer::singleShot(0, root, [this] { guarded("showing the launcher again", [this] { _restore_from_tray(); }); });
+}
+
+void TorvanekBot::_tray_stop_bot() {
+    QTimer::singleShot(0, root, [this] { guarded("stopping the engine", [this] { stop_bot(); }); });
+}
+
+void TorvanekBot::_tray_quit() {
+    QTimer::singleShot(0, root, [this] { guarded("quitting the launcher", [this] { _quit_from_tray(); }); });
+}
+
+void TorvanekBot::_restore_from_tray() {
+    tray_icon.reset();
+    root->show();
+    root->raise();
+    platform::SetForegroundWindow(_hwnd());
+}
+
+void TorvanekBot::_quit_from_tray() {
+    if (engine_running()) _kill_bot_process();
+    tray_icon.reset();
+    closing_ = true;
+    root->close();
+}
+
+void TorvanekBot::_tray_notify(const QString& message, const QString& title) {
+    if (!tray_icon) return;
+    guarded("showing a tray message", [&] { tray_icon->show_message(title, message); });
 }
 
 namespace {

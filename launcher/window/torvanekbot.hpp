@@ -26,6 +26,7 @@
 #include "common/json_store.hpp"
 #include "platform/types.hpp"
 #include "utilities/kill_on_close.hpp"
+#include "window/tray.hpp"
 #include "widgets/ark_button.hpp"
 #include "widgets/seams.hpp"
 
@@ -108,7 +109,7 @@ public:
     bool process = false;  // the engine's child process; the supervision is not built yet
     std::string current_page = "control";
     std::vector<QPointer<QWidget>> _toasts;
-    QObject* tray_icon = nullptr;
+    std::unique_ptr<tray_icon_base> tray_icon;
     kill_on_close_job job_handle;
     std::optional<double> bot_start_time;
     int error_count = 0;
@@ -201,9 +202,29 @@ public:
     bool ask_confirm(const QString& title, const QString& message, const QString& confirm_text = QStringLiteral("نعم"),
                      bool danger = false);
     void _add_tooltip(QWidget* widget, const QString& text);
+    // The picture enlarged in a modal window; nothing without the image library, without a
+    // file or with one that does not decode. The window, or none.
+    QWidget* open_image_lightbox(const std::filesystem::path& path);
+    void show_discord_guide();
+    std::function<int()> screen_width;  // the lightbox sizes itself by it; tests replace it
+
+    // The tray: the window hidden with an icon to bring it back.
+    void minimize_to_tray();
+    QImage _tray_image() const;
+    void _tray_show();
+    void _tray_stop_bot();
+    void _tray_quit();
+    void _restore_from_tray();
+    void _quit_from_tray();
+    void _tray_notify(const QString& message, const QString& title = QStringLiteral("TORVANEKBOT"));
+    std::function<bool()> tray_available;  // the tray host and the image library; tests replace it
+    std::function<std::unique_ptr<tray_icon_base>(const tray_request&)> make_tray;
 
     // Stand-ins of the engine supervision until it is built.
     void start_bot() {}
+    void stop_bot() {}
+    void _kill_bot_process() {}
+    bool engine_running() const { return process; }
     void on_close();
 
     // Confirmations go through here; tests put scripted answers in.
@@ -236,6 +257,13 @@ private:
     std::vector<std::unique_ptr<QObject>> filters_;
     std::map<widgets::Canvas*, std::map<std::string, int>> items_;  // per canvas: tag to item
 };
+
+// The lightbox picture's width on a screen this wide.
+int lightbox_width(int screen_width);
+// Each Latin run of a text isolated left to right, for Arabic sentences.
+QString isolate_latin_runs(const QString& text);
+// The ten steps of the Discord guide, their Latin runs isolated.
+std::vector<std::pair<QString, QString>> discord_guide_steps();
 
 // The toolkit's pointer shape for a cursor name of CURSORS.
 int cursor_shape(std::string_view cursor_name);
