@@ -1023,3 +1023,65 @@ TEST_F(Tray, WithoutAHostOrAShownIconTheWindowGoesToTheTaskbar) {
 }
 
 }  // namespace
+
+namespace {
+
+void move_to(QWidget* target, QPointF at) {
+    QMouseEvent e(QEvent::MouseMove, at, target->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &e);
+}
+
+TEST_F(Shell, CanvasTooltipsFollowTheirItems) {
+    auto& b = make();
+    settle();
+    launcher::widgets::Canvas canvas(nullptr, 200, 100, "#000000");
+    canvas.move(300, 200);
+    canvas.show();
+    auto box = [&](double x0) {
+        launcher::widgets::canvas_item item;
+        item.kind = launcher::widgets::item_kind::rectangle;
+        item.box = QRectF(x0, 10, 40, 20);
+        item.fill = "#ffffff";
+        return canvas.create(item);
+    };
+    const int a = box(10), c = box(60), d = box(120);
+    b._add_canvas_tooltip(&canvas, {a, c}, "first", 40);
+    b._add_canvas_tooltip(&canvas, {d}, "second", 40);
+    move_to(&canvas, {20, 20});
+    auto open = open_tooltips();
+    ASSERT_EQ(open.size(), 1u);
+    const QPoint corner = canvas.mapToGlobal(QPoint(0, 0));
+    EXPECT_EQ(open[0]->pos(), QPoint(corner.x(), corner.y() + 40));
+    EXPECT_EQ(open[0]->findChild<QLabel*>()->text(), "first");
+    move_to(&canvas, {25, 20});
+    EXPECT_EQ(open_tooltips().size(), 1u);
+    move_to(&canvas, {70, 20});  // to the other item of the same attachment: closed and opened again
+    ASSERT_EQ(open_tooltips().size(), 1u);
+    EXPECT_EQ(open_tooltips()[0]->pos(), QPoint(corner.x(), corner.y() + 40));
+    move_to(&canvas, {130, 20});
+    ASSERT_EQ(open_tooltips().size(), 1u);
+    EXPECT_EQ(open_tooltips()[0]->findChild<QLabel*>()->text(), "second");
+    move_to(&canvas, {100, 80});
+    EXPECT_TRUE(open_tooltips().empty());
+    // An item claimed again keeps only its last attachment.
+    b._add_canvas_tooltip(&canvas, {a}, "again", 50);
+    move_to(&canvas, {20, 20});
+    ASSERT_EQ(open_tooltips().size(), 1u);
+    EXPECT_EQ(open_tooltips()[0]->findChild<QLabel*>()->text(), "again");
+    canvas.hide();
+    EXPECT_TRUE(open_tooltips().empty());
+}
+
+TEST_F(Shell, OnlyTheRootsOwnShowingEndsCompactMode) {
+    auto& b = make();
+    settle();
+    b._compact = true;
+    b.pages.at("control")->hide();
+    b.pages.at("control")->show();
+    EXPECT_TRUE(b._compact) << "a page shown inside the window";
+    root->hide();
+    root->show();
+    EXPECT_FALSE(b._compact);
+}
+
+}  // namespace

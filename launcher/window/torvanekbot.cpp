@@ -1028,6 +1028,123 @@ void TorvanekBot::_tray_notify(const QString& message, const QString& title) {
 
 namespace {
 
+// The tooltip window: a frameless label on top, shown without taking the focus.
+QWidget* open_tooltip_window(QWidget* owner, const QString& text, QPoint at) {
+    const auto& p = palette();
+    auto* win = new QWidget(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                                       Qt::WindowDoesNotAcceptFocus);
+    win->setObjectName(QStringLiteral("TorvanekTooltip"));
+    win->setAttribute(Qt::WA_ShowWithoutActivating);
+    win->setAutoFillBackground(true);
+    QPalette own = win->palette();
+    own.setColor(win->backgroundRole(), qcolour(p.BORDER));
+    win->setPalette(own);
+    auto* frame = new QVBoxLayout(win);
+    frame->setContentsMargins(1, 1, 1, 1);
+    auto* label = new QLabel(text, win);
+    label->setFont(to_qfont(FONT_LABEL));
+    label->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
+    label->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; padding: 4px 8px; }")
+                             .arg(QString::fromStdString(p.BG_CARD_HOVER), QString::fromStdString(p.TEXT_PRIMARY)));
+    frame->addWidget(label);
+    win->adjustSize();
+    win->move(at);
+    win->show();
+    return win;
+}
+
+void close_tooltip_window(QPointer<QWidget>& win) {
+    if (win) {
+        win->hide();
+        win->deleteLater();
+    }
+    win = nullptr;
+}
+
+// The bounding box of a drawn item, in the canvas's pixels.
+QRectF item_box(const canvas_item& item) {
+    switch (item.kind) {
+        case item_kind::polygon: return item.path.boundingRect();
+        case item_kind::oval:
+        case item_kind::rectangle: return item.box.normalized();
+        case item_kind::line: {
+            QPolygonF points;
+            for (const auto& p : item.points) points << p;
+            return points.boundingRect().adjusted(-item.width / 2, -item.width / 2, item.width / 2, item.width / 2);
+        }
+        case item_kind::text: {
+            const QFontMetricsF metrics(item.font);
+            const double w = metrics.horizontalAdvance(item.text), h = metrics.height();
+            return {item.at.x() - w / 2, item.at.y() - h / 2, w, h};
+        }
+        case item_kind::image: {
+            QPointF top_left = item.at;
+            if (item.anchor == widgets::image_anchor::center)
+                top_left -= QPointF(item.image.width() / 2.0, item.image.height() / 2.0);
+            return {top_left, QSizeF(item.image.size())};
+        }
+    }
+    return {};
+}
+
+// The canvas tooltips of one canvas: each item belongs to the attachment that claimed it last.
+class canvas_tooltips : public QObject {
+public:
+    explicit canvas_tooltips(Canvas* canvas) : QObject(canvas), canvas_(canvas) {
+        canvas->setMouseTracking(true);
+        canvas->installEventFilter(this);
+    }
+    ~canvas_tooltips() override {
+        for (auto& a : attachments_) close_tooltip_window(a.win);
+    }
+    void attach(const std::vector<int>& ids, const QString& text, int y) {
+        attachments_.push_back({text, y, {}});
+        for (const int id : ids) owner_[id] = attachments_.size() - 1;  // replaces an earlier claim
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != canvas_) return false;
+        if (event->type() == QEvent::MouseMove) {
+            const QPointF at = static_cast<QMouseEvent*>(event)->position();
+            std::optional<int> now;
+            for (auto it = owner_.rbegin(); it != owner_.rend(); ++it) {
+                if (canvas_->has_item(it->first) && !canvas_->item(it->first).hidden &&
+                    item_box(canvas_->item(it->first)).contains(at)) {
+                    now = it->first;
+                    break;
+                }
+            }
+            if (now != over_) {
+                if (over_) close_tooltip_window(attachments_[owner_.at(*over_)].win);  // left that item
+                over_ = now;
+                if (over_) {
+                    auto& a = attachments_[owner_.at(*over_)];
+                    if (!a.win) {
+                        const QPoint corner = canvas_->mapToGlobal(QPoint(0, 0));
+                        a.win = open_tooltip_window(canvas_, a.text, QPoint(corner.x(), corner.y() + a.y));
+                    }
+                }
+            }
+        } else if (event->type() == QEvent::Leave || event->type() == QEvent::Hide) {
+            if (over_) close_tooltip_window(attachments_[owner_.at(*over_)].win);
+            over_.reset();
+        }
+        return false;
+    }
+
+private:
+    struct attachment {
+        QString text;
+        int y;
+        QPointer<QWidget> win;
+    };
+    Canvas* canvas_;
+    std::vector<attachment> attachments_;
+    std::map<int, std::size_t> owner_;
+    std::optional<int> over_;
+};
+
 // One attachment's tooltip: opened on enter, closed on leave and when the widget is hidden.
 class tooltip_attachment : public QObject {
 public:
@@ -1056,34 +1173,10 @@ protected:
 private:
     void open() {
         if (win_) return;
-        const auto& p = palette();
-        auto* win = new QWidget(widget_, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                                             Qt::WindowDoesNotAcceptFocus);
-        win->setObjectName(QStringLiteral("TorvanekTooltip"));
-        win->setAttribute(Qt::WA_ShowWithoutActivating);
-        win->setAttribute(Qt::WA_DeleteOnClose);
-        win->setAutoFillBackground(true);
-        QPalette own = win->palette();
-        own.setColor(win->backgroundRole(), qcolour(p.BORDER));
-        win->setPalette(own);
-        auto* frame = new QVBoxLayout(win);
-        frame->setContentsMargins(1, 1, 1, 1);
-        auto* label = new QLabel(text_, win);
-        label->setFont(to_qfont(FONT_LABEL));
-        label->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
-        label->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; padding: 4px 8px; }")
-                                 .arg(QString::fromStdString(p.BG_CARD_HOVER), QString::fromStdString(p.TEXT_PRIMARY)));
-        frame->addWidget(label);
         const QPoint at = widget_->mapToGlobal(QPoint(0, 0));
-        win->adjustSize();
-        win->move(at.x(), at.y() + widget_->height() + 6);
-        win->show();
-        win_ = win;
+        win_ = open_tooltip_window(widget_, text_, QPoint(at.x(), at.y() + widget_->height() + 6));
     }
-    void close() {
-        if (win_) win_->deleteLater(), win_->hide();
-        win_ = nullptr;
-    }
+    void close() { close_tooltip_window(win_); }
 
     QWidget* widget_;
     QString text_;
@@ -1093,6 +1186,16 @@ private:
 }  // namespace
 
 void TorvanekBot::_add_tooltip(QWidget* widget, const QString& tip) { new tooltip_attachment(widget, tip); }
+
+void TorvanekBot::_add_canvas_tooltip(Canvas* canvas, const std::vector<int>& item_ids, const QString& tip, int y) {
+    const QString name = QStringLiteral("TorvanekCanvasTooltips");
+    auto* tips = static_cast<canvas_tooltips*>(canvas->findChild<QObject*>(name, Qt::FindDirectChildrenOnly));
+    if (tips == nullptr) {
+        tips = new canvas_tooltips(canvas);
+        tips->setObjectName(name);
+    }
+    tips->attach(item_ids, tip, y);
+}
 
 // ---- window handling -------------------------------------------------------------------------
 

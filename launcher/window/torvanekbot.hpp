@@ -202,6 +202,9 @@ public:
     bool ask_confirm(const QString& title, const QString& message, const QString& confirm_text = QStringLiteral("نعم"),
                      bool danger = false);
     void _add_tooltip(QWidget* widget, const QString& text);
+    // One tooltip for these items of the canvas, at the canvas's left edge and y below its top;
+    // an item keeps only its last attachment.
+    void _add_canvas_tooltip(widgets::Canvas* canvas, const std::vector<int>& item_ids, const QString& text, int y);
     // The picture enlarged in a modal window; nothing without the image library, without a
     // file or with one that does not decode. The window, or none.
     QWidget* open_image_lightbox(const std::filesystem::path& path);
