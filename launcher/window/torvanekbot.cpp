@@ -328,7 +328,7 @@ void TorvanekBot::install_keys() {
         if (widget != first) return false;
         const auto* key = static_cast<QKeyEvent*>(event);
         const auto mods = key->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier);
-        if (key->key() == Qt::Key_F5 && !key->isAutoRepeat()) {
+        if (key->key() == Qt::Key_F5) {
             guarded("starting the engine", [this] { start_bot(); });
         } else if (key->key() == Qt::Key_T && mods == (Qt::ControlModifier | Qt::ShiftModifier)) {
             guarded("opening the capture page", [this] { show_page("capture"); });
@@ -564,7 +564,7 @@ void TorvanekBot::_layout_hud(int w, int h) {
 }
 
 void TorvanekBot::_render_hud(int w, int h) {
-    hud_job_->cancel();
+    // A pending render stays armed: it renders its own size unless that is the one shown by then.
     if ((_hud_size && *_hud_size == std::make_pair(w, h)) || w < smallest_laid_out || h < smallest_laid_out) return;
     ++render_count;
     const auto img = _render_ark_hud(w, h, _nav_slot_count());
