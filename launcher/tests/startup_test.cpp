@@ -3,7 +3,6 @@
 
 #include <QApplication>
 #include <QImage>
-#include <QLabel>
 #include <QMessageBox>
 #include <QTimer>
 #include <QWidget>
@@ -28,10 +27,10 @@ protected:
     }
 };
 
-TEST_F(Startup, ShowsTheWindowRightToLeftAndEndsWithZeroWhenItCloses) {
+TEST_F(Startup, ShowsTheFramedWindowAndEndsWithZeroWhenItCloses) {
     QImage shot;
     bool right_to_left = false;
-    int title_x = -1;
+    QPoint content_centre;
     auto o = options();
     o.on_shown = [&](launcher::TorvanekBot& window) {
         EXPECT_TRUE(window.root->isVisible());
@@ -40,29 +39,18 @@ TEST_F(Startup, ShowsTheWindowRightToLeftAndEndsWithZeroWhenItCloses) {
         right_to_left = window.root->layoutDirection() == Qt::RightToLeft;
         QApplication::processEvents();
         shot = window.root->grab().toImage();
-        for (auto* label : window.root->findChildren<QLabel*>()) {
-            if (label->text() == "TORVANEKBOT") title_x = label->mapTo(window.root, QPoint(0, 0)).x();
-        }
+        content_centre = window.content->geometry().center();
+        window.confirm = [](const QString&, const QString&, const QString&, bool) { return true; };
         QTimer::singleShot(0, window.root, [root = window.root] { root->close(); });
     };
     EXPECT_EQ(start(o), 0);
     EXPECT_TRUE(right_to_left);
 
-    // The screenshot: the window's size, the dark theme's background, and more than one colour.
+    // The screenshot: the frame's size, the key colour outside it, the dark page inside.
     ASSERT_FALSE(shot.isNull());
-    EXPECT_GE(shot.width(), 800);
-    EXPECT_GE(shot.height(), 500);
-    EXPECT_EQ(shot.pixelColor(shot.width() - 3, shot.height() - 3).name(), "#111113");
-    int text_pixels = 0;
-    for (int y = 0; y < shot.height(); y += 2) {
-        for (int x = 0; x < shot.width(); x += 2) {
-            const QColor c = shot.pixelColor(x, y);
-            if (c.lightness() > 120) ++text_pixels;
-        }
-    }
-    EXPECT_GT(text_pixels, 200) << "no text drawn";
-    // Right to left: the program's name stands at the right-hand end of the header.
-    EXPECT_GT(title_x, shot.width() / 2);
+    EXPECT_EQ(shot.size(), QSize(1360, 870));
+    EXPECT_EQ(shot.pixelColor(shot.width() - 2, shot.height() - 2).name(), "#010203");
+    EXPECT_EQ(shot.pixelColor(content_centre).name(), "#111113");
     shot.save(QString::fromStdString((root / "shot.png").string()));
 }
 
@@ -114,15 +102,18 @@ TEST_F(Startup, TheSavedThemeColoursTheWindow) {
     write(paths().APP_STATE_FILE, R"({"theme": "ark"})");
     auto o = options();
     QImage shot;
+    QPoint centre;
     o.on_shown = [&](launcher::TorvanekBot& window) {
         QApplication::processEvents();
         shot = window.root->grab().toImage();
         EXPECT_EQ(launcher::TorvanekBot::NAV_ACTIVE_FILL(), "#0A4A74");
+        centre = window.content->geometry().center();
+        window.confirm = [](const QString&, const QString&, const QString&, bool) { return true; };
         QTimer::singleShot(0, window.root, [root = window.root] { root->close(); });
     };
     EXPECT_EQ(start(o), 0);
     ASSERT_FALSE(shot.isNull());
-    EXPECT_EQ(shot.pixelColor(shot.width() - 3, shot.height() - 3).name(), "#053455");
+    EXPECT_EQ(shot.pixelColor(centre).name(), "#053455");
 }
 
 }  // namespace

@@ -1,24 +1,38 @@
 #pragma once
-// The one main window. Its class tables are here; the shell, the pages and the engine
-// supervision grow it (page builders under pages/). Until they do, it shows the program,
-// its bot folder and the state of its kill-on-close group, and says that the pages are not
-// built yet.
+// The one main window: its state (shared by the whole launcher), the borderless game-styled
+// shell with its frame, navigation bar, status pill and window buttons, the page registry
+// and the window handling. Page builders live under pages/.
 #include <array>
 #include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
+#include <cstdint>
+#include <filesystem>
+
+#include <QFont>
+#include <QImage>
 #include <QPointer>
+#include <QPointF>
 #include <QProcess>
+#include <QRect>
+#include <QRegion>
 #include <QString>
 
 #include "common/json_store.hpp"
+#include "platform/types.hpp"
 #include "utilities/kill_on_close.hpp"
 #include "widgets/text_variable.hpp"
+#include "window/tray.hpp"
+#include "widgets/ark_button.hpp"
+#include "widgets/seams.hpp"
 
-class QLabel;
+class QObject;
 class QWidget;
 
 namespace launcher {
@@ -26,10 +40,26 @@ namespace dialogs {
 class CompactOverlay;
 }
 
+namespace widgets {
+class Canvas;
+class ToggleSwitch;
+}
+
 struct nav_item {
     std::string_view key;
     std::string_view glyph;
     std::string_view name;
+};
+
+struct work_area {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
+// The drag record of the shell: empty while no press is recorded.
+struct drag_record {
+    bool pressed = false;
+    std::string edge;
+    int mx = 0, my = 0, x = 0, y = 0, w = 0, h = 0;
 };
 
 class TorvanekBot {
@@ -68,27 +98,154 @@ public:
         {"crop_front", "أمام"},
         {"crop_left", "يسار"},
     }};
+    // The page registry's keys, in the order of background building.
+    static constexpr std::array<std::string_view, 10> PAGE_KEYS{
+        "control", "settings", "dudez", "pego", "deposit", "industry", "discord", "templates", "capture", "about"};
 
-    // Hides the root window, makes the kill-on-close group, loads the launcher state and the
-    // settings (an unusable file raises json_store_error and leaves the file as it is),
-    // builds the window and shows it again.
+    // Builds the hidden window, fits it into its work area, renders its frame and shows it.
+    // An unusable settings.json or app_state.json raises json_store_error and leaves the file.
     explicit TorvanekBot(QWidget* root);
+    ~TorvanekBot();
     TorvanekBot(const TorvanekBot&) = delete;
     TorvanekBot& operator=(const TorvanekBot&) = delete;
 
+    // State of the launcher, in the order it is made.
     QWidget* root;
+    QPointer<QProcess> process;  // the engine's child process; nothing starts one until the supervision exists
+    std::string current_page = "control";
+    std::vector<QPointer<QWidget>> _toasts;
+    std::unique_ptr<tray_icon_base> tray_icon;
     kill_on_close_job job_handle;
-    common::json app_state;
-    common::json settings;
-
-    // The engine's state as the compact card reads it. Nothing writes it until the engine
-    // supervision exists, and nothing opens the card before then.
-    QPointer<QProcess> process;
+    std::optional<double> bot_start_time;
     int error_count = 0;
+    int warning_count = 0;
     QString last_action = QStringLiteral("-");
     std::optional<QString> _current_task;
     std::optional<std::pair<QString, double>> _next_task;  // display name, due in wall-clock seconds
     QPointer<dialogs::CompactOverlay> compact_overlay;
+    common::json app_state;
+    int suicide_count = 0;
+    int round_count = 0;
+    std::filesystem::path _engine_log_path;
+    std::uintmax_t _engine_log_offset = 0;
+    common::json settings;
+    std::map<std::string, QObject*> setting_vars;
+    std::optional<std::string> latest_version;
+    bool _update_toast_shown = false;
+    bool _update_running = false;
+
+    // The shell.
+    widgets::Canvas* shell = nullptr;
+    int _hud_image_id = 0;
+    int _brand_id = 0;
+    std::optional<std::pair<int, int>> _hud_size;
+    QWidget* content = nullptr;
+    std::vector<std::pair<std::string, widgets::Canvas*>> nav_buttons;  // in NAV_ITEMS order
+    widgets::Canvas* status_pill = nullptr;
+    std::optional<widgets::CanvasItemProxy> sidebar_status_dot;
+    std::optional<widgets::CanvasItemProxy> sidebar_status_text;
+    std::vector<widgets::Canvas*> win_buttons;  // close, maximise, minimise
+    widgets::Canvas* _max_button = nullptr;
+    std::map<std::string, QWidget*> pages;
+    std::vector<std::function<void()>> _deferred_builds;
+    std::vector<std::pair<std::string, std::function<QWidget*()>>> _page_builders;
+    bool _maximized = false;
+    std::optional<QRect> _normal_geometry;
+    bool _compact = false;
+    drag_record drag;
+
+    // Pages.
+    QWidget* _ensure_page(const std::string& key);
+    void _ensure_all_pages();
+    void _build_pages_in_background();
+    void show_page(const std::string& key);
+    void _animate_page_in(QWidget* page, int step = 0, int total = 8, int distance = 18);
+    QWidget* page_header(QWidget* parent, const QString& title, const QString& subtitle);
+    QWidget* _build_stand_in_page();
+    QWidget* _build_about_page();  // pages/about_page.cpp
+    std::optional<QImage> _credits_card;  // the about page's rendered card
+
+    // Frame.
+    void _layout_hud(int w, int h);
+    void _render_hud(int w, int h);
+    void _refresh_hud();
+    void _on_shell_configure(int w, int h);
+    void _update_shape();
+    static int _nav_slot_count() { return static_cast<int>(NAV_ITEMS.size()); }
+
+    // Navigation.
+    void _paint_nav(const std::string& key, bool hover = false);
+    widgets::Canvas* nav_button(const std::string& key) const;
+    // The shift that puts the middle of a glyph's drawn ink on the point.
+    static QPointF _center_icon(const QRectF& ink, QPointF centre);
+    // A navigation glyph from the emoji font drawn in one colour, its ink centred in a size x size picture.
+    static QImage _glyph_picture(const QString& glyph, const QFont& font, const std::string& colour, int size);
+
+    // Window handling.
+    platform::HWND _hwnd() const;  // the top-level handle of the main window
+    work_area _work_area() const;
+    void toggle_maximize();
+    bool _maximized_now() const { return _maximized; }
+    void _watch_and_clamp_window(double deadline);
+    std::string _edge_at(int x, int y) const;
+    void press(QPoint global, QPoint local);
+    void drag_to(QPoint global);
+    void release() { drag = drag_record{}; }
+    void motion(QPoint local);
+    void minimize_window();
+
+    // Always on top: the control page's switch, absent until that page is built.
+    widgets::ToggleSwitch* pin_toggle = nullptr;
+    bool always_on_top_flag() const;
+    void toggle_always_on_top();
+    void _set_always_on_top(const common::json& value);
+    void _refresh_pin_icon();
+    void _set_topmost(bool on);
+
+    // Notices and tooltips.
+    void show_toast(const QString& message, const std::string& kind = "info");
+    bool ask_confirm(const QString& title, const QString& message, const QString& confirm_text = QStringLiteral("نعم"),
+                     bool danger = false);
+    void _add_tooltip(QWidget* widget, const QString& text);
+    // One tooltip for these items of the canvas, at the canvas's left edge and y below its top;
+    // an item keeps only its last attachment.
+    void _add_canvas_tooltip(widgets::Canvas* canvas, const std::vector<int>& item_ids, const QString& text, int y);
+    // The picture enlarged in a modal window; nothing without the image library, without a
+    // file or with one that does not decode. The window, or none.
+    QWidget* open_image_lightbox(const std::filesystem::path& path);
+    void show_discord_guide();
+    std::function<int()> screen_width;  // the lightbox sizes itself by it; tests replace it
+
+    // The tray: the window hidden with an icon to bring it back.
+    void minimize_to_tray();
+    QImage _tray_image() const;
+    void _tray_show();
+    void _tray_stop_bot();
+    void _tray_quit();
+    void _restore_from_tray();
+    void _quit_from_tray();
+    void _tray_notify(const QString& message, const QString& title = QStringLiteral("TORVANEKBOT"));
+    std::function<bool()> tray_available;  // the tray host and the image library; tests replace it
+    std::function<std::unique_ptr<tray_icon_base>(const tray_request&)> make_tray;
+
+    // Stand-ins of the engine supervision until it is built.
+    void start_bot() {}
+    void stop_bot() {}
+    void _kill_bot_process() {}
+    bool engine_running() const { return process && process->state() != QProcess::NotRunning; }
+    void on_close();
+
+    // Confirmations go through here; tests put scripted answers in.
+    std::function<bool(const QString& title, const QString& message, const QString& confirm_text, bool danger)>
+        confirm;
+
+    static QString style_sheet();  // the tables' and combo boxes' looks, from the palette
+
+    int render_count = 0;  // frame renders so far, for the debounce
+
+    // The engine's state above (process, error_count, last_action, _current_task, _next_task)
+    // is what the compact card reads; nothing writes it until the engine supervision exists, and
+    // nothing opens the card before then.
     // The control page's statistics; stand-ins at their first values until that page keeps them.
     widgets::text_variable stat_uptime_var = widgets::make_text_variable(QStringLiteral("\u2014"));
     widgets::text_variable stat_rounds_var = widgets::make_text_variable(QStringLiteral("0 جولة"));
@@ -100,9 +257,34 @@ public:
     static QString _format_countdown(double seconds);
 
 private:
-    void build_frame();
-    void schedule_work_area_fit();
+    void _setup_style();
+    void _build_layout();
+    void _build_topnav();
+    void _build_status_pill();
+    void _build_window_buttons();
+    void _bind_window_drag();
+    void _setup_borderless();
+    void install_keys();
+
+    QImage hud_image_;
+    QRegion frame_shape_;
+    bool closing_ = false;
+    bool in_close_request_ = false;
+    widgets::one_shot_timer* hud_job_ = nullptr;
+    widgets::one_shot_timer* refresh_job_ = nullptr;
+    widgets::one_shot_timer* background_job_ = nullptr;
+    widgets::one_shot_timer* slide_job_ = nullptr;
+    widgets::one_shot_timer* clamp_job_ = nullptr;
+    std::vector<std::unique_ptr<QObject>> filters_;
+    std::map<widgets::Canvas*, std::map<std::string, int>> items_;  // per canvas: tag to item
 };
+
+// The lightbox picture's width on a screen this wide.
+int lightbox_width(int screen_width);
+// Each Latin run of a text isolated left to right, for Arabic sentences.
+QString isolate_latin_runs(const QString& text);
+// The ten steps of the Discord guide, their Latin runs isolated.
+std::vector<std::pair<QString, QString>> discord_guide_steps();
 
 // The toolkit's pointer shape for a cursor name of CURSORS.
 int cursor_shape(std::string_view cursor_name);
