@@ -51,7 +51,14 @@ protected:
         fs::create_directories(folder / "tmp");
         launcher::set_layout(launcher::make_folder_layout(folder, folder / "tmp"));
         root = std::make_unique<QWidget>();
-        app = std::make_unique<TorvanekBot>(root.get());
+        {
+            // The window's own start-up timers (frame, pages, clamp) wait in a set of their own
+            // that is dropped: these tests fire only the card's.
+            timers.reset();
+            launcher::widgets::testing::manual_timers window_timers;
+            app = std::make_unique<TorvanekBot>(root.get());
+        }
+        timers = std::make_unique<launcher::widgets::testing::manual_timers>();
     }
     void TearDown() override {
         app.reset();
