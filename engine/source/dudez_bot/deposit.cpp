@@ -1,6 +1,7 @@
 #include "source/dudez_bot/deposit.hpp"
 
 #include "common/text.hpp"
+#include "common/truth.hpp"
 #include "platform/clock.hpp"
 #include "source/ASA/player/player_inventory.hpp"
 #include "source/ASA/player/player_state.hpp"
@@ -68,7 +69,7 @@ const common::json& stack_rows(const common::json& angles, const char* key, bool
 angle_row row_of(const common::json& row, const char* key, std::size_t index, const std::string& path) {
     const std::string where = std::string("'") + key + "' row " + std::to_string(index);
     if (!row.is_array() || row.size() != 3) fail(path, where + " is not [yaw, pitch, crouched]");
-    return {angle_of(row[0], path, where, "yaw"), angle_of(row[1], path, where, "pitch"), dedi::truth(row[2])};
+    return {angle_of(row[0], path, where, "yaw"), angle_of(row[1], path, where, "pitch"), common::truthy(row[2])};
 }
 
 std::pair<double, double> grinder_angles(const char* key) {

@@ -60,7 +60,5 @@ struct stack_row {
     bool crouched = false;
 };
 stack_row read_row(const common::json& row, std::size_t index, const std::string& station_label);
-// A JSON value as a condition: false, null, 0, "" and empty containers are false.
-bool truthy(const common::json& value);
 
 }  // namespace source::dudez_bot::industry

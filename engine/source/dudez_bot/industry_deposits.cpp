@@ -1,4 +1,5 @@
 // The dedi stack passes: face each calibrated dedi of a group, crouch or stand, press Use.
+#include "common/truth.hpp"
 #include "platform/clock.hpp"
 #include "source/dudez_bot/industry.hpp"
 #include "source/dudez_bot/industry_seams.hpp"
@@ -29,7 +30,7 @@ stack_row read_row(const common::json& row, std::size_t index, const std::string
         throw angle_table_error(station_label + ": dedi #" + std::to_string(index + 1) +
                                 " is not a row of [yaw, pitch, crouched]");
     }
-    return {row[0].get<double>(), row[1].get<double>(), truthy(row[2])};
+    return {row[0].get<double>(), row[1].get<double>(), common::truthy(row[2])};
 }
 
 void _deposit_stack(const common::json& targets, const std::string& station_label) {
