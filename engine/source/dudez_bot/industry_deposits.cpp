@@ -33,6 +33,19 @@ stack_row read_row(const common::json& row, std::size_t index, const std::string
     return {row[0].get<double>(), row[1].get<double>(), common::truthy(row[2])};
 }
 
+void use_row(const stack_row& row) {
+    wait(0.3);
+    if (row.crouched) {
+        svc().crouch();
+        wait(0.2);
+    } else if (svc().crouched()) {
+        svc().reset_crouch();
+        wait(0.2);
+    }
+    svc().press_key("Use");
+    wait(0.3);
+}
+
 void _deposit_stack(const common::json& targets, const std::string& station_label) {
     if (!targets.is_array()) throw angle_table_error(station_label + ": the dedis are not a list of rows");
     bool anchored = false;
@@ -51,16 +64,7 @@ void _deposit_stack(const common::json& targets, const std::string& station_labe
         } else {
             svc().turn_to(row.yaw, row.pitch);
         }
-        wait(0.3);
-        if (row.crouched) {
-            svc().crouch();
-            wait(0.2);
-        } else if (svc().crouched()) {
-            svc().reset_crouch();
-            wait(0.2);
-        }
-        svc().press_key("Use");
-        wait(0.3);
+        use_row(row);
     }
     svc().reset_crouch();
     if (!anchored) {

@@ -151,16 +151,7 @@ void deposit_polymer_stack() {
         } else {
             svc().turn_to(row.yaw, row.pitch);
         }
-        wait(0.3);
-        if (row.crouched) {
-            svc().crouch();
-            wait(0.2);
-        } else if (svc().crouched()) {
-            svc().reset_crouch();
-            wait(0.2);
-        }
-        svc().press_key("Use");
-        wait(0.3);
+        industry::use_row(row);
     }
     svc().reset_crouch();
 }
