@@ -53,12 +53,9 @@ void dudez_commands::add_dudez(discord::interaction& interaction, const std::str
         return;
     }
     common::json document = json_files::load_json(FILE_PATH);
-    for (const auto& record : json_files::records(document, FILE_PATH)) {
-        const auto& stored = json_files::required(record, "name", FILE_PATH);
-        if (stored.is_string() && stored.get_ref<const std::string&>() == name) {
-            interaction.respond(reply("a dudez station with the name '" + name + "' already exists", true));
-            return;
-        }
+    if (json_files::has_name(document, name, FILE_PATH)) {
+        interaction.respond(reply("a dudez station with the name '" + name + "' already exists", true));
+        return;
     }
     common::json station = common::json::object();
     station["name"] = name;

@@ -43,4 +43,12 @@ const common::json& records(const common::json& document, const std::string& jso
     return document;
 }
 
+bool has_name(const common::json& document, const std::string& name, const std::string& json_file) {
+    for (const auto& record : records(document, json_file)) {
+        const auto& stored = required(record, "name", json_file);
+        if (stored.is_string() && stored.get_ref<const std::string&>() == name) return true;
+    }
+    return false;
+}
+
 }  // namespace source::discord_commands::json_files

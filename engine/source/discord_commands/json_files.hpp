@@ -24,5 +24,8 @@ std::string plain_text(const common::json& value);
 const common::json& required(const common::json& record, const char* key, const std::string& json_file);
 // The document as a list of records; throws for any other value.
 const common::json& records(const common::json& document, const std::string& json_file);
+// Whether a record of the document holds this text as its "name"; throws as records() and
+// required() do, so a record without a name is an error, not a miss.
+bool has_name(const common::json& document, const std::string& name, const std::string& json_file);
 
 }  // namespace source::discord_commands::json_files

@@ -40,12 +40,9 @@ void pego_commands::add_pego(discord::interaction& interaction, const std::strin
         return;
     }
     common::json document = json_files::load_json(FILE_PATH);
-    for (const auto& record : json_files::records(document, FILE_PATH)) {
-        const auto& stored = json_files::required(record, "name", FILE_PATH);
-        if (stored.is_string() && stored.get_ref<const std::string&>() == name) {
-            interaction.respond(reply("a pego station with the name '" + name + "' already exists", true));
-            return;
-        }
+    if (json_files::has_name(document, name, FILE_PATH)) {
+        interaction.respond(reply("a pego station with the name '" + name + "' already exists", true));
+        return;
     }
     common::json station = common::json::object();
     station["name"] = name;

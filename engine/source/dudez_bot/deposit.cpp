@@ -1,12 +1,14 @@
 #include "source/dudez_bot/deposit.hpp"
 
 #include "common/text.hpp"
+#include "common/truth.hpp"
 #include "platform/clock.hpp"
 #include "source/ASA/player/player_inventory.hpp"
 #include "source/ASA/player/player_state.hpp"
 #include "source/ASA/strucutres/inventory.hpp"
 #include "source/ASA/strucutres/teleporter.hpp"
 #include "source/dudez_bot/polymer.hpp"
+#include "source/dudez_bot/station_open.hpp"
 #include "source/dudez_bot/structures/dedi.hpp"
 #include "source/logs/dudezlogs.hpp"
 #include "source/settings.hpp"
@@ -68,7 +70,7 @@ const common::json& stack_rows(const common::json& angles, const char* key, bool
 angle_row row_of(const common::json& row, const char* key, std::size_t index, const std::string& path) {
     const std::string where = std::string("'") + key + "' row " + std::to_string(index);
     if (!row.is_array() || row.size() != 3) fail(path, where + " is not [yaw, pitch, crouched]");
-    return {angle_of(row[0], path, where, "yaw"), angle_of(row[1], path, where, "pitch"), dedi::truth(row[2])};
+    return {angle_of(row[0], path, where, "yaw"), angle_of(row[1], path, where, "pitch"), common::truthy(row[2])};
 }
 
 std::pair<double, double> grinder_angles(const char* key) {
@@ -111,21 +113,20 @@ void side_stack(const char* key, bool required) {
 // recovery, so a grinder that opened on the last try is used.
 bool grinder_opening_loop(double grinder_yaw, double grinder_pitch, int attempts, std::source_location where) {
     structure::open();
-    int attempt = 0;
-    while (attempt < attempts) {
-        if (awaits("grinder")) return true;
-        ++attempt;
-        logger.error("couldnt open up the grinder while trying to deposit", where);
-        structure::close();
-        utils::set_yaw(grinder_yaw);
-        utils::set_pitch(grinder_pitch);
-        wait(0.5);
-        structure::open();
-    }
-    if (awaits("grinder")) return true;
-    ASA::player::player_state::force_recovery("while trying to deposit we couldnt access grinder after " +
-                                              std::to_string(attempt) + " attempts");
-    return false;
+    return station_open::retry_until_open(
+        attempts, [] { return awaits("grinder"); },
+        [&](int) {
+            logger.error("couldnt open up the grinder while trying to deposit", where);
+            structure::close();
+            utils::set_yaw(grinder_yaw);
+            utils::set_pitch(grinder_pitch);
+            wait(0.5);
+            structure::open();
+        },
+        [](int attempt) {
+            ASA::player::player_state::force_recovery("while trying to deposit we couldnt access grinder after " +
+                                                      std::to_string(attempt) + " attempts");
+        });
 }
 
 struct vault_entry {

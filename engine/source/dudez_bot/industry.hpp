@@ -60,7 +60,7 @@ struct stack_row {
     bool crouched = false;
 };
 stack_row read_row(const common::json& row, std::size_t index, const std::string& station_label);
-// A JSON value as a condition: false, null, 0, "" and empty containers are false.
-bool truthy(const common::json& value);
+// On the dedi just turned to: let the turn settle, crouch or stand as the row asks, press Use.
+void use_row(const stack_row& row);
 
 }  // namespace source::dudez_bot::industry

@@ -1,5 +1,6 @@
 // The angle tables the launcher's industry page records, as the trip reads them.
 #include "common/numbers.hpp"
+#include "common/truth.hpp"
 #include "source/dudez_bot/industry.hpp"
 #include "source/dudez_bot/polymer.hpp"
 #include "source/settings.hpp"
@@ -31,13 +32,6 @@ double number_at(const common::json& pair, std::size_t index, const char* key) {
 
 }  // namespace
 
-bool truthy(const common::json& value) {
-    if (value.is_boolean()) return value.get<bool>();
-    if (value.is_number()) return value.get<double>() != 0;
-    if (value.is_string() || value.is_array() || value.is_object()) return !value.empty();
-    return false;
-}
-
 double mirror_yaw(double yaw) {
     const double mirrored = 2 * settings::current().station_yaw - yaw;
     return common::floor_mod(mirrored + 180, 360.0) - 180;
@@ -47,7 +41,7 @@ bool _calibrated(const common::json& rows) {
     if (rows.is_null()) return false;
     if (!rows.is_array()) throw angle_table_error("an angle table is not a list of rows");
     for (const auto& row : rows) {
-        if (row.is_array() && row.size() >= 2 && (truthy(row[0]) || truthy(row[1]))) return true;
+        if (row.is_array() && row.size() >= 2 && (common::truthy(row[0]) || common::truthy(row[1]))) return true;
     }
     return false;
 }
@@ -108,7 +102,7 @@ common::json _dedi_group_angles(const std::string& dedi_id) {
                 throw broken("a box of '" + dedi_id + "' has no yaw or pitch");
             }
             const auto crouched = box.find("crouched");
-            rows.push_back(common::json::array({*yaw, *pitch, crouched != box.end() && truthy(*crouched)}));
+            rows.push_back(common::json::array({*yaw, *pitch, crouched != box.end() && common::truthy(*crouched)}));
         }
         return rows;
     }

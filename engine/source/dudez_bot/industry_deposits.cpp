@@ -1,4 +1,5 @@
 // The dedi stack passes: face each calibrated dedi of a group, crouch or stand, press Use.
+#include "common/truth.hpp"
 #include "platform/clock.hpp"
 #include "source/dudez_bot/industry.hpp"
 #include "source/dudez_bot/industry_seams.hpp"
@@ -29,7 +30,20 @@ stack_row read_row(const common::json& row, std::size_t index, const std::string
         throw angle_table_error(station_label + ": dedi #" + std::to_string(index + 1) +
                                 " is not a row of [yaw, pitch, crouched]");
     }
-    return {row[0].get<double>(), row[1].get<double>(), truthy(row[2])};
+    return {row[0].get<double>(), row[1].get<double>(), common::truthy(row[2])};
+}
+
+void use_row(const stack_row& row) {
+    wait(0.3);
+    if (row.crouched) {
+        svc().crouch();
+        wait(0.2);
+    } else if (svc().crouched()) {
+        svc().reset_crouch();
+        wait(0.2);
+    }
+    svc().press_key("Use");
+    wait(0.3);
 }
 
 void _deposit_stack(const common::json& targets, const std::string& station_label) {
@@ -50,16 +64,7 @@ void _deposit_stack(const common::json& targets, const std::string& station_labe
         } else {
             svc().turn_to(row.yaw, row.pitch);
         }
-        wait(0.3);
-        if (row.crouched) {
-            svc().crouch();
-            wait(0.2);
-        } else if (svc().crouched()) {
-            svc().reset_crouch();
-            wait(0.2);
-        }
-        svc().press_key("Use");
-        wait(0.3);
+        use_row(row);
     }
     svc().reset_crouch();
     if (!anchored) {

@@ -7,6 +7,7 @@
 #include "source/ASA/strucutres/inventory.hpp"
 #include "source/ASA/strucutres/teleporter.hpp"
 #include "source/dudez_bot/polymer.hpp"
+#include "source/utility/seam_defaults.hpp"
 #include "source/utility/template_.hpp"
 #include "source/utility/utils.hpp"
 #include "source/utility/windows.hpp"
@@ -60,14 +61,10 @@ services defaults() {
 
 services installed = defaults();
 
-template <class F>
-void keep_or_default(F& member, F& fallback) {
-    if (!member) member = std::move(fallback);
-}
-
 }  // namespace
 
 void install(services next) {
+    using utility::keep_or_default;
     services d = defaults();
     keep_or_default(next.inventory_is_open, d.inventory_is_open);
     keep_or_default(next.inventory_open, d.inventory_open);

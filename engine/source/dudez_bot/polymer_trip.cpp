@@ -1,11 +1,13 @@
 // The industry trip: the lab's two megalabs and their dedis, then the replicator, its
 // polymer dedis and the extras' dedis. Each product only while its toggle is on.
 #include <functional>
+#include <source_location>
 
 #include "platform/clock.hpp"
 #include "source/dudez_bot/industry.hpp"
 #include "source/dudez_bot/industry_seams.hpp"
 #include "source/dudez_bot/polymer.hpp"
+#include "source/dudez_bot/station_open.hpp"
 #include "source/logs/dudezlogs.hpp"
 #include "source/settings.hpp"
 #include "source/utility/vision_seams.hpp"
@@ -23,20 +25,21 @@ void wait(double seconds) { platform::sleep(seconds * settings::current().lag_of
 // limit the screen's answer to the last open decides, so a station that opened on the last
 // try is kept and only one that truly never opened costs a forced recovery.
 void open_station(const std::string& label, const std::function<void()>& face, int attempts) {
+    const auto here = std::source_location::current();  // the records name this function
     svc().inventory_open();
-    int attempt = 0;
-    while (!svc().inventory_is_open()) {
-        if (attempt >= attempts) {
+    station_open::retry_until_open(
+        attempts, [] { return svc().inventory_is_open(); },
+        [&](int attempt) {
+            logger.debug(label + " could not be accessed retrying " + std::to_string(attempt) + " / " +
+                             std::to_string(attempts),
+                         here);
+            face();
+            wait(0.2);
+            svc().inventory_open();
+        },
+        [&](int attempt) {
             svc().force_recovery(label + " could not be accessed after " + std::to_string(attempt) + " attempts");
-            return;
-        }
-        ++attempt;
-        logger.debug(label + " could not be accessed retrying " + std::to_string(attempt) + " / " +
-                     std::to_string(attempts));
-        face();
-        wait(0.2);
-        svc().inventory_open();
-    }
+        });
 }
 
 }  // namespace
@@ -151,16 +154,7 @@ void deposit_polymer_stack() {
         } else {
             svc().turn_to(row.yaw, row.pitch);
         }
-        wait(0.3);
-        if (row.crouched) {
-            svc().crouch();
-            wait(0.2);
-        } else if (svc().crouched()) {
-            svc().reset_crouch();
-            wait(0.2);
-        }
-        svc().press_key("Use");
-        wait(0.3);
+        industry::use_row(row);
     }
     svc().reset_crouch();
 }

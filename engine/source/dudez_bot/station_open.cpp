@@ -29,9 +29,17 @@ std::string name_of(const record& station) { return station.name ? *station.name
 bool open(const record& station, const opening& how, std::source_location where) {
     const auto& call = visit_seams::current();
     open_facing(how);
-    int attempt = 0;
-    while (!call.inventory_is_open()) {
-        if (attempt >= how.limit) {
+    return retry_until_open(
+        how.limit, [&] { return call.inventory_is_open(); },
+        [&](int attempt) {
+            logger.debug(how.what + " could not be accessed retrying " + std::to_string(attempt) + " / " +
+                             std::to_string(how.limit),
+                         where);
+            call.zero();
+            call.set_yaw(utility::utils::yaw_value(yaw_of(station)));
+            open_facing(how);
+        },
+        [&](int attempt) {
             const std::string context = how.what + " could not be " + (how.recover ? "accessed" : "accesssed") +
                                         " after " + std::to_string(attempt) + " attempts";
             if (how.recover) {
@@ -39,17 +47,7 @@ bool open(const record& station, const opening& how, std::source_location where)
             } else {
                 logger.error(context, where);
             }
-            return false;
-        }
-        ++attempt;
-        logger.debug(how.what + " could not be accessed retrying " + std::to_string(attempt) + " / " +
-                         std::to_string(how.limit),
-                     where);
-        call.zero();
-        call.set_yaw(utility::utils::yaw_value(yaw_of(station)));
-        open_facing(how);
-    }
-    return true;
+        });
 }
 
 }  // namespace source::dudez_bot::station_open

@@ -13,6 +13,24 @@ namespace source::dudez_bot::station_open {
 
 using record = ASA::stations::custom_stations::station_metadata;
 
+// The last-try rule every opening loop keeps, after the first open: while `is_open()` says
+// no, make `retry(attempt)` (attempt 1 .. limit); once `limit` retries are spent the last
+// one's open is tested once more, and only when that fails too `give_up(retries)` is called.
+// True when the station opened.
+template <class IsOpen, class Retry, class GiveUp>
+bool retry_until_open(int limit, IsOpen&& is_open, Retry&& retry, GiveUp&& give_up) {
+    int attempt = 0;
+    while (!is_open()) {
+        if (attempt >= limit) {
+            give_up(attempt);
+            return false;
+        }
+        ++attempt;
+        retry(attempt);
+    }
+    return true;
+}
+
 struct opening {
     std::function<void()> face;  // the routine's own facing turn, made before every open; may be empty
     std::string what;            // "the right dudez at dudez 1", named in the records

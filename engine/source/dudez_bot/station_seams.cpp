@@ -16,6 +16,7 @@
 #include "source/dudez_bot/render.hpp"
 #include "source/dudez_bot/y_trap.hpp"
 #include "source/logs/dudezlogs.hpp"
+#include "source/utility/seam_defaults.hpp"
 
 namespace source::dudez_bot::station_seams {
 namespace {
@@ -63,14 +64,10 @@ services defaults() {
 
 services installed = defaults();
 
-template <class F>
-void keep_or_default(F& member, F& fallback) {
-    if (!member) member = std::move(fallback);
-}
-
 }  // namespace
 
 void install(services next) {
+    using utility::keep_or_default;
     services d = defaults();
     keep_or_default(next.check_state, d.check_state);
     keep_or_default(next.reset_state, d.reset_state);

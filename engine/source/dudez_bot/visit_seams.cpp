@@ -8,6 +8,7 @@
 #include "source/ASA/strucutres/inventory.hpp"
 #include "source/settings.hpp"
 #include "source/utility/local_player.hpp"
+#include "source/utility/seam_defaults.hpp"
 #include "source/utility/template_.hpp"
 #include "source/utility/variables.hpp"
 #include "source/utility/windows.hpp"
@@ -77,14 +78,10 @@ services defaults() {
 
 services installed = defaults();
 
-template <class F>
-void keep_or_default(F& member, F& fallback) {
-    if (!member) member = std::move(fallback);
-}
-
 }  // namespace
 
 void install(services next) {
+    using utility::keep_or_default;
     services d = defaults();
     keep_or_default(next.sleep, d.sleep);
     keep_or_default(next.turn_right, d.turn_right);

@@ -47,20 +47,8 @@ cv::Mat adopt(platform::image&& shot) {
     return out;
 }
 
-
-struct geometry {
-    int width = 0;
-    int height = 0;
-    resolution classified = resolution::of(0, 0);
-    region monitor;
-};
-
 // Written once by the loading thread before any game-driving thread starts.
 std::optional<geometry> fixed;
-
-geometry measure(int width, int height) {
-    return geometry{width, height, resolution::of(width, height), region{0, 0, width, height}};
-}
 
 std::string size_text(int width, int height) { return std::to_string(width) + "x" + std::to_string(height); }
 
@@ -77,6 +65,10 @@ const geometry& measured() {
 }
 
 }  // namespace
+
+geometry measure(int width, int height) {
+    return geometry{width, height, resolution::of(width, height), region{0, 0, width, height}};
+}
 
 resolution resolution::of(int width, int height) {
     if (width == 1920 && height == 1080) return resolution(1080);

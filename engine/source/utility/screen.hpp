@@ -41,6 +41,16 @@ struct region {
     friend bool operator==(const region&, const region&) = default;
 };
 
+// What a window of this size fixes for the run: the size, its class and the monitor region
+// {top 0, left 0, width, height}.
+struct geometry {
+    int width = 0;
+    int height = 0;
+    resolution classified = resolution::of(0, 0);
+    region monitor;
+};
+geometry measure(int width, int height);
+
 inline constexpr double WINDOW_WAIT_SECONDS = 120;
 
 // Waits for the game window, looking it up again each second, and returns its outer size.

@@ -8,6 +8,7 @@
 #include "source/ASA/strucutres/teleporter.hpp"
 #include "source/dudez_bot/render.hpp"
 #include "source/logs/dudezlogs.hpp"
+#include "source/utility/seam_defaults.hpp"
 
 namespace source::ASA::player::recovery_seams {
 namespace {
@@ -31,14 +32,10 @@ services defaults() {
 
 services installed = defaults();
 
-template <class F>
-void keep_or_default(F& member, F& fallback) {
-    if (!member) member = std::move(fallback);
-}
-
 }  // namespace
 
 void install(services next) {
+    using utility::keep_or_default;
     services fallback = defaults();
     keep_or_default(next.player_inventory_open, fallback.player_inventory_open);
     keep_or_default(next.player_inventory_close, fallback.player_inventory_close);

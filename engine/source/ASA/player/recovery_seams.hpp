@@ -6,8 +6,6 @@
 #include <functional>
 #include <string>
 
-#include "platform/types.hpp"
-
 namespace source::ASA::player::recovery_seams {
 
 struct services {
@@ -23,9 +21,9 @@ struct services {
     std::function<void()> leave_tekpod;
 };
 
-// Puts these in place; a member left empty takes the not-built default.
+// Puts these in place; a member left empty takes the real operation.
 void install(services next);
-// Every member back to its not-built default.
+// Every member back to the real operation.
 void restore_defaults();
 
 namespace player_inventory {

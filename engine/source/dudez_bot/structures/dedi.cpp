@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "common/truth.hpp"
 #include "platform/clock.hpp"
 #include "source/ASA/player/player_state.hpp"
 #include "source/settings.hpp"
@@ -59,20 +60,6 @@ void press_wait(const char* action, double seconds) {
 
 }  // namespace
 
-bool truth(const common::json& value) {
-    switch (value.type()) {
-        case common::json::value_t::null: return false;
-        case common::json::value_t::boolean: return value.get<bool>();
-        case common::json::value_t::number_integer: return value.get<std::int64_t>() != 0;
-        case common::json::value_t::number_unsigned: return value.get<std::uint64_t>() != 0;
-        case common::json::value_t::number_float: return value.get<double>() != 0.0;
-        case common::json::value_t::string: return !value.get_ref<const std::string&>().empty();
-        case common::json::value_t::array:
-        case common::json::value_t::object: return !value.empty();
-        default: return true;
-    }
-}
-
 common::json load_dedi_data(const std::string& file_path) {
     auto result = common::read_json(file_path);
     switch (result.outcome) {
@@ -102,7 +89,7 @@ std::optional<box_angles> get_info_on_dedi(const std::string& dedi_id, std::int6
         const auto& location = key_of(box, "location", path, where);
         const double yaw = number_of(location, "yaw", path, where + " location");
         const double pitch = number_of(location, "pitch", path, where + " location");
-        const bool crouched = truth(key_of(box, "crouched", path, where));
+        const bool crouched = common::truthy(key_of(box, "crouched", path, where));
         return box_angles{yaw, pitch, crouched};
     }
     return std::nullopt;

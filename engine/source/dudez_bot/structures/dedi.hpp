@@ -21,9 +21,6 @@ public:
 // The parsed document at file_path; missing, blank, unreadable and malformed are errors.
 common::json load_dedi_data(const std::string& file_path);
 
-// Python's truth of a JSON value: false, 0, null, "", [] and {} are false.
-bool truth(const common::json& value);
-
 struct box_angles {
     double yaw = 0;
     double pitch = 0;

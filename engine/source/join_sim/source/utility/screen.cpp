@@ -12,19 +12,11 @@ namespace {
 
 namespace engine_screen = ::source::utility::screen;
 
-struct geometry {
-    int width = 0;
-    int height = 0;
-    resolution classified = resolution::of(0, 0);
-    region monitor;
-};
+using engine_screen::geometry;
+using engine_screen::measure;
 
 // Written once by the loading thread before the rejoin can run.
 std::optional<geometry> fixed;
-
-geometry measure(int width, int height) {
-    return geometry{width, height, resolution::of(width, height), region{0, 0, width, height}};
-}
 
 const geometry& measured() {
     if (!fixed) throw std::logic_error("the rejoin's screen geometry is not measured yet: the package has not loaded");
