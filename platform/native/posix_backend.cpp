@@ -18,6 +18,7 @@
 #include <string_view>
 #include <thread>
 
+#include "native/exec_argv.hpp"
 #include "native/wine_names.hpp"
 #include "platform/keyboard_tables.hpp"
 #include "src/portable_files.hpp"
@@ -193,11 +194,7 @@ std::optional<std::uint32_t> posix_backend::start_detached(const std::string& pr
     // Double fork: the program is re-parented to init, so no zombie is left to reap.
     int report[2];
     if (::pipe2(report, O_CLOEXEC) != 0) return std::nullopt;
-    std::vector<std::string> argv_store{program};
-    argv_store.insert(argv_store.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (auto& a : argv_store) argv.push_back(a.data());
-    argv.push_back(nullptr);
+    exec_argv argv(program, arguments);
 
     const pid_t child = ::fork();
     if (child < 0) {
@@ -215,7 +212,7 @@ std::optional<std::uint32_t> posix_backend::start_detached(const std::string& pr
             ::_exit(0);
         }
         if (!working_directory.empty() && ::chdir(working_directory.c_str()) != 0) ::_exit(127);
-        ::execvp(argv[0], argv.data());
+        argv.exec();
         const std::int64_t failed = -1;  // exec failed: report it through the same pipe
         [[maybe_unused]] auto w = ::write(report[1], &failed, sizeof failed);
         ::_exit(127);
@@ -238,11 +235,7 @@ std::optional<int> posix_backend::start_and_wait(const std::string& program, con
     // A close-on-exec pipe tells a failed exec (its errno) from a program that ran and ended.
     int report[2];
     if (::pipe2(report, O_CLOEXEC) != 0) return std::nullopt;
-    std::vector<std::string> argv_store{program};
-    argv_store.insert(argv_store.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (auto& a : argv_store) argv.push_back(a.data());
-    argv.push_back(nullptr);
+    exec_argv argv(program, arguments);
 
     const pid_t child = ::fork();
     if (child < 0) {
@@ -252,7 +245,7 @@ std::optional<int> posix_backend::start_and_wait(const std::string& program, con
     }
     if (child == 0) {
         ::close(report[0]);
-        ::execvp(argv[0], argv.data());  // never a shell: the arguments arrive as they are
+        argv.exec();
         const int failure = errno;
         [[maybe_unused]] auto w = ::write(report[1], &failure, sizeof failure);
         ::_exit(127);

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "native/posix_backend.hpp"
+#include "native/exec_argv.hpp"
 #include "platform/job.hpp"
 #include "platform/window_style.hpp"
 
@@ -70,11 +71,7 @@ std::optional<job_start> posix_backend::start_in_job(HANDLE job, const std::stri
                                                     const std::vector<std::string>& arguments,
                                                     const std::string& working_directory) {
     const auto setup = job_member_setup(job);
-    std::vector<std::string> argv_store{program};
-    argv_store.insert(argv_store.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (auto& a : argv_store) argv.push_back(a.data());
-    argv.push_back(nullptr);
+    exec_argv argv(program, arguments);
     // Closed by the exec; an errno arrives through it when the exec fails.
     int report[2];
     if (::pipe2(report, O_CLOEXEC) != 0) return std::nullopt;
@@ -86,7 +83,7 @@ std::optional<job_start> posix_backend::start_in_job(HANDLE job, const std::stri
     }
     if (child == 0) {
         if (setup) setup();
-        if (working_directory.empty() || ::chdir(working_directory.c_str()) == 0) ::execvp(argv[0], argv.data());
+        if (working_directory.empty() || ::chdir(working_directory.c_str()) == 0) argv.exec();
         const int error = errno;
         [[maybe_unused]] auto w = ::write(report[1], &error, sizeof error);
         ::_exit(127);
