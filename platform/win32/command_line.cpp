@@ -1,5 +1,7 @@
 #include "win32/command_line.hpp"
 
+#include "win32/win32_backend.hpp"
+
 namespace platform::win32 {
 
 std::wstring quote_argument(const std::wstring& argument) {
@@ -26,6 +28,12 @@ std::wstring command_line(const std::wstring& program, const std::vector<std::ws
     std::wstring out = quote_argument(program);
     for (const auto& a : arguments) out += L" " + quote_argument(a);
     return out;
+}
+
+std::wstring command_line(const std::string& program, const std::vector<std::string>& arguments) {
+    std::vector<std::wstring> wide_arguments;
+    for (const auto& a : arguments) wide_arguments.push_back(wide(a));
+    return command_line(wide(program), wide_arguments);
 }
 
 }  // namespace platform::win32

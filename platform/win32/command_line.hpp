@@ -8,5 +8,7 @@ namespace platform::win32 {
 
 std::wstring quote_argument(const std::wstring& argument);
 std::wstring command_line(const std::wstring& program, const std::vector<std::wstring>& arguments);
+// The same from the layer's UTF-8 texts.
+std::wstring command_line(const std::string& program, const std::vector<std::string>& arguments);
 
 }  // namespace platform::win32

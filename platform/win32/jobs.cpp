@@ -29,9 +29,7 @@ std::function<void()> win32_backend::job_member_setup(HANDLE) { return {}; }
 std::optional<job_start> win32_backend::start_in_job(HANDLE job, const std::string& program,
                                                      const std::vector<std::string>& arguments,
                                                      const std::string& working_directory) {
-    std::vector<std::wstring> wide_arguments;
-    for (const auto& a : arguments) wide_arguments.push_back(wide(a));
-    std::wstring line = command_line(wide(program), wide_arguments);
+    std::wstring line = command_line(program, arguments);
     const std::wstring folder = wide(working_directory);
     ::STARTUPINFOW startup{};
     startup.cb = sizeof startup;

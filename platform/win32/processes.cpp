@@ -61,9 +61,7 @@ bool win32_backend::terminate_process(std::uint32_t pid, std::uint32_t exit_code
 std::optional<std::uint32_t> win32_backend::start_detached(const std::string& program,
                                                            const std::vector<std::string>& arguments,
                                                            const std::string& working_directory) {
-    std::vector<std::wstring> wide_arguments;
-    for (const auto& a : arguments) wide_arguments.push_back(wide(a));
-    std::wstring line = command_line(wide(program), wide_arguments);
+    std::wstring line = command_line(program, arguments);
     const std::wstring folder = wide(working_directory);
     ::STARTUPINFOW startup{};
     startup.cb = sizeof startup;
@@ -78,9 +76,7 @@ std::optional<std::uint32_t> win32_backend::start_detached(const std::string& pr
 }
 
 std::optional<int> win32_backend::start_and_wait(const std::string& program, const std::vector<std::string>& arguments) {
-    std::vector<std::wstring> wide_arguments;
-    for (const auto& a : arguments) wide_arguments.push_back(wide(a));
-    std::wstring line = command_line(wide(program), wide_arguments);
+    std::wstring line = command_line(program, arguments);
     ::STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     ::PROCESS_INFORMATION started{};
