@@ -628,8 +628,12 @@ std::optional<std::uint32_t> desktop::start_detached(const std::string& program,
     e.kind = event_kind::start_process;
     e.text = program;
     e.arguments = arguments;
+    e.folder = working_directory;
     record(e);
-    (void)working_directory;
+    if (!start_failure_.empty()) {
+        set_last_start_error(start_failure_);
+        return std::nullopt;
+    }
     if (start_fails_) return std::nullopt;
     process_info info;
     info.pid = next_pid_++;
@@ -1046,6 +1050,34 @@ std::error_code desktop::restrict_to_owner(const std::filesystem::path& file) {
 
 std::error_code desktop::replace_file(const std::filesystem::path& from, const std::filesystem::path& to) {
     return portable::replace_file(from, to);
+}
+
+void desktop::set_start_failure(std::string text) {
+    lock l(mutex_);
+    start_failure_ = std::move(text);
+}
+
+void desktop::set_code_signing(bool available, std::string signed_by) {
+    lock l(mutex_);
+    code_signing_ = available;
+    signed_by_ = std::move(signed_by);
+}
+
+bool desktop::code_signing_available() {
+    lock l(mutex_);
+    return code_signing_;
+}
+
+bool desktop::verify_code_signature(const std::filesystem::path& file, const std::string& publisher) {
+    lock l(mutex_);
+    const bool passed = code_signing_ && !signed_by_.empty() && signed_by_ == publisher;
+    event e;
+    e.kind = event_kind::verify_signature;
+    e.text = file.string();
+    e.arguments = {publisher};
+    e.flags = passed ? 1 : 0;
+    record(e);
+    return passed;
 }
 
 }  // namespace platform::fake

@@ -17,6 +17,7 @@
 #include <limits>
 #include <string_view>
 #include <thread>
+#include <system_error>
 
 #include "native/exec_argv.hpp"
 #include "native/wine_names.hpp"
@@ -188,44 +189,85 @@ bool posix_backend::terminate_process(std::uint32_t pid, std::uint32_t) {
     return false;
 }
 
+namespace {
+
+// What the forked children of a detached start tell the parent: the grandchild's pid, or the
+// errno of the step that failed. One write of one record is atomic on a pipe, so the two
+// children's reports never mix, whichever comes first.
+struct start_report {
+    std::int64_t tag = 0;  // start_pid or start_errno
+    std::int64_t value = 0;
+};
+constexpr std::int64_t start_pid = 1;
+constexpr std::int64_t start_errno = 2;
+
+void send_report(int fd, std::int64_t tag, std::int64_t value) {
+    const start_report r{tag, value};
+    [[maybe_unused]] auto w = ::write(fd, &r, sizeof r);
+}
+
+}  // namespace
+
 std::optional<std::uint32_t> posix_backend::start_detached(const std::string& program,
                                                            const std::vector<std::string>& arguments,
                                                            const std::string& working_directory) {
-    // Double fork: the program is re-parented to init, so no zombie is left to reap.
+    // Double fork: the program is re-parented to init, so no zombie is left to reap. The
+    // report pipe closes on the exec, so its end tells the parent the start is over.
     int report[2];
-    if (::pipe2(report, O_CLOEXEC) != 0) return std::nullopt;
+    if (::pipe2(report, O_CLOEXEC) != 0) {
+        set_last_start_error(std::system_category().message(errno));
+        return std::nullopt;
+    }
     exec_argv argv(program, arguments);
 
     const pid_t child = ::fork();
     if (child < 0) {
+        const int failure = errno;
         ::close(report[0]);
         ::close(report[1]);
+        set_last_start_error(std::system_category().message(failure));
         return std::nullopt;
     }
     if (child == 0) {
+        ::close(report[0]);
         ::setsid();
         const pid_t grandchild = ::fork();
         if (grandchild != 0) {
-            // Tell the parent the grandchild's pid (or -1), then leave.
-            const std::int64_t value = grandchild;
-            [[maybe_unused]] auto w = ::write(report[1], &value, sizeof value);
+            if (grandchild < 0) send_report(report[1], start_errno, errno);
+            else send_report(report[1], start_pid, grandchild);
             ::_exit(0);
         }
-        if (!working_directory.empty() && ::chdir(working_directory.c_str()) != 0) ::_exit(127);
+        if (!working_directory.empty() && ::chdir(working_directory.c_str()) != 0) {
+            send_report(report[1], start_errno, errno);
+            ::_exit(127);
+        }
         argv.exec();
-        const std::int64_t failed = -1;  // exec failed: report it through the same pipe
-        [[maybe_unused]] auto w = ::write(report[1], &failed, sizeof failed);
+        send_report(report[1], start_errno, errno);
         ::_exit(127);
     }
     ::close(report[1]);
     int status = 0;
-    ::waitpid(child, &status, 0);
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
     std::int64_t pid = -1;
-    std::int64_t second = 0;
-    const bool got_pid = ::read(report[0], &pid, sizeof pid) == sizeof pid;
-    const bool exec_failed = ::read(report[0], &second, sizeof second) == sizeof second && second == -1;
+    int failure = 0;
+    for (;;) {
+        start_report r;
+        const ssize_t got = ::read(report[0], &r, sizeof r);
+        if (got < 0 && errno == EINTR) continue;
+        if (got != static_cast<ssize_t>(sizeof r)) break;
+        if (r.tag == start_pid) pid = r.value;
+        if (r.tag == start_errno) failure = static_cast<int>(r.value);
+    }
     ::close(report[0]);
-    if (!got_pid || pid <= 0 || exec_failed) return std::nullopt;
+    if (failure != 0) {
+        set_last_start_error(std::system_category().message(failure));
+        return std::nullopt;
+    }
+    if (pid <= 0) {
+        set_last_start_error("the program could not be started");
+        return std::nullopt;
+    }
     return static_cast<std::uint32_t>(pid);
 }
 
@@ -303,5 +345,13 @@ std::error_code posix_backend::restrict_to_owner(const std::filesystem::path& fi
 std::error_code posix_backend::replace_file(const std::filesystem::path& from, const std::filesystem::path& to) {
     return portable::replace_file(from, to);
 }
+
+}  // namespace platform::native
+
+namespace platform::native {
+
+// No code-signing check on this system: every file is refused.
+bool posix_backend::code_signing_available() { return false; }
+bool posix_backend::verify_code_signature(const std::filesystem::path&, const std::string&) { return false; }
 
 }  // namespace platform::native

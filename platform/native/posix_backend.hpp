@@ -91,6 +91,9 @@ public:
     std::error_code restrict_to_owner(const std::filesystem::path& file) override;
     std::error_code replace_file(const std::filesystem::path& from, const std::filesystem::path& to) override;
 
+    bool code_signing_available() override;
+    bool verify_code_signature(const std::filesystem::path& file, const std::string& publisher) override;
+
 private:
     struct job_record {
         bool kill_on_close = false;

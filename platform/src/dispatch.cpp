@@ -173,9 +173,18 @@ bool terminate_process(std::uint32_t pid, std::uint32_t exit_code) {
     if (!done && last_error == process_error::none) last_error = process_error::other;
     return done;
 }
+namespace {
+thread_local std::string start_error;
+}
+std::string last_start_error() { return start_error; }
+void set_last_start_error(std::string text) { start_error = std::move(text); }
 std::optional<std::uint32_t> start_detached(const std::string& program, const std::vector<std::string>& arguments,
                                             const std::string& working_directory) {
-    return current().start_detached(program, arguments, working_directory);
+    start_error.clear();
+    auto pid = current().start_detached(program, arguments, working_directory);
+    if (!pid && start_error.empty()) start_error = "the program could not be started";
+    if (pid) start_error.clear();
+    return pid;
 }
 bool open_uri(const std::string& uri) { return current().open_uri(uri); }
 std::optional<int> start_and_wait(const std::string& program, const std::vector<std::string>& arguments) {
@@ -317,6 +326,13 @@ void ensure_standard_streams() { current().ensure_standard_streams(); }
 std::error_code restrict_to_owner(const std::filesystem::path& file) { return current().restrict_to_owner(file); }
 std::error_code replace_file(const std::filesystem::path& from, const std::filesystem::path& to) {
     return current().replace_file(from, to);
+}
+
+// code signing
+bool code_signing_available() { return current().code_signing_available(); }
+bool verify_code_signature(const std::filesystem::path& file, const std::string& publisher) {
+    if (publisher.empty()) return false;
+    return current().verify_code_signature(file, publisher);
 }
 
 }  // namespace platform

@@ -213,6 +213,44 @@ TEST(FakeDesktop, ClipboardProcessesAndUris) {
     EXPECT_FALSE(platform::start_detached("engine/quorvel", {}).has_value());
 }
 
+TEST(FakeDesktop, DetachedStartsKeepTheirFolderAndFailWithTheTextSet) {
+    auto& desk = platform::fake::install();
+    ASSERT_TRUE(platform::start_detached("C:\\tmp\\setup.exe", {"/SILENT"}, "C:\\tmp").has_value());
+    EXPECT_EQ(platform::last_start_error(), "");
+    desk.set_start_failure("Access is denied.");
+    EXPECT_FALSE(platform::start_detached("C:\\tmp\\setup.exe", {}, "D:\\other").has_value());
+    EXPECT_EQ(platform::last_start_error(), "Access is denied.");
+    desk.set_start_failure({});
+    desk.set_start_fails(true);  // no reason given: the layer's own words
+    EXPECT_FALSE(platform::start_detached("C:\\tmp\\setup.exe", {}).has_value());
+    EXPECT_EQ(platform::last_start_error(), "the program could not be started");
+    const auto starts = desk.events_of(platform::fake::event_kind::start_process);
+    ASSERT_EQ(starts.size(), 3u);
+    EXPECT_EQ(starts[0].folder, "C:\\tmp");
+    EXPECT_EQ(starts[0].arguments, std::vector<std::string>{"/SILENT"});
+    EXPECT_EQ(starts[1].folder, "D:\\other");
+    EXPECT_EQ(starts[2].folder, "");
+}
+
+TEST(FakeDesktop, CodeSigningAnswersAsTheTestSetsIt) {
+    auto& desk = platform::fake::install();
+    EXPECT_FALSE(platform::code_signing_available());  // none by default, as on Linux
+    EXPECT_FALSE(platform::verify_code_signature("setup.exe", "Maker"));
+    desk.set_code_signing(true, "Maker");
+    EXPECT_TRUE(platform::code_signing_available());
+    EXPECT_TRUE(platform::verify_code_signature("setup.exe", "Maker"));
+    EXPECT_FALSE(platform::verify_code_signature("setup.exe", "Someone Else"));
+    EXPECT_FALSE(platform::verify_code_signature("setup.exe", ""));  // no publisher: refused by the layer
+    desk.set_code_signing(true);
+    EXPECT_FALSE(platform::verify_code_signature("setup.exe", "Maker"));
+    const auto checks = desk.events_of(platform::fake::event_kind::verify_signature);
+    ASSERT_EQ(checks.size(), 4u);  // the layer refuses the empty publisher without asking
+    EXPECT_EQ(checks[0].text, "setup.exe");
+    EXPECT_EQ(checks[0].arguments, std::vector<std::string>{"Maker"});
+    EXPECT_EQ(checks[1].flags, 1u);
+    EXPECT_EQ(checks[2].flags, 0u);
+}
+
 TEST(FakeDesktop, ClipboardEmptiesAndFailsToOpenAsScripted) {
     auto& desk = platform::fake::install();
     desk.put_clipboard("1 2 3 4 5");  // another program's text

@@ -2,12 +2,16 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <system_error>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "native/posix_backend.hpp"
+#include "platform/process.hpp"
 
 namespace {
 
@@ -54,6 +58,36 @@ TEST(PosixBackend, StartsDetachedProgramsWithoutAShell) {
     EXPECT_FALSE(std::filesystem::exists(dir / "pwned"));
     EXPECT_FALSE(b.start_detached("/no/such/program", {}, {}).has_value());
     std::filesystem::remove_all(dir);
+}
+
+TEST(PosixBackend, AFailedDetachedStartSaysWhyInTheSystemsWords) {
+    platform::native::posix_backend b;
+    const auto dir = std::filesystem::temp_directory_path() / ("qv_start_error_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    struct start_case {
+        std::string program;
+        std::string folder;
+        std::string reason;  // strerror's text of the errno the child sent
+    };
+    const std::vector<start_case> cases{
+        {"/no/such/program", dir.string(), std::system_category().message(ENOENT)},
+        // A folder that cannot be entered fails the start: the program never runs elsewhere.
+        {"/bin/sh", (dir / "missing").string(), std::system_category().message(ENOENT)},
+        {(dir).string(), {}, std::system_category().message(EACCES)},  // a folder is no program
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.program + " in " + c.folder);
+        platform::set_last_start_error({});
+        EXPECT_FALSE(b.start_detached(c.program, {"-c", "true"}, c.folder).has_value());
+        EXPECT_EQ(platform::last_start_error(), c.reason);
+    }
+    std::filesystem::remove_all(dir);
+}
+
+TEST(PosixBackend, HasNoCodeSigningCheckAndRefusesEveryFile) {
+    platform::native::posix_backend b;
+    EXPECT_FALSE(b.code_signing_available());
+    EXPECT_FALSE(b.verify_code_signature("/bin/sh", "Some Publisher"));
 }
 
 TEST(PosixBackend, ListsItsOwnProcess) {

@@ -27,6 +27,19 @@ std::optional<std::string> image_path(::HANDLE process) {
 
 }  // namespace
 
+std::string system_message(unsigned long code) {
+    wchar_t* buffer = nullptr;
+    const ::DWORD n = ::FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
+        reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+    std::string text;
+    if (n != 0 && buffer != nullptr) text = narrow(buffer, n);
+    if (buffer != nullptr) ::LocalFree(buffer);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.pop_back();
+    if (text.empty()) text = "error " + std::to_string(code);
+    return text;
+}
+
 std::vector<process_info> win32_backend::processes() {
     std::vector<process_info> out;
     unique_handle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
@@ -66,8 +79,10 @@ std::optional<std::uint32_t> win32_backend::start_detached(const std::string& pr
     ::STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     ::PROCESS_INFORMATION started{};
-    if (!::CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_NEW_PROCESS_GROUP, nullptr,
+    // No creation flag: nothing hides the program's window or detaches it from the desktop.
+    if (!::CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr,
                           folder.empty() ? nullptr : folder.c_str(), &startup, &started)) {
+        set_last_start_error(system_message(::GetLastError()));
         return std::nullopt;
     }
     unique_handle process(started.hProcess);

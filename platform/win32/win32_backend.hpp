@@ -102,7 +102,13 @@ public:
 
     std::error_code restrict_to_owner(const std::filesystem::path& file) override;
     std::error_code replace_file(const std::filesystem::path& from, const std::filesystem::path& to) override;
+
+    bool code_signing_available() override;
+    bool verify_code_signature(const std::filesystem::path& file, const std::string& publisher) override;
 };
+
+// FormatMessageW's text of a system error code, without its line end.
+std::string system_message(unsigned long code);
 
 // Layer handles and Windows handles are the same bits.
 inline ::HWND to_hwnd(HWND h) { return reinterpret_cast<::HWND>(h); }

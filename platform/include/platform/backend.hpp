@@ -112,6 +112,10 @@ public:
     // the system-specific steps of a whole-file write
     virtual std::error_code restrict_to_owner(const std::filesystem::path& file) = 0;
     virtual std::error_code replace_file(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
+
+    // the system's code-signing check of executable files; publisher is not empty here
+    virtual bool code_signing_available() = 0;
+    virtual bool verify_code_signature(const std::filesystem::path& file, const std::string& publisher) = 0;
 };
 
 // Replaces the installed backend and returns the previous one (may be null).

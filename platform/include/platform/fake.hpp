@@ -54,6 +54,7 @@ enum class event_kind {
     show_window,       // hwnd, flags = the command
     set_window_long,   // hwnd, data = the index, flags = the value
     display_affinity,  // hwnd, flags = the affinity
+    verify_signature,  // text = the file, arguments = {the publisher}; flags = 1 when it passed
 };
 
 struct event {
@@ -75,6 +76,7 @@ struct event {
     double seconds = 0;
     std::string text;  // URI, clipboard text, program, layout id
     std::vector<std::string> arguments;
+    std::string folder;  // start_process: the working folder asked for
     std::uint32_t pid = 0;
     UINT timeout_ms = 0;  // send_message_timeout
     HWND insert_after = 0;  // set_window_pos
@@ -173,6 +175,11 @@ public:
     // The Steam client's form; Windows' ("steam.exe", waited start) by default.
     void set_steam_client(steam_client form);
     std::vector<std::string> launched_uris() const;
+    // Detached starts fail with this text as the system's reason (empty: they work again).
+    void set_start_failure(std::string text);
+    // Code signing: whether the system has the check (not by default) and the publisher whose
+    // valid signature every checked file carries (empty: none carries one).
+    void set_code_signing(bool available, std::string signed_by = {});
 
     void advance(double seconds);
     void set_utc_offset(int seconds);  // the fixed local time zone, UTC by default
@@ -263,6 +270,9 @@ public:
     std::error_code restrict_to_owner(const std::filesystem::path& file) override;
     std::error_code replace_file(const std::filesystem::path& from, const std::filesystem::path& to) override;
 
+    bool code_signing_available() override;
+    bool verify_code_signature(const std::filesystem::path& file, const std::string& publisher) override;
+
     // The engine's own thread id in the fake, and the wall time the clock starts at.
     static constexpr DWORD engine_thread_id = 1;
     static constexpr double start_wall_time = 1767225600.0;  // 2026-01-01 00:00:00 UTC
@@ -304,6 +314,9 @@ private:
     std::map<std::uint32_t, process_error> terminate_errors_;
     std::uint32_t next_pid_ = 5000;
     bool start_fails_ = false;
+    std::string start_failure_;
+    bool code_signing_ = false;
+    std::string signed_by_;
     double waited_seconds_ = 0;
     int waited_exit_code_ = 0;
     bool waited_start_fails_ = false;

@@ -4,6 +4,7 @@
 #include "platform/brightness.hpp"
 #include "platform/clipboard.hpp"
 #include "platform/clock.hpp"
+#include "platform/code_signing.hpp"
 #include "platform/files.hpp"
 #include "platform/input.hpp"
 #include "platform/job.hpp"

@@ -48,4 +48,11 @@ struct steam_client {
 };
 steam_client steam_client_form();
 
+// The system's own text of why the last failing start_detached of this thread failed (the
+// errno of the folder change or the exec, GetLastError's message); empty after one that
+// worked.
+std::string last_start_error();
+// For backends: the reason of the start in progress on this thread.
+void set_last_start_error(std::string text);
+
 }  // namespace platform

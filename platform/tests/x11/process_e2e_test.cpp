@@ -57,5 +57,11 @@ TEST_F(with_window_manager, TheGameProcessIsFoundByNameAndPathAndTerminated) {
     EXPECT_EQ(last_process_error(), process_error::no_such_process);
 }
 
+TEST_F(with_window_manager, TheDesktopHasNoCodeSigningCheckAndRefusesEveryFile) {
+    // Linux checks no Authenticode signatures: nothing passes, not even the test's own program.
+    EXPECT_FALSE(code_signing_available());
+    EXPECT_FALSE(verify_code_signature(test_window_program(), "Some Publisher"));
+}
+
 }  // namespace
 }  // namespace x11_test

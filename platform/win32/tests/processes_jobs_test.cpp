@@ -3,6 +3,7 @@
 
 #include "win32/command_line.hpp"
 #include "win32/process_errors.hpp"
+#include "win32/win32_backend.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -102,6 +103,28 @@ TEST_F(Processes, AMissingProcessIsToldApartFromOtherFailures) {
     EXPECT_FALSE(platform::terminate_process(missing_pid, 1));
     EXPECT_EQ(platform::last_process_error(), platform::process_error::no_such_process);
     EXPECT_FALSE(platform::start_detached("C:\\no\\such\\program.exe", {}));
+}
+
+TEST_F(Processes, AFailedStartSaysWhyInTheSystemsWords) {
+    EXPECT_FALSE(platform::start_detached("C:\\no\\such\\program.exe", {}, folder.string()));
+    const std::string reason = platform::last_start_error();
+    EXPECT_FALSE(reason.empty());
+    EXPECT_TRUE(reason == platform::win32::system_message(2) || reason == platform::win32::system_message(3)) << reason;
+    EXPECT_EQ(reason.find('\n'), std::string::npos);
+    ASSERT_TRUE(platform::start_detached(helper_program_utf8(), {"args", (folder / "ok.txt").string()}, folder.string()));
+    EXPECT_EQ(platform::last_start_error(), "");
+    ASSERT_TRUE(wait_for_file(folder / "ok.txt"));
+}
+
+TEST_F(Processes, CodeSigningChecksRefuseUnsignedFilesAndEmptyPublishers) {
+    EXPECT_TRUE(platform::code_signing_available());
+    // The test programs are built here and carry no signature.
+    EXPECT_FALSE(platform::verify_code_signature(own_path(), "Microsoft Corporation"));
+    const fs::path text = folder / "not-a-program.exe";
+    std::ofstream(text) << "MZ but nothing else";
+    EXPECT_FALSE(platform::verify_code_signature(text, "Microsoft Corporation"));
+    EXPECT_FALSE(platform::verify_code_signature(folder / "missing.exe", "Microsoft Corporation"));
+    EXPECT_FALSE(platform::verify_code_signature(own_path(), ""));
 }
 
 TEST_F(Processes, OpenProcessErrorsMapToTheLayersReasons) {
