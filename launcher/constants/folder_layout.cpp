@@ -52,6 +52,7 @@ const folder_layout& layout() { return current_layout(); }
 
 std::string_view UPDATE_PAGE_URL() { return QV_UPDATE_PAGE_URL; }
 std::string_view UPDATE_DOWNLOAD_URL() { return QV_UPDATE_DOWNLOAD_URL; }
+std::string_view UPDATE_PUBLISHER() { return QV_UPDATE_PUBLISHER; }
 std::string_view DISCORD_INVITE_URL() { return QV_DISCORD_INVITE_URL; }
 
 }  // namespace launcher

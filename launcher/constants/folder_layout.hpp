@@ -50,6 +50,8 @@ inline constexpr long long UPDATE_CHECK_MS = 21600000;  // 6 hours
 // Settings of the build, empty when the build sets none.
 std::string_view UPDATE_PAGE_URL();
 std::string_view UPDATE_DOWNLOAD_URL();
+// The publisher whose valid code signature a downloaded installer must carry.
+std::string_view UPDATE_PUBLISHER();
 std::string_view DISCORD_INVITE_URL();
 
 }  // namespace launcher

@@ -68,6 +68,7 @@ std::optional<QImage> _render_pill(int width, int height, std::string_view color
 
 namespace testing {
 std::size_t card_corner_cache_size() { return _CARD_CORNER_CACHE().size(); }
+void forget_card_corners() { _CARD_CORNER_CACHE().clear(); }
 }  // namespace testing
 
 }  // namespace launcher

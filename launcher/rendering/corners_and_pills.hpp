@@ -23,6 +23,7 @@ std::optional<QImage> _render_pill(int width, int height, std::string_view color
 
 namespace testing {
 std::size_t card_corner_cache_size();
+void forget_card_corners();  // a test that needs the cache cold for its colours
 }
 
 }  // namespace launcher

@@ -9,6 +9,7 @@
 #include "rendering/shapes.hpp"
 #include "widget_fixture.hpp"
 #include "widgets/ark_button.hpp"
+#include "rendering/corners_and_pills.hpp"
 #include "widgets/card_frame.hpp"
 #include "widgets/double_click.hpp"
 #include "widgets/ghost_button.hpp"
@@ -132,10 +133,15 @@ TEST_F(CardTest, RoundedCornersAndBorderStripsFollowTheSize) {
 }
 
 TEST_F(CardTest, PlainWithoutTheImageLibrary) {
-    // The corner cache keeps the answer for its colours for the run: colours no other test asks for.
+    // The corner cache keeps the answer for its colours for the run: other tests' cards are
+    // forgotten, and these colours' answer is forgotten again for the tests after this one.
     launcher::testing::unsettle_theme();
     launcher::settle_theme("dark");
+    launcher::testing::forget_card_corners();
     launcher_test::without_image_library off;
+    struct forget_after {
+        ~forget_after() { launcher::testing::forget_card_corners(); }
+    } forget;
     Card card(parent.get());
     EXPECT_FALSE(card.rounded());
     EXPECT_TRUE(card.children().isEmpty());

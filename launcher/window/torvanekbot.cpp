@@ -268,7 +268,7 @@ TorvanekBot::TorvanekBot(QWidget* root_window) : root(root_window) {
     app_state = load_json(layout().APP_STATE_FILE, DEFAULT_APP_STATE());
     _engine_log_path = layout().DUDEZ_DIR / "source" / "logs" / "logs.txt";
     settings = load_json(layout().SETTINGS_FILE, DEFAULT_SETTINGS());
-    // The update check belongs to the engine supervision, which is not built yet.
+    _after_update(8000, [this] { _schedule_update_check(); });
     _setup_style();
     _build_layout();
     show_page("control");
@@ -429,6 +429,8 @@ void TorvanekBot::_build_layout() {
     for (const auto key : PAGE_KEYS) {
         if (key == "about") {
             _page_builders.emplace_back(std::string(key), [this] { return _build_about_page(); });
+        } else if (key == "settings") {
+            _page_builders.emplace_back(std::string(key), [this] { return _build_settings_stand_in_page(); });
         } else {
             _page_builders.emplace_back(std::string(key), [this] { return _build_stand_in_page(); });
         }

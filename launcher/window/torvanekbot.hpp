@@ -3,6 +3,7 @@
 // shell with its frame, navigation bar, status pill and window buttons, the page registry
 // and the window handling. Page builders live under pages/.
 #include <array>
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -25,13 +26,19 @@
 #include <QString>
 
 #include "common/json_store.hpp"
+#include "constants/folder_layout.hpp"
 #include "platform/types.hpp"
 #include "utilities/kill_on_close.hpp"
+#include "utilities/update_download.hpp"
+#include "utilities/update_probe.hpp"
 #include "widgets/text_variable.hpp"
+#include "window/self_update.hpp"
 #include "window/tray.hpp"
 #include "widgets/ark_button.hpp"
 #include "widgets/seams.hpp"
 
+class QBoxLayout;
+class QLabel;
 class QObject;
 class QWidget;
 
@@ -42,6 +49,7 @@ class CompactOverlay;
 
 namespace widgets {
 class Canvas;
+class RoundedButton;
 class ToggleSwitch;
 }
 
@@ -132,7 +140,7 @@ public:
     std::map<std::string, QObject*> setting_vars;
     std::optional<std::string> latest_version;
     bool _update_toast_shown = false;
-    bool _update_running = false;
+    std::atomic<bool> _update_running{false};  // a failed update's worker clears it
 
     // The shell.
     widgets::Canvas* shell = nullptr;
@@ -255,6 +263,40 @@ public:
     std::function<void()> stop_bot_from_overlay;
     // h:mm:ss from an hour on, else mm:ss, of the whole seconds; 00:00 for anything not above 0.
     static QString _format_countdown(double seconds);
+
+    // Self-update: the update check and card, the download and install (window/self_update.cpp).
+    void _schedule_update_check();
+    void _check_update_async(bool user_initiated = false);
+    void _on_update_answer(const std::optional<std::string>& latest, bool user_initiated);
+    bool _update_available() const;
+    void _build_update_card(QWidget* body);
+    void _refresh_update_card();
+    void start_update();
+    void _download_and_install_update();  // the update worker's body
+    void _show_update_status(const QString& text, const std::optional<std::string>& colour);
+    void _place_update_now(bool placed);
+    void _close_for_update();  // after the installer started: ends the launcher, nothing asked
+    void _after_update(int delay_ms, std::function<void()> action);
+    int _update_workers() const { return _update_mailbox.workers(); }
+    widgets::text_variable update_status_var;  // none until the card is built
+    QLabel* update_status_label = nullptr;
+    widgets::RoundedButton* update_now_button = nullptr;
+    QBoxLayout* _update_row = nullptr;
+    // What the update reaches: the build's addresses and publisher, the page probe; tests pass theirs.
+    std::function<std::optional<std::string>()> fetch_version{[] { return fetch_latest_version(); }};
+    std::string update_page_url{UPDATE_PAGE_URL()};
+    std::string update_download_url{UPDATE_DOWNLOAD_URL()};
+    std::string update_publisher{UPDATE_PUBLISHER()};
+    int update_transfer_timeout_ms = UPDATE_DOWNLOAD_TIMEOUT_MS;
+    // The engine as the update sees it: the supervision's running test and stop.
+    struct engine_calls {
+        std::function<bool()> running;
+        std::function<void()> stop;
+    } update_engine{[this] { return engine_running(); }, [this] { _kill_bot_process(); }};
+    gui_mailbox _update_mailbox;
+    // Titled card of the angle pages, also used by the update and settings cards (pages/angle_card.cpp).
+    QWidget* _ang_card(QWidget* parent, const QString& icon, const QString& title);
+    QWidget* _build_settings_stand_in_page();  // the update card alone, until the settings page exists
 
 private:
     void _setup_style();
