@@ -1,6 +1,8 @@
 // Game-styled buttons, the card container, ghost buttons and the double-click binding.
 #include <gtest/gtest.h>
 
+#include "rendering/corners_and_pills.hpp"
+
 #include <QLabel>
 #include <QMouseEvent>
 #include <QVBoxLayout>
@@ -132,13 +134,15 @@ TEST_F(CardTest, RoundedCornersAndBorderStripsFollowTheSize) {
 }
 
 TEST_F(CardTest, PlainWithoutTheImageLibrary) {
-    // The corner cache keeps the answer for its colours for the run: colours no other test asks for.
+    // The corner cache keeps the answer for its colours for the run, and the pages ask for these.
     launcher::testing::unsettle_theme();
     launcher::settle_theme("dark");
+    launcher::testing::clear_card_corner_cache();
     launcher_test::without_image_library off;
     Card card(parent.get());
     EXPECT_FALSE(card.rounded());
     EXPECT_TRUE(card.children().isEmpty());
+    launcher::testing::clear_card_corner_cache();  // later cards of these colours are rounded again
 }
 
 class GhostButtonTest : public launcher_test::widget_test {};
