@@ -1,6 +1,9 @@
 #include "pages/page_parts.hpp"
 
+#include <QFontMetrics>
 #include <QMouseEvent>
+
+#include <algorithm>
 
 #include "utilities/guard.hpp"
 
@@ -14,10 +17,18 @@ QVBoxLayout* stack_of(QWidget* frame) {
     return stack;
 }
 
+void fill(QWidget* widget, const std::string& bg) {
+    // Through the palette, not a style sheet: a sheet would reach every child widget.
+    QPalette colours = widget->palette();
+    colours.setResolveMask(0);  // only the window colour is this widget's own
+    colours.setColor(QPalette::Window, QColor(QString::fromStdString(bg)));
+    widget->setPalette(colours);
+    widget->setAutoFillBackground(true);
+}
+
 QWidget* frame(QWidget* parent, const std::string& bg, int left, int top, int right, int bottom) {
     auto* f = new QWidget(parent);
-    f->setAttribute(Qt::WA_StyledBackground, true);
-    f->setStyleSheet(QStringLiteral("background: %1;").arg(QString::fromStdString(bg)));
+    fill(f, bg);
     stack_of(f)->setContentsMargins(left, top, right, bottom);
     return f;
 }
@@ -45,8 +56,12 @@ QLabel* wrapped_label(QWidget* parent, const QString& text, const std::string& f
                       const font_spec& font, int wrap_width) {
     auto* l = label(parent, text, fg, bg, font);
     l->setWordWrap(true);
-    l->setMaximumWidth(wrap_width);
     l->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignTop);
+    // A layout that anchors the label does not ask it for its height at a width: fix both.
+    const int natural = QFontMetrics(l->font()).horizontalAdvance(text) + 4;
+    const int width = std::min(natural, wrap_width);
+    l->setFixedWidth(width);
+    l->setMinimumHeight(l->heightForWidth(width));
     return l;
 }
 

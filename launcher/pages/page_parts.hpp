@@ -14,6 +14,8 @@ namespace launcher::page_parts {
 
 // The frame's vertical stack, made when it has none.
 QVBoxLayout* stack_of(QWidget* frame);
+// The widget's own background in the colour; its children stay see-through.
+void fill(QWidget* widget, const std::string& bg);
 // A frame filled with the colour, with a vertical stack of these margins.
 QWidget* frame(QWidget* parent, const std::string& bg, int left = 0, int top = 0, int right = 0, int bottom = 0);
 // A label in the colours and font, its text anchored at the right edge.

@@ -59,7 +59,11 @@ std::pair<QAbstractScrollArea*, QWidget*> TorvanekBot::_scroll_area(QWidget* pag
     canvas->setFrameShape(QFrame::NoFrame);
     canvas->setWidgetResizable(true);  // the body is always as wide as the canvas
     canvas->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    canvas->setStyleSheet(QStringLiteral("QScrollArea { background: %1; border: 0; }").arg(QString::fromStdString(p.BG_MAIN)));
+    // A sheet here reaches the fields' line edits, which then take their colours from it.
+    canvas->setStyleSheet(QStringLiteral("QScrollArea { background: %1; border: 0; }"
+                                         " QLineEdit { background: %2; color: %3; border: 0; }")
+                              .arg(QString::fromStdString(p.BG_MAIN), QString::fromStdString(p.BG_FIELD),
+                                   QString::fromStdString(p.TEXT_PRIMARY)));
     auto* body = parts::frame(nullptr, p.BG_MAIN);
     body->setObjectName(QStringLiteral("page_body"));
     parts::stack_of(body)->setAlignment(Qt::AlignTop);
@@ -95,8 +99,7 @@ widgets::ToggleSwitch* TorvanekBot::_toggle_row(QWidget* parent, const QString& 
                                                 std::function<void(bool)> command) {
     const auto& p = palette();
     auto* row = new QWidget(parent);
-    row->setAttribute(Qt::WA_StyledBackground, true);
-    row->setStyleSheet(QStringLiteral("background: %1;").arg(QString::fromStdString(p.BG_CARD)));
+    parts::fill(row, p.BG_CARD);
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, 6, 0, 6);
     line->setSpacing(14);

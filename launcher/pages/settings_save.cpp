@@ -13,6 +13,7 @@
 #include "constants/palette.hpp"
 #include "dialogs/confirm_dialogs.hpp"
 #include "pages/settings_store.hpp"
+#include "pages/uninstall.hpp"
 #include "platform/process.hpp"
 #include "utilities/json_store.hpp"
 #include "widgets/toggle_switch.hpp"
@@ -250,6 +251,13 @@ void TorvanekBot::_restart_app() {
 
 // ---- uninstall ---------------------------------------------------------------------------------
 
+std::vector<dialogs::choice_entry> uninstall_choices() {
+    const auto& p = palette();
+    return {{QStringLiteral("keep"), QStringLiteral("احذف واحتفظ بالإعدادات"), p.ACCENT, p.ACCENT_HOVER},
+            {QStringLiteral("delete"), QStringLiteral("احذف كل شي"), p.DANGER, p.DANGER_HOVER},
+            {QStringLiteral("cancel"), QStringLiteral("إلغاء"), p.GRAY_BTN, p.GRAY_BTN_HOVER}};
+}
+
 void TorvanekBot::uninstall_app() {
     const auto& uninstaller = layout().UNINSTALLER;
     std::error_code ec;
@@ -266,12 +274,7 @@ void TorvanekBot::uninstall_app() {
     if (uninstall_choice) {
         choice = uninstall_choice(title, message);
     } else {
-        const auto& p = palette();
-        const auto answer = dialogs::ask_choice(
-            root, title, message,
-            {{QStringLiteral("keep"), QStringLiteral("احذف واحتفظ بالإعدادات"), p.ACCENT, p.ACCENT_HOVER},
-             {QStringLiteral("delete"), QStringLiteral("احذف كل شي"), p.DANGER, p.DANGER_HOVER},
-             {QStringLiteral("cancel"), QStringLiteral("إلغاء"), p.GRAY_BTN, p.GRAY_BTN_HOVER}});
+        const auto answer = dialogs::ask_choice(root, title, message, uninstall_choices());
         if (answer) choice = answer->toString();
     }
     if (choice != QStringLiteral("keep") && choice != QStringLiteral("delete")) return;
