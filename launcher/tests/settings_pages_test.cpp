@@ -451,6 +451,27 @@ TEST_F(Uninstall, ChoicesStartTheUninstallerOrNothing) {
     }
 }
 
+// A tray icon that says when it goes.
+struct watched_tray : launcher::tray_icon_base {
+    explicit watched_tray(bool* gone) : gone_(gone) {}
+    ~watched_tray() override { *gone_ = true; }
+    bool shown() const override { return true; }
+    void show_message(const QString&, const QString&) override {}
+    bool* gone_;
+};
+
+TEST_F(Uninstall, TheTrayIconGoesBeforeTheWindow) {
+    install_uninstaller();
+    auto& b = make();
+    bool gone = false;
+    b.tray_icon = std::make_unique<watched_tray>(&gone);
+    choice = QStringLiteral("keep");
+    b.uninstall_app();
+    EXPECT_TRUE(gone);
+    EXPECT_EQ(b.tray_icon, nullptr);
+    EXPECT_FALSE(window->isVisible());
+}
+
 TEST_F(Uninstall, EscapeOnTheRealQuestionCancels) {
     install_uninstaller();
     auto& b = make();
