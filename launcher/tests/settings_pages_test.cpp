@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QAbstractScrollArea>
+#include <QScrollBar>
 #include <QPointer>
 #include <QTimer>
 #include <QtTest/QTest>
@@ -17,6 +19,7 @@
 #include "pages/uninstall.hpp"
 #include "render_shots.hpp"
 #include "settings_fixture.hpp"
+#include "widgets/rounded_button.hpp"
 #include "widgets/rounded_entry.hpp"
 #include "widgets/tab_button.hpp"
 
@@ -557,6 +560,56 @@ TEST_F(SettingsPages, EnsuringAllPagesBeforeTheHubWasOpenedBuildsAllThree) {
     EXPECT_TRUE(hub->findChildren<launcher::widgets::TabButton*>()[0]->active);
 }
 
+TEST_F(SettingsPages, ATabWhoseBuilderFailsIsTriedAgainOnTheNextClick) {
+    auto& b = make();
+    int attempts = 0;
+    int built = 0;
+    QWidget* page = b._build_tab_group(
+        "t", "s",
+        {{"a", "A", [&](QWidget* parent) { ++built; return new QWidget(parent); }},
+         {"b", "B", [&](QWidget* parent) -> QWidget* {
+              if (++attempts == 1) throw std::runtime_error("first build fails");
+              return new QWidget(parent);
+          }}});
+    const auto buttons = page->findChildren<launcher::widgets::TabButton*>();
+    ASSERT_EQ(buttons.size(), 2);
+    EXPECT_EQ(built, 1);
+    QTest::mousePress(buttons[0], Qt::LeftButton);  // the shown tab: nothing new
+    EXPECT_EQ(built, 1);
+    QTest::mousePress(buttons[1], Qt::LeftButton);  // fails: the first tab stays shown
+    EXPECT_EQ(attempts, 1);
+    EXPECT_TRUE(buttons[0]->active);
+    EXPECT_FALSE(buttons[1]->active);
+    QTest::mousePress(buttons[1], Qt::LeftButton);
+    EXPECT_EQ(attempts, 2);
+    EXPECT_TRUE(buttons[1]->active);
+    ASSERT_EQ(b._deferred_builds.size(), 1u);
+    b._deferred_builds.front()();  // its queued entry finds it built
+    EXPECT_EQ(attempts, 2);
+}
+
+TEST_F(SettingsPages, TheFooterKeepsTheBottomAndRunsItsCommand) {
+    auto& b = make();
+    QWidget page;
+    int runs = 0;
+    b._save_footer(&page, QStringLiteral("x"), [&] { ++runs; });
+    auto [canvas, body] = b._scroll_area(&page);
+    auto* tall = new QWidget(body);
+    tall->setMinimumHeight(3000);
+    launcher::page_parts::stack_of(body)->addWidget(tall);
+    page.resize(800, 600);
+    page.show();
+    QApplication::processEvents();
+    auto* button = page.findChild<launcher::widgets::RoundedButton*>();
+    ASSERT_NE(button, nullptr);
+    EXPECT_GT(button->mapTo(&page, QPoint()).y(), canvas->mapTo(&page, QPoint()).y() + canvas->height() - 1);
+    EXPECT_LE(button->mapTo(&page, QPoint()).y() + button->height(), 600);
+    EXPECT_EQ(body->width(), canvas->viewport()->width()) << "the body is as wide as the canvas";
+    QTest::mousePress(button, Qt::LeftButton);
+    EXPECT_EQ(runs, 1);
+    EXPECT_TRUE(toasts().empty());
+}
+
 // ---- screenshots -----------------------------------------------------------------------------------
 
 TEST_F(SettingsPages, Screenshots) {
@@ -564,6 +617,9 @@ TEST_F(SettingsPages, Screenshots) {
     auto& b = make();
     ASSERT_EQ(window->size(), QSize(1360, 870));
     screenshot("settings", "settings_page");
+    auto* scroller = b.pages.at("settings")->findChild<QAbstractScrollArea*>();
+    scroller->verticalScrollBar()->setValue(scroller->verticalScrollBar()->maximum());
+    screenshot("settings", "settings_page_end");
     b._ensure_page("discord");
     text_field("discord_api_key")->set("typed-token");
     text_field("log_channel_dudez")->set("123456789012345678");
