@@ -300,12 +300,12 @@ public:
     QWidget* _build_discord_page();
     void _build_copy_chip(QWidget* parent, const QString& text);
     void _on_discord_enabled_toggle(bool enabled);
-    struct tab_spec {
+    struct tab_entry {
         std::string key;
         QString label;
         std::function<QWidget*(QWidget*)> builder;
     };
-    QWidget* _build_tab_group(const QString& title, const QString& subtitle, const std::vector<tab_spec>& tabs);
+    QWidget* _build_tab_group(const QString& title, const QString& subtitle, const std::vector<tab_entry>& tabs);
     QWidget* _build_dudez_hub_page();
     QWidget* _build_dudez_options_tab(QWidget* parent);
     QWidget* _build_dudez_page(QWidget* parent = nullptr, bool show_header = true);
