@@ -13,6 +13,7 @@
 #include "constants/folder_layout.hpp"
 #include "constants/fonts_and_sizes.hpp"
 #include "constants/palette.hpp"
+#include "pages/settings_store.hpp"
 #include "platform/standard_streams.hpp"
 #include "utilities/json_store.hpp"
 #include "utilities/text_direction.hpp"
@@ -40,7 +41,8 @@ std::filesystem::path private_temp_folder() {
 void show_unusable_file(const json_store_error& error) {
     const QString message = rtl(QStringLiteral("تعذّرت قراءة الملف:")) + QStringLiteral("\n") +
                             QString::fromStdString(error.path().string()) + QStringLiteral("\n\n") +
-                            QString::fromUtf8(error.what()) + QStringLiteral("\n\n") +
+                            QString::fromStdString(settings_rules::shown_store_message(error.what())) +
+                            QStringLiteral("\n\n") +
                             rtl(QStringLiteral("لم يُغيَّر الملف. أصلحه أو احذفه ثم شغّل البرنامج من جديد."));
     QMessageBox box(QMessageBox::Critical, QStringLiteral("TORVANEKBOT"), message, QMessageBox::Ok);
     box.setLayoutDirection(Qt::RightToLeft);
@@ -64,7 +66,7 @@ int start(QApplication& app, const startup_options& options) {
         try {
             window = std::make_unique<TorvanekBot>(&root);
         } catch (const json_store_error& e) {
-            report_failed_start(step, e.what());
+            report_failed_start(step, settings_rules::shown_store_message(e.what()));
             if (options.report_unusable_file) options.report_unusable_file(e);
             return 1;
         }

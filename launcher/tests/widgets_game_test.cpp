@@ -1,6 +1,8 @@
 // Game-styled buttons, the card container, ghost buttons and the double-click binding.
 #include <gtest/gtest.h>
 
+#include "rendering/corners_and_pills.hpp"
+
 #include <QLabel>
 #include <QMouseEvent>
 #include <QVBoxLayout>

@@ -1,4 +1,5 @@
 #include "window/torvanekbot.hpp"
+#include "pages/settings_store.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -267,7 +268,7 @@ TorvanekBot::TorvanekBot(QWidget* root_window) : root(root_window) {
     });
     app_state = load_json(layout().APP_STATE_FILE, DEFAULT_APP_STATE());
     _engine_log_path = layout().DUDEZ_DIR / "source" / "logs" / "logs.txt";
-    settings = load_json(layout().SETTINGS_FILE, DEFAULT_SETTINGS());
+    settings = settings_rules::load_settings_record(layout().SETTINGS_FILE);
     _after_update(8000, [this] { _schedule_update_check(); });
     _setup_style();
     _build_layout();
@@ -430,7 +431,11 @@ void TorvanekBot::_build_layout() {
         if (key == "about") {
             _page_builders.emplace_back(std::string(key), [this] { return _build_about_page(); });
         } else if (key == "settings") {
-            _page_builders.emplace_back(std::string(key), [this] { return _build_settings_stand_in_page(); });
+            _page_builders.emplace_back(std::string(key), [this] { return _build_settings_page(); });
+        } else if (key == "dudez") {
+            _page_builders.emplace_back(std::string(key), [this] { return _build_dudez_hub_page(); });
+        } else if (key == "discord") {
+            _page_builders.emplace_back(std::string(key), [this] { return _build_discord_page(); });
         } else {
             _page_builders.emplace_back(std::string(key), [this] { return _build_stand_in_page(); });
         }

@@ -39,6 +39,7 @@
 
 class QBoxLayout;
 class QLabel;
+class QAbstractScrollArea;
 class QObject;
 class QWidget;
 
@@ -296,7 +297,70 @@ public:
     gui_mailbox _update_mailbox;
     // Titled card of the angle pages, also used by the update and settings cards (pages/angle_card.cpp).
     QWidget* _ang_card(QWidget* parent, const QString& icon, const QString& title);
-    QWidget* _build_settings_stand_in_page();  // the update card alone, until the settings page exists
+    // ---- Settings, Discord and profile pages (pages/settings_*.cpp, discord_page.cpp, dudez_hub.cpp) ----
+    // Saving json_files/settings.json from the registered fields and the two world profiles.
+    bool save_settings(bool quiet = false);
+    void save_everything();
+    void _autosave_server_number(const widgets::text_variable& var);
+    common::json _current_station_yaw() const;
+    void _on_singleplayer_toggle(bool is_sp);
+    void copy_singleplayer_angles_to_official();
+    // Run after a write that changed the stored world and after a copy, so the angle and
+    // station pages show the files the next save writes; those pages register here.
+    std::vector<std::function<void()>> _profile_reloads;
+    void _run_profile_reloads();
+    // The text fields registered in setting_vars live here (the map holds plain pointers).
+    std::vector<widgets::text_variable> _setting_texts;
+    void _register_text_setting(const std::string& key, const widgets::text_variable& var);
+    // Writes the record; a failed write toasts the store's reason (never the token) and answers false.
+    bool _write_settings(const common::json& record);
+    // The tek-bed card's fields; none until the settings page is built.
+    widgets::text_variable station_yaw_var;
+    widgets::text_variable render_pushout_var;
+    void save_all_angles();
+    // Page scaffolding and the cards shared with the angle pages.
+    std::pair<QAbstractScrollArea*, QWidget*> _scroll_area(QWidget* page);
+    void _save_footer(QWidget* page, const QString& text = QStringLiteral("\U0001F4BE  حفظ"),
+                      std::function<void()> command = nullptr);
+    widgets::ToggleSwitch* _toggle_row(QWidget* parent, const QString& icon, const QString& title,
+                                       const std::string& settings_key, const QString& desc,
+                                       std::function<void(bool)> on_change = nullptr,
+                                       std::function<void(bool)> command = nullptr);
+    void _ang_note(QWidget* parent_frame, const QString& text);
+    void _ccc_tip(QWidget* parent);
+    void _build_settings_group_card(QWidget* parent, const QString& group_title,
+                                    const std::vector<std::string_view>& keys);
+    // The pages.
+    QWidget* _build_settings_page();
+    void _build_theme_card(QWidget* body);
+    void _card_tek_bed(QWidget* body);
+    void _build_uninstall_card(QWidget* body);
+    QWidget* _build_discord_page();
+    void _build_copy_chip(QWidget* parent, const QString& text);
+    void _on_discord_enabled_toggle(bool enabled);
+    struct tab_entry {
+        std::string key;
+        QString label;
+        std::function<QWidget*(QWidget*)> builder;
+    };
+    QWidget* _build_tab_group(const QString& title, const QString& subtitle, const std::vector<tab_entry>& tabs);
+    QWidget* _build_dudez_hub_page();
+    QWidget* _build_dudez_options_tab(QWidget* parent);
+    QWidget* _build_dudez_page(QWidget* parent = nullptr, bool show_header = true);
+    QWidget* _build_y_trap_page(QWidget* parent = nullptr, bool show_header = true);
+    void _card_dudez_angles(QWidget* body);
+    // Theme and the launcher's own restart and removal.
+    std::map<std::string, QWidget*> _theme_tiles;
+    void _choose_theme(const std::string& key);
+    void _restart_app();
+    void uninstall_app();
+    // The choice dialog of the uninstall, replaceable by tests; the chosen value or nothing.
+    std::function<std::optional<QString>(const QString& title, const QString& message)> uninstall_choice;
+    // The engine's running test, asked once per operation.
+    bool _engine_is_running() const;
+    // Ends the launcher without the close prompt.
+    void _end_launcher();
+    // ---- end of the settings, Discord and profile pages ----
 
 private:
     void _setup_style();

@@ -1,0 +1,96 @@
+#include "pages/page_parts.hpp"
+
+#include <QFontMetrics>
+#include <QMouseEvent>
+
+#include <algorithm>
+
+#include "utilities/guard.hpp"
+
+namespace launcher::page_parts {
+
+QVBoxLayout* stack_of(QWidget* frame) {
+    if (auto* stack = qobject_cast<QVBoxLayout*>(frame->layout())) return stack;
+    auto* stack = new QVBoxLayout(frame);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(0);
+    return stack;
+}
+
+void fill(QWidget* widget, const std::string& bg) {
+    // Through the palette, not a style sheet: a sheet would reach every child widget.
+    QPalette colours = widget->palette();
+    colours.setResolveMask(0);  // only the window colour is this widget's own
+    colours.setColor(QPalette::Window, QColor(QString::fromStdString(bg)));
+    widget->setPalette(colours);
+    widget->setAutoFillBackground(true);
+}
+
+QWidget* frame(QWidget* parent, const std::string& bg, int left, int top, int right, int bottom) {
+    auto* f = new QWidget(parent);
+    fill(f, bg);
+    stack_of(f)->setContentsMargins(left, top, right, bottom);
+    return f;
+}
+
+void set_label_colour(QLabel* l, const std::string& fg, const std::string& bg) {
+    l->setProperty("fg", QString::fromStdString(fg));
+    l->setStyleSheet(QStringLiteral("color: %1; background: %2;").arg(QString::fromStdString(fg), QString::fromStdString(bg)));
+}
+
+QLabel* label_with_font(QWidget* parent, const QString& text, const std::string& fg, const std::string& bg,
+                        const QFont& font) {
+    auto* l = new QLabel(text, parent);
+    l->setFont(font);
+    set_label_colour(l, fg, bg);
+    l->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
+    return l;
+}
+
+QLabel* label(QWidget* parent, const QString& text, const std::string& fg, const std::string& bg,
+              const font_spec& font) {
+    return label_with_font(parent, text, fg, bg, to_qfont(font));
+}
+
+QLabel* wrapped_label(QWidget* parent, const QString& text, const std::string& fg, const std::string& bg,
+                      const font_spec& font, int wrap_width) {
+    auto* l = label(parent, text, fg, bg, font);
+    l->setWordWrap(true);
+    l->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignTop);
+    // A layout that anchors the label does not ask it for its height at a width: fix both.
+    const int natural = QFontMetrics(l->font()).horizontalAdvance(text) + 4;
+    const int width = std::min(natural, wrap_width);
+    l->setFixedWidth(width);
+    l->setMinimumHeight(l->heightForWidth(width));
+    return l;
+}
+
+QFont bold(const font_spec& font) {
+    QFont f = to_qfont(font);
+    f.setBold(true);
+    return f;
+}
+
+ClickLabel::ClickLabel(QWidget* parent, const QString& text) : QLabel(text, parent) {
+    setCursor(Qt::PointingHandCursor);
+}
+
+void ClickLabel::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && on_click) guarded("a click on a label", on_click);
+}
+
+void ClickLabel::enterEvent(QEnterEvent*) {
+    if (on_hover) guarded("the pointer over a label", [this] { on_hover(true); });
+}
+
+void ClickLabel::leaveEvent(QEvent*) {
+    if (on_hover) guarded("the pointer leaving a label", [this] { on_hover(false); });
+}
+
+ClickFrame::ClickFrame(QWidget* parent) : QFrame(parent) { setCursor(Qt::PointingHandCursor); }
+
+void ClickFrame::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && on_click) guarded("a click on a tile", on_click);
+}
+
+}  // namespace launcher::page_parts

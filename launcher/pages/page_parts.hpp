@@ -1,0 +1,59 @@
+#pragma once
+// Small pieces the settings, Discord and profile pages are laid out with: a vertical stack on
+// a frame, labels in the palette's colours, and a label that answers clicks and the pointer.
+#include <functional>
+#include <string>
+
+#include <QFrame>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "constants/fonts_and_sizes.hpp"
+
+namespace launcher::page_parts {
+
+// The frame's vertical stack, made when it has none.
+QVBoxLayout* stack_of(QWidget* frame);
+// The widget's own background in the colour; its children stay see-through.
+void fill(QWidget* widget, const std::string& bg);
+// A frame filled with the colour, with a vertical stack of these margins.
+QWidget* frame(QWidget* parent, const std::string& bg, int left = 0, int top = 0, int right = 0, int bottom = 0);
+// A label in the colours and font, its text anchored at the right edge.
+QLabel* label_with_font(QWidget* parent, const QString& text, const std::string& fg, const std::string& bg,
+                        const QFont& font);
+QLabel* label(QWidget* parent, const QString& text, const std::string& fg, const std::string& bg,
+              const font_spec& font);
+// A label wrapped at this width, every line right-justified.
+QLabel* wrapped_label(QWidget* parent, const QString& text, const std::string& fg, const std::string& bg,
+                      const font_spec& font, int wrap_width);
+// Bold of a font_spec.
+QFont bold(const font_spec& font);
+
+// A label with a hand cursor that calls on_click on a left press and on_hover on entering and
+// leaving.
+class ClickLabel : public QLabel {
+public:
+    ClickLabel(QWidget* parent, const QString& text);
+    std::function<void()> on_click;
+    std::function<void(bool)> on_hover;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+};
+
+// A frame that calls on_click on a left press, its plain child labels' presses included.
+class ClickFrame : public QFrame {
+public:
+    explicit ClickFrame(QWidget* parent);
+    std::function<void()> on_click;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+};
+
+// The colour a label shows (its style sheet's "color"), for tests and re-colouring.
+void set_label_colour(QLabel* label, const std::string& fg, const std::string& bg);
+
+}  // namespace launcher::page_parts

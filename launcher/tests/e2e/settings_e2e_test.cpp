@@ -1,0 +1,78 @@
+// The Discord page's switch clicked through XTest on the real desktop: the file it writes is
+// one the engine loads with Discord off.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <random>
+#include <thread>
+
+#include <QApplication>
+#include <QWidget>
+
+#include "constants/default_tables.hpp"
+#include "constants/folder_layout.hpp"
+#include "platform/platform.hpp"
+#include "source/settings.hpp"
+#include "widgets/toggle_switch.hpp"
+#include "window/torvanekbot.hpp"
+
+// Last: its macros share names with the toolkit's.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+bool wait_for(const std::function<bool()>& condition, std::chrono::milliseconds limit = 8000ms) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        QApplication::processEvents();
+        if (condition()) return true;
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(10ms);
+    }
+}
+
+TEST(SettingsOnTheDesktop, AClickOnTheDiscordSwitchWritesAFileTheEngineLoads) {
+    const fs::path folder = fs::temp_directory_path() / ("qv_settings_e2e_" + std::to_string(std::random_device{}()));
+    fs::create_directories(folder / "bot" / "json_files");
+    fs::create_directories(folder / "tmp");
+    launcher::set_layout(launcher::make_folder_layout(folder, folder / "tmp"));
+    platform::install(platform::make_desktop_backend());
+    {
+        std::ofstream out(launcher::layout().SETTINGS_FILE);
+        out << launcher::DEFAULT_SETTINGS().dump();
+    }
+    auto root = std::make_unique<QWidget>();
+    auto app = std::make_unique<launcher::TorvanekBot>(root.get());
+    app->show_page("discord");
+    auto* toggle = qobject_cast<launcher::widgets::ToggleSwitch*>(app->setting_vars.at("discord_enabled"));
+    ASSERT_NE(toggle, nullptr);
+    ASSERT_TRUE(wait_for([&] { return toggle->isVisible() && root->isVisible(); }));
+    wait_for([] { return false; }, 500ms);  // placed, slid in and drawn
+    const QPoint at = toggle->mapToGlobal(toggle->rect().center());
+    Display* display = XOpenDisplay(std::getenv("DISPLAY"));
+    ASSERT_NE(display, nullptr);
+    XTestFakeMotionEvent(display, -1, at.x(), at.y(), 0);
+    XTestFakeButtonEvent(display, 1, True, 0);
+    XTestFakeButtonEvent(display, 1, False, 0);
+    XSync(display, False);
+    XCloseDisplay(display);
+    EXPECT_TRUE(wait_for([&] { return !toggle->get(); }));
+    source::settings::record r;
+    ASSERT_NO_THROW(r = source::settings::read_file(launcher::layout().SETTINGS_FILE));
+    EXPECT_FALSE(r.discord_enabled);
+    app.reset();
+    root.reset();
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+}
+
+}  // namespace
