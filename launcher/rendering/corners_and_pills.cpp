@@ -68,6 +68,7 @@ std::optional<QImage> _render_pill(int width, int height, std::string_view color
 
 namespace testing {
 std::size_t card_corner_cache_size() { return _CARD_CORNER_CACHE().size(); }
+void clear_card_corner_cache() { _CARD_CORNER_CACHE().clear(); }
 }  // namespace testing
 
 }  // namespace launcher

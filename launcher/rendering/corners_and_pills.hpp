@@ -23,6 +23,7 @@ std::optional<QImage> _render_pill(int width, int height, std::string_view color
 
 namespace testing {
 std::size_t card_corner_cache_size();
+void clear_card_corner_cache();  // so a test can ask again for colours an earlier one used
 }
 
 }  // namespace launcher

@@ -9,6 +9,7 @@
 #include "rendering/shapes.hpp"
 #include "widget_fixture.hpp"
 #include "widgets/ark_button.hpp"
+#include "rendering/corners_and_pills.hpp"
 #include "widgets/card_frame.hpp"
 #include "widgets/double_click.hpp"
 #include "widgets/ghost_button.hpp"
@@ -136,6 +137,7 @@ TEST_F(CardTest, PlainWithoutTheImageLibrary) {
     launcher::testing::unsettle_theme();
     launcher::settle_theme("dark");
     launcher_test::without_image_library off;
+    launcher::testing::clear_card_corner_cache();  // the whole-window tests round cards in both themes
     Card card(parent.get());
     EXPECT_FALSE(card.rounded());
     EXPECT_TRUE(card.children().isEmpty());
