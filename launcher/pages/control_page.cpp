@@ -330,7 +330,10 @@ void LogCanvas::resizeEvent(QResizeEvent*) {
     if (on_configure) on_configure();
 }
 
-QImage log_background(int w, int h, const std::string& card, const std::string& field) {
+namespace {
+
+// The whole field at four times the size, reduced.
+QImage log_background_whole(int w, int h, const std::string& card, const std::string& field) {
     constexpr int scale = 4;
     const int big_w = w * scale, big_h = h * scale;
     const QImage under = imaging::rgba_image(big_w, big_h, parse_colour(card));
@@ -338,6 +341,26 @@ QImage log_background(int w, int h, const std::string& card, const std::string& 
     QImage mask = imaging::grey_mask(big_w, big_h);
     imaging::fill_rounded_box(mask, 0, 0, big_w - 1, big_h - 1, LOG_RADIUS * scale);
     return imaging::resize_lanczos(imaging::blend_through(under, over, mask), w, h);
+}
+
+}  // namespace
+
+QImage log_background(int w, int h, const std::string& card, const std::string& field) {
+    // Only the four corners differ from the plain field, and the resampler reaches 3 px: the
+    // corners of a small field of the same radius, pasted into a plain one, are the same pixels
+    // at a fraction of the cost.
+    constexpr int tile = LOG_RADIUS + 8;
+    if (w < 2 * tile || h < 2 * tile) return log_background_whole(w, h, card, field);
+    const QImage corners = log_background_whole(2 * tile, 2 * tile, card, field);
+    QImage out = imaging::rgba_image(w, h, parse_colour(field));
+    QPainter painter(&out);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(QPoint(0, 0), corners, QRect(0, 0, tile, tile));
+    painter.drawImage(QPoint(w - tile, 0), corners, QRect(tile, 0, tile, tile));
+    painter.drawImage(QPoint(0, h - tile), corners, QRect(0, tile, tile, tile));
+    painter.drawImage(QPoint(w - tile, h - tile), corners, QRect(tile, tile, tile, tile));
+    painter.end();
+    return out;
 }
 
 // ---- the builders ---------------------------------------------------------------------------

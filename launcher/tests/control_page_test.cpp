@@ -656,3 +656,34 @@ TEST_F(ControlPage, ThePageFitsTheWindowAndTheAlertsAndLogGiveUpHeightFirst) {
 }
 
 }  // namespace
+
+namespace {
+
+// The log field drawn whole at four times its size and reduced: what the corner shortcut
+// must give pixel for pixel.
+QImage whole_log_field(int w, int h, const std::string& card, const std::string& field) {
+    namespace im = launcher::imaging;
+    QImage mask = im::grey_mask(4 * w, 4 * h);
+    im::fill_rounded_box(mask, 0, 0, 4 * w - 1, 4 * h - 1, 56);
+    return im::resize_lanczos(im::blend_through(im::rgba_image(4 * w, 4 * h, launcher::parse_colour(card)),
+                                                im::rgba_image(4 * w, 4 * h, launcher::parse_colour(field)), mask),
+                              w, h);
+}
+
+TEST(LogField, IsTheWholeFieldReducedAtEverySize) {
+    launcher::testing::unsettle_theme();
+    launcher::settle_theme("ark");
+    const auto& p = launcher::palette();
+    for (const auto& [w, h] : std::vector<std::pair<int, int>>{{29, 29}, {43, 60}, {44, 44}, {45, 47}, {160, 90}}) {
+        const QImage fast = launcher::log_background(w, h, p.BG_CARD, p.BG_FIELD);
+        const QImage whole = whole_log_field(w, h, p.BG_CARD, p.BG_FIELD);
+        ASSERT_EQ(fast.size(), whole.size());
+        int differing = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) differing += launcher::imaging::pixel_at(fast, x, y) != launcher::imaging::pixel_at(whole, x, y);
+        EXPECT_EQ(differing, 0) << w << "x" << h;
+    }
+    launcher::testing::unsettle_theme();
+}
+
+}  // namespace
