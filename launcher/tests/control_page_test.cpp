@@ -205,6 +205,20 @@ TEST_F(ControlPage, AFieldGroupDocksBindsAndRegistersAsAsked) {
     EXPECT_EQ(icon->geometry().left() - entry->geometry().right() - 1, 6);
     entry->entry->setText(QStringLiteral("17"));
     EXPECT_EQ(first->get(), QStringLiteral("17"));
+
+    // The tip is no label: it is the tooltip of the icon and of the entry alike.
+    EXPECT_EQ(groups[0]->findChildren<QLabel*>().size(), 1u);
+    for (QWidget* target : {static_cast<QWidget*>(icon), static_cast<QWidget*>(entry)}) {
+        QEnterEvent enter(QPointF(2, 2), target->mapToGlobal(QPointF(2, 2)), target->mapToGlobal(QPointF(2, 2)));
+        QApplication::sendEvent(target, &enter);
+        QString shown;
+        for (auto* w : QApplication::topLevelWidgets()) {
+            if (w->objectName() == "TorvanekTooltip" && w->isVisible()) shown = w->findChild<QLabel*>()->text();
+        }
+        EXPECT_EQ(shown, QStringLiteral("tip"));
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(target, &leave);
+    }
 }
 
 
