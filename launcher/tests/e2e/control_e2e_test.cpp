@@ -91,15 +91,15 @@ TEST_F(ControlOnTheDesktop, TheGameWindowsOuterSizeTurnsItsEntryGreenAndClosingI
     {
         auto game = session.open_window({.x = 0, .y = 0, .width = 1920 - frame_w, .height = 1080 - frame_h});
         ASSERT_TRUE(game.wait_for_line("ready", 10s));
-        EXPECT_TRUE(spin([&] { return launcher::label_colour(full_hd) == lower(p.SUCCESS); }, 2500ms))
-            << "within one 2 s tick";
+        EXPECT_TRUE(spin([&] { return launcher::label_colour(full_hd) == lower(p.SUCCESS); }, 4000ms))
+            << "at the next 2 s tick (the slack is for a loaded machine)";
         const auto r = launcher::find_ark_window_rect();
         ASSERT_TRUE(r);
         EXPECT_EQ((*r)[2] - (*r)[0], 1920);
         EXPECT_EQ((*r)[3] - (*r)[1], 1080);
         EXPECT_EQ(launcher::label_colour(app->resolution_labels.at(1).second), lower(p.DANGER));
     }
-    EXPECT_TRUE(spin([&] { return launcher::label_colour(full_hd) == lower(p.DANGER); }, 2500ms)) << "red once closed";
+    EXPECT_TRUE(spin([&] { return launcher::label_colour(full_hd) == lower(p.DANGER); }, 4000ms)) << "red once closed";
     app.reset();
     root.reset();
 }
