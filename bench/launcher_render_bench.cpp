@@ -1,6 +1,7 @@
 // The launcher's renders: the HUD frame after every settled resize (the main window waits
 // 90 ms after the last size change before it renders), the data card once per borderless
-// window, and the capture dialog's view at the fit scale (0) and at 2.0.
+// window, the capture dialog's view at the fit scale (0) and at 2.0, and the technical log's
+// field at 1300 x 420.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -8,6 +9,7 @@
 
 #include "constants/palette.hpp"
 #include "dialogs/template_capture.hpp"
+#include "pages/control_page.hpp"
 #include "rendering/card.hpp"
 #include "rendering/hud.hpp"
 
@@ -36,6 +38,13 @@ void BM_capture_render(benchmark::State& state) {
     delete dialog;
 }
 BENCHMARK(BM_capture_render)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// The technical log's rounded field, drawn anew at every size change of its canvas.
+void BM_log_background(benchmark::State& state) {
+    const auto& p = launcher::palette();
+    for (auto _ : state) benchmark::DoNotOptimize(launcher::log_background(1300, 420, p.BG_CARD, p.BG_FIELD));
+}
+BENCHMARK(BM_log_background)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

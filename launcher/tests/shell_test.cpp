@@ -56,6 +56,8 @@ protected:
         timers = std::make_unique<launcher::widgets::testing::manual_timers>();
         root = std::make_unique<QWidget>();
         bot = std::make_unique<TorvanekBot>(root.get());
+        // The control page's ticks re-arm for ever: these tests fire only the shell's timers.
+        for (auto* job : {bot->_stats_job, bot->_pulse_job, bot->_resolution_job}) job->cancel();
         default_confirm = bot->confirm;
         bot->confirm = [this](const QString&, const QString&, const QString&, bool) { return answer; };
         return *bot;

@@ -39,7 +39,8 @@ TEST_F(Startup, ShowsTheFramedWindowAndEndsWithZeroWhenItCloses) {
         right_to_left = window.root->layoutDirection() == Qt::RightToLeft;
         QApplication::processEvents();
         shot = window.root->grab().toImage();
-        content_centre = window.content->geometry().center();
+        // A point of the page background: the control page fills the middle with its cards.
+        content_centre = window.content->geometry().topLeft() + QPoint(10, 10);
         window.confirm = [](const QString&, const QString&, const QString&, bool) { return true; };
         QTimer::singleShot(0, window.root, [root = window.root] { root->close(); });
     };
@@ -107,7 +108,7 @@ TEST_F(Startup, TheSavedThemeColoursTheWindow) {
         QApplication::processEvents();
         shot = window.root->grab().toImage();
         EXPECT_EQ(launcher::TorvanekBot::NAV_ACTIVE_FILL(), "#0A4A74");
-        centre = window.content->geometry().center();
+        centre = window.content->geometry().topLeft() + QPoint(10, 10);
         window.confirm = [](const QString&, const QString&, const QString&, bool) { return true; };
         QTimer::singleShot(0, window.root, [root = window.root] { root->close(); });
     };

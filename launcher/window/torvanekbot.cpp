@@ -296,7 +296,8 @@ TorvanekBot::TorvanekBot(QWidget* root_window) : root(root_window) {
     // The global hotkeys belong to the engine supervision, which is not built yet.
     _set_topmost(always_on_top_flag());
     install_keys();
-    // The statistics and status-dot ticks belong to the control page, not built yet.
+    _tick_stats();
+    _pulse_status_dot();
 }
 
 TorvanekBot::~TorvanekBot() {
@@ -430,6 +431,8 @@ void TorvanekBot::_build_layout() {
     for (const auto key : PAGE_KEYS) {
         if (key == "about") {
             _page_builders.emplace_back(std::string(key), [this] { return _build_about_page(); });
+        } else if (key == "control") {
+            _page_builders.emplace_back(std::string(key), [this] { return _build_control_page(); });
         } else if (key == "settings") {
             _page_builders.emplace_back(std::string(key), [this] { return _build_settings_page(); });
         } else if (key == "dudez") {

@@ -42,6 +42,7 @@ class QLabel;
 class QAbstractScrollArea;
 class QObject;
 class QWidget;
+class QLabel;  // control page
 
 namespace launcher {
 namespace dialogs {
@@ -52,7 +53,13 @@ namespace widgets {
 class Canvas;
 class RoundedButton;
 class ToggleSwitch;
+class Card;                // control page
+class GhostButton;         // control page
+class HeartbeatMonitor;    // control page
+class MiniToggle;          // control page
 }
+class LogText;    // control page
+class LogCanvas;  // control page
 
 struct nav_item {
     std::string_view key;
@@ -255,10 +262,6 @@ public:
     // The engine's state above (process, error_count, last_action, _current_task, _next_task)
     // is what the compact card reads; nothing writes it until the engine supervision exists, and
     // nothing opens the card before then.
-    // The control page's statistics; stand-ins at their first values until that page keeps them.
-    widgets::text_variable stat_uptime_var = widgets::make_text_variable(QStringLiteral("\u2014"));
-    widgets::text_variable stat_rounds_var = widgets::make_text_variable(QStringLiteral("0 جولة"));
-    widgets::text_variable stat_suicide_var = widgets::make_text_variable(QStringLiteral("0 انتحار"));
     // The card's two buttons: stand-ins that say they are not built, until the engine supervision.
     std::function<void()> leave_compact_mode;
     std::function<void()> stop_bot_from_overlay;
@@ -361,6 +364,73 @@ public:
     // Ends the launcher without the close prompt.
     void _end_launcher();
     // ---- end of the settings, Discord and profile pages ----
+    // ---- The control page (pages/control_page.cpp, control_ticks.cpp) ----
+    QWidget* _build_control_page();
+    QLabel* _stat_tile(QWidget* parent, int col, const QString& icon, const QString& label,
+                       const widgets::text_variable& var);
+    widgets::Card* _stat_tile_dual(QWidget* parent, int col, const QString& icon, const QString& title,
+                                   const std::vector<widgets::text_variable>& vars_);
+    // parent is a SideRow; value's text form starts the entry.
+    widgets::text_variable _build_field_group(QWidget* parent, const QString& icon, const QString& tip,
+                                              const std::string& var_key, const common::json& value, int width,
+                                              std::pair<int, int> side_pad = {14, 0}, bool register_ = true,
+                                              const std::string& side = "right");
+    void _on_start_switch(bool value);  // the start switch's command, which drops a double click
+    std::function<void(bool)> start_toggle_command;  // what a single press runs: _on_start_toggle
+    std::function<void(const widgets::text_variable&)> server_number_command;  // _autosave_server_number
+    void _tick_stats();
+    void _tick_recovery_counts();
+    std::vector<QString> _supported_resolutions_list();
+    void _tick_resolution_status();
+    void _pulse_status_dot(double t = 0);
+    void _set_pego_delay_row_state(bool enabled);
+    void _do_adjust_brightness(int delta);
+    void _redraw_log_canvas();
+
+    QLabel* status_dot = nullptr;
+    widgets::text_variable status_var = widgets::make_text_variable(QStringLiteral("متوقف"));
+    widgets::HeartbeatMonitor* heartbeat = nullptr;
+    widgets::MiniToggle* start_toggle = nullptr;
+    widgets::GhostButton* compact_btn = nullptr;
+    widgets::text_variable server_number_var;
+    widgets::ToggleSwitch* singleplayer_toggle = nullptr;
+    widgets::GhostButton* copy_btn = nullptr;
+    widgets::text_variable stat_uptime_var = widgets::make_text_variable(QStringLiteral("\u2014"));
+    widgets::text_variable stat_errors_var = widgets::make_text_variable(QStringLiteral("0 / 0"));
+    QLabel* stat_errors_label = nullptr;
+    widgets::text_variable stat_suicide_var = widgets::make_text_variable(QStringLiteral("0 انتحار"));
+    widgets::text_variable stat_rounds_var = widgets::make_text_variable(QStringLiteral("0 جولة"));
+    widgets::text_variable stat_action_var = widgets::make_text_variable(QStringLiteral("\u2014"));
+    widgets::Card* recovery_tile = nullptr;
+    QWidget* tasks_body = nullptr;
+    QLabel* tasks_placeholder = nullptr;
+    std::vector<std::pair<QString, QLabel*>> resolution_labels;
+    QWidget* alerts_body = nullptr;
+    widgets::GhostButton* log_toggle_btn = nullptr;
+    widgets::GhostButton* shots_btn = nullptr;
+    bool log_visible = false;
+    widgets::Card* _log_card = nullptr;
+    LogText* log_text = nullptr;
+    QLabel* log_placeholder = nullptr;
+    LogCanvas* _log_canvas = nullptr;
+    QImage _log_bg_photo;
+    // The monotonic reading that start_bot takes beside bot_start_time; the uptime counts from it.
+    std::optional<double> _bot_start_monotonic;
+    // The pego page's combined-delay row under "row"; absent until that page is built.
+    std::optional<std::map<std::string, QWidget*>> pego_delay_row_holder;
+    std::optional<double> _last_start_press;  // monotonic seconds of the start switch's last press
+    widgets::one_shot_timer* _stats_job = nullptr;
+    widgets::one_shot_timer* _pulse_job = nullptr;
+    widgets::one_shot_timer* _resolution_job = nullptr;
+    std::shared_ptr<int> _alive = std::make_shared<int>(0);  // the brightness worker posts only while it lives
+    // Stand-ins (pages/control_page_stand_ins.cpp) until the engine supervision exists.
+    void _on_start_toggle(bool value);
+    void enter_compact_mode();
+    void _refresh_alerts_view();
+    void clear_alerts();
+    void clear_log();
+    void _toggle_technical_log();
+    void open_error_screenshots();
 
 private:
     void _setup_style();

@@ -200,6 +200,9 @@ TEST_F(OnTheDesktop, ADialogOverAnIconifiedParentRestoresItTakesTheFocusAndDrags
 
 }  // namespace
 
+// The desktop for the other test files of this program.
+x11_test::x_session& launcher_e2e_session() { return *session; }
+
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     x11_test::x_session desktop_session(true);

@@ -1,0 +1,700 @@
+// The control page: its first look, the tiles and field group, the statistics and recovery
+// counts, the resolution status, the pulse, the pego row, the log card, the brightness
+// buttons and the start switch's double-click guard.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QStyleHints>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QtTest/QTest>
+
+#include "constants/palette.hpp"
+#include "launcher_fixture.hpp"
+#include "pages/control_page.hpp"
+#include "platform/clock.hpp"
+#include "rendering/imaging.hpp"
+#include "render_shots.hpp"
+#include "source/logs/dudezlogs.hpp"
+#include "widgets/card_frame.hpp"
+#include "widgets/ghost_button.hpp"
+#include "widgets/heartbeat_monitor.hpp"
+#include "widgets/mini_toggle.hpp"
+#include "widgets/rounded_entry.hpp"
+#include "widgets/seams.hpp"
+#include "widgets/toggle_switch.hpp"
+#include "window/torvanekbot.hpp"
+
+namespace {
+
+using launcher::TorvanekBot;
+namespace fs = std::filesystem;
+
+std::string colour_of(const QLabel* label) { return launcher::label_colour(label); }
+std::string lc(std::string hex) { return QString::fromStdString(hex).toLower().toStdString(); }
+
+// The card that holds a widget.
+launcher::widgets::Card* card_of(QWidget* widget) {
+    for (QWidget* w = widget; w != nullptr; w = w->parentWidget()) {
+        if (auto* card = qobject_cast<launcher::widgets::Card*>(w)) return card;
+    }
+    return nullptr;
+}
+
+QRect in(QWidget* widget, QWidget* ancestor) { return QRect(widget->mapTo(ancestor, QPoint(0, 0)), widget->size()); }
+
+QLabel* label_showing(QWidget* parent, const QString& text) {
+    for (auto* label : parent->findChildren<QLabel*>()) {
+        if (label->text() == text) return label;
+    }
+    return nullptr;
+}
+
+class ControlPage : public launcher_test::installation {
+protected:
+    void SetUp() override {
+        installation::SetUp();
+        launcher::settle_theme();
+        desk->set_monitors({{0, 0, 1920, 1080}});
+        desk->set_work_areas({{0, 0, 1920, 1040}});
+    }
+    void TearDown() override {
+        stop_engine();
+        bot.reset();
+        root.reset();
+        timers.reset();
+        installation::TearDown();
+    }
+    TorvanekBot& make() {
+        stop_engine();
+        bot.reset();
+        root.reset();
+        timers.reset();
+        timers = std::make_unique<launcher::widgets::testing::manual_timers>();
+        root = std::make_unique<QWidget>();
+        bot = std::make_unique<TorvanekBot>(root.get());
+        bot->confirm = [](const QString&, const QString&, const QString&, bool) { return true; };
+        return *bot;
+    }
+    // A live child process stands in for a running engine.
+    void run_engine() {
+        engine = std::make_unique<QProcess>();
+        engine->start(QStringLiteral("sleep"), {QStringLiteral("30")});
+        ASSERT_TRUE(engine->waitForStarted());
+        bot->process = engine.get();
+    }
+    void stop_engine() {
+        if (!engine) return;
+        engine->kill();
+        engine->waitForFinished();
+        engine.reset();
+    }
+    std::vector<QString> toast_texts() const {
+        std::vector<QString> texts;
+        for (const auto& toast : bot->_toasts) {
+            if (!toast) continue;
+            QString all;
+            for (auto* label : toast->findChildren<QLabel*>()) all += label->text();
+            texts.push_back(all);
+        }
+        return texts;
+    }
+    void lay_out() {
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    }
+    fs::path log_file() const { return bot->_engine_log_path; }
+    void append_log(const std::string& bytes) {
+        fs::create_directories(log_file().parent_path());
+        std::ofstream out(log_file(), std::ios::binary | std::ios::app);
+        out << bytes;
+    }
+
+    std::unique_ptr<launcher::widgets::testing::manual_timers> timers;
+    std::unique_ptr<QWidget> root;
+    std::unique_ptr<TorvanekBot> bot;
+    std::unique_ptr<QProcess> engine;
+};
+
+TEST_F(ControlPage, AFreshStartUpShowsTheStoppedPage) {
+    auto& b = make();
+    const auto& p = launcher::palette();
+    EXPECT_EQ(b.status_var->get(), QStringLiteral("متوقف"));
+    EXPECT_EQ(colour_of(b.status_dot), lc(p.DANGER));
+    EXPECT_FALSE(b.heartbeat->_running);
+    EXPECT_FALSE(b.start_toggle->get());
+    EXPECT_TRUE(b.compact_btn->isHidden());
+    EXPECT_EQ(b.stat_uptime_var->get(), QStringLiteral("\u2014"));
+    EXPECT_EQ(b.stat_errors_var->get(), QStringLiteral("0 / 0"));
+    EXPECT_EQ(colour_of(b.stat_errors_label), lc(p.TEXT_PRIMARY));
+    EXPECT_EQ(b.stat_suicide_var->get(), QStringLiteral("0 انتحار"));
+    EXPECT_EQ(b.stat_rounds_var->get(), QStringLiteral("0 جولة"));
+    EXPECT_EQ(b.stat_action_var->get(), QStringLiteral("-")) << "the first tick ran";
+    EXPECT_EQ(b.tasks_placeholder->text(), QStringLiteral("ما فيه مهام بعد - شغّل البوت يبدأ يعرضها هنا"));
+    EXPECT_EQ(b.tasks_placeholder->parentWidget(), b.tasks_body);
+    EXPECT_NE(label_showing(b.alerts_body, QStringLiteral("✅ ما فيه أخطاء أو تحذيرات حتى الآن")), nullptr);
+    EXPECT_FALSE(b.log_visible);
+    EXPECT_TRUE(b._log_card->isHidden());
+    ASSERT_EQ(b.resolution_labels.size(), 2u);
+    EXPECT_EQ(b.resolution_labels[0].first, QStringLiteral("1920×1080"));
+    EXPECT_EQ(b.resolution_labels[1].first, QStringLiteral("2560×1440"));
+    for (const auto& [text, label] : b.resolution_labels) EXPECT_EQ(colour_of(label), lc(p.DANGER));
+    EXPECT_EQ(b.setting_vars.at("singleplayer"), b.singleplayer_toggle);
+    EXPECT_EQ(b.setting_vars.count("server_number"), 0u);
+    EXPECT_EQ(b.server_number_var->get(), QStringLiteral("0"));
+    EXPECT_FALSE(b.singleplayer_toggle->get());
+}
+
+TEST_F(ControlPage, TilesStandInTheirColumnsWithAGapOnTheLeftOfAllButTheFirst) {
+    auto& b = make();
+    lay_out();
+    QWidget* row = card_of(b.stat_errors_label)->parentWidget()->parentWidget();
+    std::vector<launcher::widgets::Card*> tiles{card_of(label_showing(row, QStringLiteral("\u2014"))),
+                                                card_of(b.stat_errors_label), b.recovery_tile,
+                                                card_of(label_showing(row, QStringLiteral("-")))};
+    for (auto* t : tiles) ASSERT_NE(t, nullptr);
+    EXPECT_EQ(in(tiles[0], row).left(), 0) << "column 0 is the leftmost, with no gap";
+    for (size_t c = 1; c < tiles.size(); ++c)
+        EXPECT_EQ(in(tiles[c], row).left() - in(tiles[c - 1], row).right() - 1, 6) << c;
+    EXPECT_EQ(in(tiles[3], row).right(), row->width() - 1) << "no gap on the right";
+
+    // The first value of the dual tile is the rightmost, 10 px from the second.
+    auto* suicides = label_showing(b.recovery_tile, b.stat_suicide_var->get());
+    auto* rounds = label_showing(b.recovery_tile, b.stat_rounds_var->get());
+    ASSERT_TRUE(suicides && rounds);
+    EXPECT_EQ(in(suicides, b.recovery_tile).left() - in(rounds, b.recovery_tile).right() - 1, 10);
+    // The single tile's value is right-aligned across the tile.
+    EXPECT_TRUE(b.stat_errors_label->alignment() & Qt::AlignRight);
+    EXPECT_TRUE(b.stat_errors_label->alignment() & Qt::AlignAbsolute);
+    EXPECT_EQ(b.stat_errors_label->width(), card_of(b.stat_errors_label)->width() - 32);
+}
+
+TEST_F(ControlPage, AFieldGroupDocksBindsAndRegistersAsAsked) {
+    auto& b = make();
+    launcher::SideRow row(nullptr, launcher::palette().BG_CARD);
+    row.resize(700, 50);
+    auto first = b._build_field_group(&row, QStringLiteral("A"), QStringLiteral("tip"), "k", 0, 5);
+    auto second = b._build_field_group(&row, QStringLiteral("B"), QStringLiteral("tip"), "k", "x", 5);
+    const auto before = b.setting_vars;
+    auto third = b._build_field_group(&row, QStringLiteral("C"), QStringLiteral("tip"), "k", 2.5, 5, {0, 0}, false,
+                                      "left");
+    row.show();
+    lay_out();
+    const auto groups = row.findChildren<launcher::SideRow*>(Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(groups.size(), 3u);
+    EXPECT_EQ(groups[0]->geometry().right(), 699) << "docked right with no gap on its right";
+    EXPECT_EQ(groups[0]->geometry().left() - groups[1]->geometry().right() - 1, 14) << "14 px on the left";
+    EXPECT_EQ(groups[2]->geometry().left(), 0) << "left with (0, 0)";
+    EXPECT_EQ(first->get(), QStringLiteral("0"));
+    EXPECT_EQ(second->get(), QStringLiteral("x"));
+    EXPECT_EQ(third->get(), QStringLiteral("2.5"));
+    EXPECT_EQ(b.setting_vars.at("k"), second.get()) << "the second registration replaces the first";
+    EXPECT_EQ(b.setting_vars, before) << "register false leaves setting_vars alone";
+
+    // The icon at the right, the entry to its left, flush; editing changes the variable.
+    auto* entry = groups[0]->findChild<launcher::widgets::RoundedEntry*>();
+    auto* icon = groups[0]->findChild<QLabel*>();
+    EXPECT_EQ(icon->geometry().left() - entry->geometry().right() - 1, 6);
+    entry->entry->setText(QStringLiteral("17"));
+    EXPECT_EQ(first->get(), QStringLiteral("17"));
+
+    // The tip is no label: it is the tooltip of the icon and of the entry alike.
+    EXPECT_EQ(groups[0]->findChildren<QLabel*>().size(), 1u);
+    for (QWidget* target : {static_cast<QWidget*>(icon), static_cast<QWidget*>(entry)}) {
+        QEnterEvent enter(QPointF(2, 2), target->mapToGlobal(QPointF(2, 2)), target->mapToGlobal(QPointF(2, 2)));
+        QApplication::sendEvent(target, &enter);
+        QString shown;
+        for (auto* w : QApplication::topLevelWidgets()) {
+            if (w->objectName() == "TorvanekTooltip" && w->isVisible()) shown = w->findChild<QLabel*>()->text();
+        }
+        EXPECT_EQ(shown, QStringLiteral("tip"));
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(target, &leave);
+    }
+}
+
+
+TEST_F(ControlPage, TheServerNumberIsSavedOnEveryChangeAndNotAtTheBuild) {
+    write(paths().SETTINGS_FILE, R"({"server_number": 4127, "singleplayer": true})");
+    auto& b = make();
+    const std::string stored = read(paths().SETTINGS_FILE);
+    EXPECT_EQ(b.server_number_var->get(), QStringLiteral("4127"));
+    EXPECT_TRUE(b.singleplayer_toggle->get());
+    std::vector<QString> saved;
+    b.server_number_command = [&](const launcher::widgets::text_variable& var) { saved.push_back(var->get()); };
+    launcher::widgets::RoundedEntry* entry = nullptr;
+    for (auto* e : root->findChildren<launcher::widgets::RoundedEntry*>()) {
+        if (e->variable() == b.server_number_var) entry = e;
+    }
+    ASSERT_NE(entry, nullptr);
+    entry->entry->clear();
+    QTest::keyClicks(entry->entry, QStringLiteral("12"));
+    EXPECT_EQ(saved, (std::vector<QString>{"", "1", "12"}));
+    entry->entry->clear();
+    EXPECT_EQ(saved.back(), QString());
+
+    // The single-player switch only shows the other world's yaw; the footer's save writes it.
+    b.singleplayer_toggle->toggle();
+    b.singleplayer_toggle->toggle();
+    EXPECT_EQ(read(paths().SETTINGS_FILE), stored) << "nothing written by the switch";
+}
+
+TEST_F(ControlPage, ThePinSwitchSetToTheStoredStateDoesNothing) {
+    auto& b = make();
+    desk->clear_events();
+    b.pin_toggle->command(false);
+    EXPECT_TRUE(desk->events_of(platform::fake::event_kind::set_window_pos).empty());
+    EXPECT_TRUE(b._toasts.empty());
+    b.pin_toggle->command(true);
+    EXPECT_TRUE(b.always_on_top_flag());
+    EXPECT_EQ(desk->events_of(platform::fake::event_kind::set_window_pos).size(), 1u);
+}
+
+TEST_F(ControlPage, TheResolutionsComeFromTheCustomRegionFileAndFollowTheGameWindow) {
+    struct res_case {
+        const char* name;
+        const char* file;  // nullptr: none
+        std::vector<QString> listed;
+    };
+    const std::vector<res_case> cases{
+        {"no file", nullptr, {"1920×1080", "2560×1440"}},
+        {"two keys in file order", R"({"3440x1440": {}, "1280x720": {"a": 1}})",
+         {"1920×1080", "2560×1440", "3440×1440", "1280×720"}},
+        {"a list", "[1, 2]", {"1920×1080", "2560×1440"}},
+        {"a built-in size again", R"({"1920x1080": {}})", {"1920×1080", "2560×1440", "1920×1080"}},
+        {"an upper-case X", R"({"1920X1080": {}})", {"1920×1080", "2560×1440", "1920X1080"}},
+    };
+    const auto& p = launcher::palette();
+    for (const auto& c : cases) {
+        const fs::path file = paths().JSON_DIR / "roi_regions_custom.json";
+        fs::remove(file);
+        if (c.file) write(file, c.file);
+        auto& b = make();
+        std::vector<QString> listed;
+        for (const auto& [text, label] : b.resolution_labels) listed.push_back(text);
+        EXPECT_EQ(listed, c.listed) << c.name;
+        lay_out();
+        EXPECT_GT(in(b.resolution_labels[0].second, root.get()).x(), in(b.resolution_labels[1].second, root.get()).x())
+            << c.name << ": the first entry is the rightmost";
+
+        const auto game = desk->add_window({"ARK: Survival Ascended", {100, 50, 2020, 1130}});
+        b._tick_resolution_status();
+        for (const auto& [text, label] : b.resolution_labels)
+            EXPECT_EQ(colour_of(label), lc(text == QStringLiteral("1920×1080") ? p.SUCCESS : p.DANGER))
+                << c.name << " " << text.toStdString();
+        desk->close_window(game);
+        b._tick_resolution_status();
+        for (const auto& [text, label] : b.resolution_labels) EXPECT_EQ(colour_of(label), lc(p.DANGER)) << c.name;
+        EXPECT_EQ(timers->delays().back(), 2000);
+    }
+}
+
+TEST_F(ControlPage, AMalformedRegionFileGivesTheBuiltInsAndAWarning) {
+    const fs::path file = paths().JSON_DIR / "roi_regions_custom.json";
+    write(file, "{broken");
+    auto& b = make();
+    EXPECT_EQ(b.resolution_labels.size(), 2u);
+    QApplication::processEvents();
+    const auto texts = toast_texts();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_TRUE(texts[0].contains(QStringLiteral("ما قدرت أقرأ الملف: "))) << texts[0].toStdString();
+    EXPECT_TRUE(texts[0].contains(QStringLiteral("roi_regions_custom.json")));
+    EXPECT_EQ(read(file), "{broken");
+}
+
+TEST_F(ControlPage, UptimeIsWrittenAsHoursMinutesAndSeconds) {
+    const std::vector<std::pair<long long, const char*>> cases{
+        {0, "00:00:00"}, {3725, "01:02:05"}, {90000, "25:00:00"}, {360000, "100:00:00"}, {-5, "00:00:00"}};
+    for (const auto& [seconds, text] : cases) EXPECT_EQ(launcher::format_uptime(seconds), QString(text)) << seconds;
+}
+
+TEST_F(ControlPage, TheStatisticsTickFollowsTheEngine) {
+    auto& b = make();
+    const auto& p = launcher::palette();
+    run_engine();
+    b.bot_start_time = platform::time_now() + 5000;  // the wall clock was set back since
+    b._bot_start_monotonic = platform::monotonic() - 3725;
+    b.error_count = 3;
+    b.warning_count = 12;
+    b.last_action = QStringLiteral("pego_station");
+    b._tick_stats();
+    EXPECT_EQ(b.stat_uptime_var->get(), QStringLiteral("01:02:05"));
+    EXPECT_EQ(b.stat_errors_var->get(), QStringLiteral("3 / 12"));
+    EXPECT_EQ(colour_of(b.stat_errors_label), lc(p.DANGER));
+    EXPECT_EQ(b.stat_action_var->get(), QStringLiteral("pego_station"));
+    EXPECT_EQ(timers->delays().back(), 1000);
+
+    // The engine ended by itself: the uptime freezes; a stop clears it.
+    stop_engine();
+    b.process = nullptr;
+    desk->advance(10);
+    b.error_count = 0;
+    b.warning_count = 7;
+    b._tick_stats();
+    EXPECT_EQ(b.stat_uptime_var->get(), QStringLiteral("01:02:05"));
+    EXPECT_EQ(colour_of(b.stat_errors_label), lc(p.TEXT_PRIMARY)) << "warnings never colour it";
+    b.bot_start_time.reset();
+    b._tick_stats();
+    EXPECT_EQ(b.stat_uptime_var->get(), QStringLiteral("\u2014"));
+}
+
+TEST_F(ControlPage, AFailingTickStillReArms) {
+    auto& b = make();
+    const auto armed = timers->delays().size();
+    b.error_count = 1;
+    // A step of the tick that raises: a reader of the errors text that fails.
+    QObject::connect(b.stat_errors_var.get(), &launcher::widgets::TextVariable::changed, root.get(),
+                     [](const QString&) { throw std::runtime_error("a failing reader"); });
+    ::testing::internal::CaptureStderr();
+    b._tick_stats();
+    const std::string reported = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(reported.find("a failing reader"), std::string::npos) << "the guard reports it";
+    EXPECT_EQ(timers->delays().size(), armed + 1);
+    EXPECT_EQ(timers->delays().back(), 1000);
+}
+
+TEST_F(ControlPage, RecoveryCountsReadOnlyWhatTheLogGained) {
+    auto& b = make();
+    const std::string suicide = "14:00:01 - INFO - suicide - suicide done: char died from the implant - respawning\r\n";
+    const std::string round =
+        "14:00:02 - CRITICAL - enter - bot is now in the render pod rendering the station after 2 attempts\r\n";
+
+    // Missing file: the texts stay.
+    b.stat_suicide_var->set(QStringLiteral("kept"));
+    b._tick_recovery_counts();
+    EXPECT_EQ(b.stat_suicide_var->get(), QStringLiteral("kept"));
+
+    append_log(suicide + "noise \xff\xfe bytes\r\n" + round + suicide);
+    b._tick_recovery_counts();
+    EXPECT_EQ(b.suicide_count, 2);
+    EXPECT_EQ(b.round_count, 1);
+    EXPECT_EQ(b.stat_suicide_var->get(), QStringLiteral("2 انتحار"));
+    EXPECT_EQ(b.stat_rounds_var->get(), QStringLiteral("1 جولة"));
+    EXPECT_EQ(b._engine_log_offset, fs::file_size(log_file()));
+
+    // A phrase split between two reads is not counted, nor one in another letter case.
+    append_log("14:00:03 - INFO - suicide - suicide done: char di");
+    b._tick_recovery_counts();
+    append_log("ed from the implant - respawning\r\nSUICIDE DONE: CHAR DIED FROM THE IMPLANT\r\n");
+    b._tick_recovery_counts();
+    EXPECT_EQ(b.suicide_count, 2);
+
+    // Emptied by a new run: read from the start.
+    write(log_file(), round);
+    b._tick_recovery_counts();
+    EXPECT_EQ(b.round_count, 2);
+    EXPECT_EQ(b._engine_log_offset, round.size());
+
+    // Emptied and already grown past the offset: read from the offset, so the first
+    // suicide line (before it) is not counted.
+    write(log_file(), suicide + suicide + round);
+    b._tick_recovery_counts();
+    EXPECT_EQ(b._engine_log_offset, fs::file_size(log_file()));
+    EXPECT_EQ(b.suicide_count, 3);
+    EXPECT_EQ(b.round_count, 3);
+}
+
+TEST_F(ControlPage, TheEngineLogHandlersRecordsAreCounted) {
+    auto& b = make();
+    fs::create_directories(log_file().parent_path());
+    write(log_file(), "");
+    namespace logs = source::logs::dudezlogs;
+    logs::file_handler handler(log_file());
+    const auto record = [](int level, const std::string& message) {
+        logs::log_record r;
+        r.logger_name = "Dudez";
+        r.level = level;
+        r.level_name = logs::level_name(level);
+        r.function = "f";
+        r.message = message;
+        return r;
+    };
+    handler.handle(record(logs::INFO_LEVEL, "suicide done: char died from the implant - respawning"));
+    handler.handle(record(logs::CRITICAL_LEVEL, "bot is now in the render pod rendering the station after 1 attempts"));
+    b._tick_recovery_counts();
+    handler.handle(record(logs::INFO_LEVEL, "suicide done: char died from the implant - respawning"));
+    b._tick_recovery_counts();
+    EXPECT_EQ(b.suicide_count, 2);
+    EXPECT_EQ(b.round_count, 1);
+}
+
+TEST_F(ControlPage, ThePulseColoursBothDotsOnlyWhileTheEngineRuns) {
+    const std::vector<std::pair<double, const char*>> phases{
+        {0.0, "#137d39"}, {0.12, "#14873e"}, {0.24, "#169243"}, {0.36, "#179d48"}};
+    for (const auto& [t, colour] : phases) EXPECT_EQ(launcher::pulse_colour(t), colour) << t;
+
+    auto& b = make();
+    const auto& p = launcher::palette();
+    const auto pill_dot = [&] { return b.status_pill->item(b.sidebar_status_dot->tag).fill; };
+    const std::string pill_before = pill_dot();
+    b._pulse_status_dot(0.12);
+    EXPECT_EQ(colour_of(b.status_dot), lc(p.DANGER)) << "stopped: never touched";
+    EXPECT_EQ(pill_dot(), pill_before);
+    EXPECT_EQ(timers->delays().back(), 60);
+
+    run_engine();
+    b._pulse_status_dot(0.12);
+    EXPECT_EQ(colour_of(b.status_dot), lc("#14873e"));
+    EXPECT_EQ(pill_dot(), "#14873e");
+}
+
+TEST_F(ControlPage, ThePegoRowStateSetsEveryDirectChild) {
+    auto& b = make();
+    b._set_pego_delay_row_state(false);  // before the pego page: nothing
+    b.pego_delay_row_holder.emplace();
+    b._set_pego_delay_row_state(false);  // no row yet: nothing
+    QWidget row;
+    auto* entry = new QLineEdit(&row);
+    auto* button = new QLabel(&row);
+    auto* nested_holder = new QWidget(&row);
+    auto* nested = new QLineEdit(nested_holder);
+    button->setEnabled(false);
+    nested->setEnabled(false);
+    (*b.pego_delay_row_holder)["row"] = &row;
+    b._set_pego_delay_row_state(false);
+    EXPECT_FALSE(entry->isEnabled());
+    b._set_pego_delay_row_state(true);
+    for (auto* w : {static_cast<QWidget*>(entry), static_cast<QWidget*>(button), nested_holder})
+        EXPECT_TRUE(w->isEnabled());
+    EXPECT_FALSE(nested->isEnabled()) << "deeper widgets keep their own state";
+}
+
+TEST_F(ControlPage, TheLogCardHoldsTheTaggedTextInItsRoundedField) {
+    auto& b = make();
+    const auto& p = launcher::palette();
+    std::vector<std::string> names;
+    for (const auto& t : b.log_text->tags()) names.push_back(t.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"ERROR", "WARNING", "DEBUG", "INFO", "SYSTEM", "RTL"}));
+    EXPECT_FALSE(b.log_text->isReadOnly());
+    EXPECT_EQ(b.log_text->wordWrapMode(), QTextOption::WordWrap);
+    EXPECT_EQ(b.log_placeholder->text(), QStringLiteral("🖥\nما فيه نشاط بعد\nاضغط \"تشغيل البوت\" يبدأ السجل هنا"));
+
+    // Shown in a tall window, the card draws its field once it is laid out.
+    root->resize(1360, 1000);
+    b._toggle_technical_log();
+    lay_out();
+    ASSERT_TRUE(b._log_canvas->picture.has_value());
+    const int drawn = b._log_canvas->picture_updates;
+
+    // 28 px draws nothing and moves nothing; 29 px leaves a 1 px text area.
+    const QRect before = b.log_text->geometry();
+    b._log_canvas->resize(300, 28);
+    b._log_canvas->resize(28, 300);
+    EXPECT_EQ(b.log_text->geometry(), before);
+    EXPECT_EQ(b._log_canvas->picture_updates, drawn);
+    b._log_canvas->resize(300, 29);
+    EXPECT_EQ(b.log_text->geometry(), QRect(14, 14, 272, 1));
+    EXPECT_EQ(b._log_canvas->picture_updates, drawn + 1);
+
+    b._log_canvas->resize(200, 120);
+    const QImage& bg = *b._log_canvas->picture;
+    EXPECT_EQ(bg.size(), QSize(200, 120));
+    EXPECT_EQ(launcher::imaging::pixel_at(bg, 0, 0), launcher_test::opaque(p.BG_CARD));
+    EXPECT_EQ(launcher::imaging::pixel_at(bg, 100, 60), launcher_test::opaque(p.BG_FIELD));
+    EXPECT_EQ(b.log_text->geometry(), QRect(14, 14, 172, 92));
+    EXPECT_EQ(b._log_canvas->picture_updates, drawn + 2) << "one item, its picture replaced";
+
+    // Without the image library: no new picture, the text still placed.
+    {
+        launcher_test::without_image_library off;
+        b._log_canvas->resize(150, 100);
+        EXPECT_EQ(b._log_canvas->picture_updates, drawn + 2);
+        EXPECT_EQ(b.log_text->geometry(), QRect(14, 14, 122, 72));
+    }
+
+    // Lines take their tag's colour and the RTL tag's right justification.
+    b.log_text->insert_end(QStringLiteral("12:00:00 - ERROR - x - boom\n"), {"RTL", "ERROR"});
+    b.log_text->insert_end(QStringLiteral("plain\n"), {"RTL"});
+    const QTextBlock first = b.log_text->document()->firstBlock();
+    EXPECT_EQ(first.text(), QStringLiteral("12:00:00 - ERROR - x - boom"));
+    EXPECT_TRUE(first.blockFormat().alignment() & Qt::AlignRight);
+    EXPECT_EQ(first.begin().fragment().charFormat().foreground().color().name().toStdString(), lc(p.DANGER));
+    EXPECT_EQ(first.next().text(), QStringLiteral("plain"));
+    EXPECT_TRUE(first.next().blockFormat().alignment() & Qt::AlignRight);
+    EXPECT_FALSE(first.next().begin().fragment().charFormat().hasProperty(QTextFormat::ForegroundBrush));
+}
+
+TEST_F(ControlPage, BrightnessPressesStepEveryMonitorAndOnlyNoneAcceptingIsTold) {
+    struct bright_case {
+        const char* name;
+        std::vector<platform::fake::physical_monitor_spec> monitors;
+        int delta;
+        std::vector<platform::DWORD> first_writes;
+        bool toast;
+    };
+    const std::vector<bright_case> cases{
+        {"95 of 0 to 100", {{0, 95, 100}}, 10, {100}, false},
+        {"at the maximum", {{0, 100, 100}}, 10, {100}, false},
+        {"at the minimum", {{0, 0, 100}}, -10, {0}, false},
+        {"none accepts", {{0, 50, 100, false, true}}, 10, {}, true},
+        {"no monitor", {}, 10, {}, true},
+        {"one of two", {{0, 50, 100, true, true}, {0, 50, 100, false, true}}, -10, {40}, false},
+    };
+    for (const auto& c : cases) {
+        bot.reset();
+        root.reset();
+        desk = &platform::fake::install();
+        desk->set_monitors({{0, 0, 1920, 1080}});
+        desk->set_work_areas({{0, 0, 1920, 1040}});
+        auto& b = make();
+        std::vector<platform::HANDLE> handles;
+        for (const auto& m : c.monitors) handles.push_back(desk->add_physical_monitor(m));
+        b._do_adjust_brightness(c.delta);
+        for (int i = 0; i < 2000 && !launcher::testing::brightness_idle(); ++i) QTest::qWait(5);
+        ASSERT_TRUE(launcher::testing::brightness_idle()) << c.name;
+        QApplication::processEvents();
+        if (!handles.empty()) {
+            EXPECT_EQ(desk->physical_monitor(handles[0]).writes, c.first_writes) << c.name;
+        }
+        const auto texts = toast_texts();
+        EXPECT_EQ(texts.size(), c.toast ? 1u : 0u) << c.name;
+        if (c.toast && !texts.empty()) {
+            EXPECT_TRUE(texts[0].contains(QStringLiteral("DDC/CI"))) << texts[0].toStdString();
+        }
+    }
+}
+
+TEST_F(ControlPage, BrightnessPressesRunOneAfterAnother) {
+    auto& b = make();
+    const auto handle = desk->add_physical_monitor({0, 50, 100});
+    b._do_adjust_brightness(10);
+    b._do_adjust_brightness(10);
+    b._do_adjust_brightness(-10);
+    for (int i = 0; i < 2000 && !launcher::testing::brightness_idle(); ++i) QTest::qWait(5);
+    EXPECT_EQ(desk->physical_monitor(handle).writes, (std::vector<platform::DWORD>{60, 70, 60}));
+}
+
+TEST_F(ControlPage, ADoubleClickOnTheStartSwitchActsOnce) {
+    auto& b = make();
+    std::vector<bool> commands;
+    b.start_toggle_command = [&](bool value) { commands.push_back(value); };
+    const double interval = QGuiApplication::styleHints()->mouseDoubleClickInterval() / 1000.0;
+    ASSERT_GT(interval, 0);
+
+    // Two presses within the interval: the first starts, the second only slides the switch back.
+    QTest::mousePress(b.start_toggle, Qt::LeftButton, {}, QPoint(40, 20));
+    desk->advance(interval / 2);
+    QTest::mousePress(b.start_toggle, Qt::LeftButton, {}, QPoint(40, 20));
+    EXPECT_EQ(commands, std::vector<bool>{true});
+    EXPECT_FALSE(b.start_toggle->get()) << "back to what runs: nothing";
+    EXPECT_TRUE(b._toasts.empty());
+
+    // Presses further apart: start, then stop.
+    commands.clear();
+    desk->advance(interval * 2);
+    QTest::mousePress(b.start_toggle, Qt::LeftButton, {}, QPoint(40, 20));
+    desk->advance(interval * 2);
+    QTest::mousePress(b.start_toggle, Qt::LeftButton, {}, QPoint(40, 20));
+    EXPECT_EQ(commands, (std::vector<bool>{true, false}));
+}
+
+// The page at the starting size and at the smallest, saved for a look by eye.
+TEST_F(ControlPage, ThePageFitsTheWindowAndTheAlertsAndLogGiveUpHeightFirst) {
+    struct shot_case {
+        const char* name;
+        int w, h;
+        bool log;
+    };
+    const std::vector<shot_case> cases{
+        {"control_page_1360x870_stopped", 1360, 870, false},
+        {"control_page_1360x870_log", 1360, 870, true},
+        {"control_page_1360x1000_log", 1360, 1000, true},
+        {"control_page_1280x750_log", 1280, 750, true},
+    };
+    const auto& p = launcher::palette();
+    for (const auto& c : cases) {
+        auto& b = make();
+        root->resize(c.w, c.h);
+        for (int i = 0; i < 40 && timers->fire_next(); ++i) desk->advance(0.5);
+        if (c.log) {
+            b._toggle_technical_log();
+            const std::vector<std::pair<const char*, std::vector<std::string>>> lines{
+                {"12:00:01 - ERROR - open - unable to open up the objects inventory\n", {"RTL", "ERROR"}},
+                {"12:00:02 - WARNING - pego - the pego did not answer\n", {"RTL", "WARNING"}},
+                {"12:00:03 - DEBUG - tick - a debug line\n", {"RTL", "DEBUG"}},
+                {"12:00:04 - INFO - visit - pego_station visited\n", {"RTL", "INFO"}},
+                {"تم تشغيل البوت (quorvel 1.0.7)\n", {"RTL", "SYSTEM"}},
+                {"a plain traceback line\n", {"RTL"}},
+            };
+            for (const auto& [text, tags] : lines) b.log_text->insert_end(QString::fromUtf8(text), tags);
+            b.log_placeholder->hide();
+        }
+        lay_out();
+        for (int i = 0; i < 40 && timers->fire_next(); ++i) desk->advance(0.5);
+        lay_out();
+        ASSERT_EQ(root->size(), QSize(c.w, c.h));
+        QWidget* page = b.pages.at("control");
+        QWidget* body = b.tasks_body->parentWidget()->parentWidget();
+        auto* res_card = card_of(b.resolution_labels[0].second);
+        QWidget* toggle_row = b.log_toggle_btn->parentWidget();
+        auto* alerts_card = card_of(b.alerts_body);
+        // The bottom rows keep their full height at every size.
+        EXPECT_EQ(in(res_card, body).bottom(), body->height() - 1) << c.name << ": the resolutions at the bottom";
+        EXPECT_EQ(in(res_card, body).top() - in(toggle_row, body).bottom() - 1, 16) << c.name;
+        EXPECT_EQ(res_card->height(), res_card->sizeHint().height()) << c.name;
+        EXPECT_EQ(toggle_row->height(), toggle_row->sizeHint().height()) << c.name;
+        EXPECT_LE(in(alerts_card, body).bottom() + 10, in(toggle_row, body).top()) << c.name;
+        if (c.log) {
+            EXPECT_FALSE(b._log_card->isHidden());
+            EXPECT_EQ(in(b._log_card, body).top(), in(alerts_card, body).bottom() + 11) << c.name;
+            EXPECT_EQ(in(b._log_card, body).bottom() + 11, in(toggle_row, body).top()) << c.name;
+        } else {
+            EXPECT_EQ(alerts_card->height(), alerts_card->sizeHint().height()) << "room to spare";
+        }
+        if (c.h == 1000) {
+            EXPECT_GT(b._log_canvas->height(), 100);
+            ASSERT_TRUE(b._log_canvas->picture.has_value());
+            const QImage& bg = *b._log_canvas->picture;
+            EXPECT_EQ(launcher::imaging::pixel_at(bg, 0, 0), launcher_test::opaque(p.BG_CARD));
+            EXPECT_EQ(launcher::imaging::pixel_at(bg, bg.width() / 2, bg.height() / 2),
+                      launcher_test::opaque(p.BG_FIELD));
+        }
+        if (c.h == 750) {
+            EXPECT_LT(alerts_card->height(), alerts_card->sizeHint().height()) << "the alerts give up height";
+            EXPECT_EQ(b._log_card->height(), 0) << "after the log card";
+        }
+        EXPECT_EQ(in(b.start_toggle, page).right() + 1 + 4 + 22 + 32, page->width())
+            << c.name << ": the start switch at the card's right edge";
+        launcher_test::save_shot(root->grab().toImage(), c.name);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The log field drawn whole at four times its size and reduced: what the corner shortcut
+// must give pixel for pixel.
+QImage whole_log_field(int w, int h, const std::string& card, const std::string& field) {
+    namespace im = launcher::imaging;
+    QImage mask = im::grey_mask(4 * w, 4 * h);
+    im::fill_rounded_box(mask, 0, 0, 4 * w - 1, 4 * h - 1, 56);
+    return im::resize_lanczos(im::blend_through(im::rgba_image(4 * w, 4 * h, launcher::parse_colour(card)),
+                                                im::rgba_image(4 * w, 4 * h, launcher::parse_colour(field)), mask),
+                              w, h);
+}
+
+TEST(LogField, IsTheWholeFieldReducedAtEverySize) {
+    launcher::testing::unsettle_theme();
+    launcher::settle_theme("ark");
+    const auto& p = launcher::palette();
+    for (const auto& [w, h] : std::vector<std::pair<int, int>>{{29, 29}, {43, 60}, {44, 44}, {45, 47}, {160, 90}}) {
+        const QImage fast = launcher::log_background(w, h, p.BG_CARD, p.BG_FIELD);
+        const QImage whole = whole_log_field(w, h, p.BG_CARD, p.BG_FIELD);
+        ASSERT_EQ(fast.size(), whole.size());
+        int differing = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) differing += launcher::imaging::pixel_at(fast, x, y) != launcher::imaging::pixel_at(whole, x, y);
+        EXPECT_EQ(differing, 0) << w << "x" << h;
+    }
+    launcher::testing::unsettle_theme();
+}
+
+}  // namespace

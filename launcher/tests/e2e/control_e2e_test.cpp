@@ -1,0 +1,137 @@
+// The control page on a real X desktop: the resolution card follows a game window's outer
+// size, and a double click on the start switch through XTest acts once.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <random>
+#include <thread>
+
+#include <QApplication>
+#include <QLabel>
+#include <QWidget>
+
+#include "constants/folder_layout.hpp"
+#include "constants/palette.hpp"
+#include "pages/control_page.hpp"
+#include "platform/platform.hpp"
+#include "utilities/game_window.hpp"
+#include "widgets/mini_toggle.hpp"
+#include "window/torvanekbot.hpp"
+#include "x_session.hpp"
+
+// Last: its macros share names with the toolkit's.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
+// The one desktop of this program (compact_e2e_test.cpp starts it).
+x11_test::x_session& launcher_e2e_session();
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+bool spin(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        QApplication::processEvents();
+        if (condition()) return true;
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(10ms);
+    }
+}
+
+std::string lower(const std::string& hex) { return QString::fromStdString(hex).toLower().toStdString(); }
+
+class ControlOnTheDesktop : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder = fs::temp_directory_path() / ("qv_control_e2e_" + std::to_string(std::random_device{}()));
+        fs::create_directories(folder / "bot" / "json_files");
+        fs::create_directories(folder / "tmp");
+        launcher::set_layout(launcher::make_folder_layout(folder, folder / "tmp"));
+        platform::install(platform::make_desktop_backend());
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(folder, ec);
+    }
+    fs::path folder;
+};
+
+TEST_F(ControlOnTheDesktop, TheGameWindowsOuterSizeTurnsItsEntryGreenAndClosingItRed) {
+    auto& session = launcher_e2e_session();
+    // The frame the window manager adds, measured on a first window.
+    std::array<platform::LONG, 4> probe_rect{};
+    {
+        auto probe = session.open_window({.x = 50, .y = 50, .width = 320, .height = 200});
+        ASSERT_TRUE(probe.wait_for_line("ready", 10s));
+        ASSERT_TRUE(spin(
+            [&] {
+                const auto r = launcher::find_ark_window_rect();
+                if (r) probe_rect = *r;
+                return r.has_value() && (*r)[2] - (*r)[0] >= 320;
+            },
+            5s));
+        spin([] { return false; }, 300ms);  // the manager's frame settles
+        probe_rect = launcher::find_ark_window_rect().value_or(probe_rect);
+    }
+    ASSERT_TRUE(spin([] { return !launcher::find_ark_window_rect(); }, 5s));
+    const int frame_w = (probe_rect[2] - probe_rect[0]) - 320, frame_h = (probe_rect[3] - probe_rect[1]) - 200;
+
+    auto root = std::make_unique<QWidget>();
+    auto app = std::make_unique<launcher::TorvanekBot>(root.get());
+    const auto& p = launcher::palette();
+    QLabel* full_hd = app->resolution_labels.at(0).second;
+    ASSERT_EQ(app->resolution_labels.at(0).first, QStringLiteral("1920×1080"));
+    EXPECT_EQ(launcher::label_colour(full_hd), lower(p.DANGER));
+    {
+        auto game = session.open_window({.x = 0, .y = 0, .width = 1920 - frame_w, .height = 1080 - frame_h});
+        ASSERT_TRUE(game.wait_for_line("ready", 10s));
+        EXPECT_TRUE(spin([&] { return launcher::label_colour(full_hd) == lower(p.SUCCESS); }, 4000ms))
+            << "at the next 2 s tick (the slack is for a loaded machine)";
+        const auto r = launcher::find_ark_window_rect();
+        ASSERT_TRUE(r);
+        EXPECT_EQ((*r)[2] - (*r)[0], 1920);
+        EXPECT_EQ((*r)[3] - (*r)[1], 1080);
+        EXPECT_EQ(launcher::label_colour(app->resolution_labels.at(1).second), lower(p.DANGER));
+    }
+    EXPECT_TRUE(spin([&] { return launcher::label_colour(full_hd) == lower(p.DANGER); }, 4000ms)) << "red once closed";
+    app.reset();
+    root.reset();
+}
+
+TEST_F(ControlOnTheDesktop, ADoubleClickOnTheStartSwitchStartsOnce) {
+    auto root = std::make_unique<QWidget>();
+    auto app = std::make_unique<launcher::TorvanekBot>(root.get());
+    std::vector<bool> commands;
+    app->start_toggle_command = [&](bool value) { commands.push_back(value); };
+    ASSERT_TRUE(spin([&] { return root->isVisible() && app->start_toggle->isVisible(); }, 5s));
+    spin([] { return false; }, 500ms);  // the manager has placed and drawn it
+
+    const QPoint at = app->start_toggle->mapToGlobal(app->start_toggle->rect().center());
+    Display* d = XOpenDisplay(launcher_e2e_session().display().c_str());
+    ASSERT_NE(d, nullptr);
+    XTestFakeMotionEvent(d, -1, at.x(), at.y(), 0);
+    for (int i = 0; i < 2; ++i) {
+        XTestFakeButtonEvent(d, 1, True, 0);
+        XTestFakeButtonEvent(d, 1, False, 0);
+    }
+    XSync(d, False);
+    spin([&] { return false; }, 800ms);
+    EXPECT_EQ(commands, std::vector<bool>{true}) << "the second press of the double click did nothing";
+
+    // A press well after it acts again.
+    XTestFakeButtonEvent(d, 1, True, 0);
+    XTestFakeButtonEvent(d, 1, False, 0);
+    XSync(d, False);
+    EXPECT_TRUE(spin([&] { return commands.size() == 2; }, 3s));
+    XCloseDisplay(d);
+    app.reset();
+    root.reset();
+}
+
+}  // namespace
