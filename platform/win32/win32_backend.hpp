@@ -102,6 +102,9 @@ public:
 
     std::error_code restrict_to_owner(const std::filesystem::path& file) override;
     std::error_code replace_file(const std::filesystem::path& from, const std::filesystem::path& to) override;
+
+    // Windows' own choice (a minimised window counts at its restored place), as the layer's number.
+    HMONITOR monitor_from_window(HWND hwnd, DWORD flags) override;
 };
 
 // Layer handles and Windows handles are the same bits.

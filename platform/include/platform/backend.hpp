@@ -112,6 +112,9 @@ public:
     // the system-specific steps of a whole-file write
     virtual std::error_code restrict_to_owner(const std::filesystem::path& file) = 0;
     virtual std::error_code replace_file(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
+
+    // the monitor of a window, as a number of monitors() counted from 1; 0 for no window
+    virtual HMONITOR monitor_from_window(HWND hwnd, DWORD flags) = 0;
 };
 
 // Replaces the installed backend and returns the previous one (may be null).

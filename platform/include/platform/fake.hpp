@@ -263,6 +263,12 @@ public:
     std::error_code restrict_to_owner(const std::filesystem::path& file) override;
     std::error_code replace_file(const std::filesystem::path& from, const std::filesystem::path& to) override;
 
+    // A window's monitor from its rectangle. The toolkit's windows, which the fake does not
+    // list, are placed by the lookup a test gives (none: they are on no monitor).
+    HMONITOR monitor_from_window(HWND hwnd, DWORD flags) override;
+    using window_rect_lookup = std::function<std::optional<RECT>(HWND)>;
+    void set_toolkit_window_rects(window_rect_lookup lookup);
+
     // The engine's own thread id in the fake, and the wall time the clock starts at.
     static constexpr DWORD engine_thread_id = 1;
     static constexpr double start_wall_time = 1767225600.0;  // 2026-01-01 00:00:00 UTC
@@ -298,6 +304,7 @@ private:
     bool clipboard_fails_ = false;
     std::deque<bool> clipboard_open_script_;
     event_listener listener_;
+    window_rect_lookup toolkit_rects_;
     bool in_listener_ = false;
     std::vector<process_info> processes_;
     std::set<std::uint32_t> denied_processes_;
