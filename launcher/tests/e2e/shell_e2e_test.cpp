@@ -133,6 +133,13 @@ public:
         XTranslateCoordinates(d_, w, DefaultRootWindow(d_), 0, 0, &x, &y, &child);
         return {x, y};
     }
+    // The top-level window the server finds at the point, as a click would: 0 for none.
+    Window window_at(QPoint at) {
+        int x = 0, y = 0;
+        Window child = 0;
+        XTranslateCoordinates(d_, DefaultRootWindow(d_), DefaultRootWindow(d_), at.x(), at.y(), &x, &y, &child);
+        return child;
+    }
     bool selection_owned(const char* name) {
         return XGetSelectionOwner(d_, XInternAtom(d_, name, False)) != None;
     }
@@ -176,8 +183,40 @@ protected:
         bot->confirm = [](const QString&, const QString&, const QString&, bool) { return true; };
         EXPECT_TRUE(spin_until([&] { return desktop().wm_state(native(root.get())) == normal; }));
         EXPECT_TRUE(spin_until([&] { return QApplication::activeWindow() == root.get(); }));
-        spin_for(500ms);  // the fit, the first render and the manager's placement are done
+        settle_place();
         return *bot;
+    }
+    // Waits until the server and the toolkit agree where the window is and it stays there, so
+    // the pointer aims at what is on the screen, and until the server finds the window under
+    // its drawn frame.
+    void settle_place() {
+        x11_test::x_probe probe(session->display());
+        auto agree = [&] {
+            const QRect q = root->frameGeometry();
+            return probe.outer_rect(native(root.get())) == platform::RECT{q.left(), q.top(), q.right() + 1, q.bottom() + 1};
+        };
+        auto steady = [&] {
+            QRect last;
+            int count = 0;
+            spin_until([&] {
+                count = agree() && root->frameGeometry() == last ? count + 1 : 0;
+                last = root->frameGeometry();
+                return count >= 20;
+            }, 10s);
+        };
+        steady();
+        // Xvfb with openbox now and then keeps the frame's hit region of the window's first
+        // placement, cut where that lay off the screen: only the content's lower right part
+        // takes the pointer. The next move of the window mends it, so the test moves it once.
+        const auto grip = frame_point();
+        if (grip && desktop().window_at(root->mapToGlobal(*grip)) == 0) {
+            const QPoint at = root->pos();
+            root->move(at + QPoint(1, 0));
+            steady();
+            root->move(at);
+            steady();
+        }
+        spin_for(200ms);
     }
     // A point of the drawn frame that moves the window: inside its shape, on no child and no band.
     std::optional<QPoint> frame_point() const {
@@ -250,7 +289,7 @@ TEST_F(MainWindowOnTheDesktop, MaximiseFillsTheWorkAreaAndRestores) {
     EXPECT_TRUE(spin_until([&] { return root->frameGeometry() == QRect(0, 0, 2560, 1440); }));
     x11_test::x_probe probe(session->display());
     EXPECT_TRUE(spin_until([&] { return probe.outer_rect(native(root.get())) == platform::RECT{0, 0, 2560, 1440}; }));
-    spin_for(300ms);
+    settle_place();
     desktop().click(centre_of(b._max_button));
     EXPECT_TRUE(spin_until([&] { return root->frameGeometry() == normal_place; }))
         << root->frameGeometry().x() << "," << root->frameGeometry().y() << " " << root->width() << "x" << root->height();
@@ -267,6 +306,7 @@ TEST_F(MainWindowOnTheDesktop, TheFrameAndTheEdgesDragWithThePointer) {
         << root->frameGeometry().x() << "," << root->frameGeometry().y();
 
     // The right band widens, the left band widens leftwards keeping the right side.
+    settle_place();
     const QRect moved = root->frameGeometry();
     const auto east = band_point("e");
     ASSERT_TRUE(east.has_value());
@@ -275,6 +315,7 @@ TEST_F(MainWindowOnTheDesktop, TheFrameAndTheEdgesDragWithThePointer) {
     EXPECT_TRUE(spin_until([&] { return root->width() == moved.width() + 80; })) << root->width();
     EXPECT_EQ(root->frameGeometry().x(), moved.x());
 
+    settle_place();
     const QRect wider = root->frameGeometry();
     const auto west = band_point("w");
     ASSERT_TRUE(west.has_value());
