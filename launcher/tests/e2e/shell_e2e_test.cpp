@@ -22,6 +22,7 @@
 #include "dialogs/edit_dialog.hpp"
 #include "platform/fake.hpp"
 #include "platform/platform.hpp"
+#include "rendering/colour.hpp"
 #include "widgets/canvas.hpp"
 #include "widgets/seams.hpp"
 #include "window/torvanekbot.hpp"
@@ -205,9 +206,10 @@ protected:
             }, 10s);
         };
         steady();
-        // Xvfb with openbox now and then keeps the frame's hit region of the window's first
-        // placement, cut where that lay off the screen: only the content's lower right part
-        // takes the pointer. The next move of the window mends it, so the test moves it once.
+        // Now and then (about one start in ten under load) Xvfb with openbox finds the frame
+        // under the pointer only in the window's lower right part, though the frame's and the
+        // window's shapes read back right. The next move of the window mends it, so the test
+        // moves it once.
         const auto grip = frame_point();
         if (grip && desktop().window_at(root->mapToGlobal(*grip)) == 0) {
             const QPoint at = root->pos();
@@ -383,6 +385,47 @@ TEST_F(MainWindowOnTheDesktop, AlwaysOnTopTogglesTheAboveStateWhileStayingMapped
     EXPECT_EQ(desktop().wm_state(w), normal);
     EXPECT_EQ(hides, 0);
     root->removeEventFilter(&counter);
+}
+
+QWidget* tooltip_window() {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->objectName() == QStringLiteral("TorvanekTooltip") && w->isVisible()) return w;
+    }
+    return nullptr;
+}
+
+// A tooltip lying wholly inside the main window shows on the screen with its own colours (as
+// the layer's capture and a plain GetImage of the root read it; xwd's multi-visual read of the
+// root shows that area black, which is xwd's doing), and goes when the pointer leaves.
+TEST_F(MainWindowOnTheDesktop, ATooltipInsideTheWindowShowsOnTheScreen) {
+    auto& b = open();
+    QWidget* button = b.nav_button("about");
+    desktop d;
+    d.move_to(centre_of(button) + QPoint(-3, 0));
+    spin_for(100ms);
+    d.move_to(centre_of(button));
+    QWidget* tip = nullptr;
+    ASSERT_TRUE(spin_until([&] { return (tip = tooltip_window()) != nullptr; }));
+    const QRect g = tip->frameGeometry();
+    EXPECT_TRUE(root->frameGeometry().contains(g));
+    EXPECT_EQ(g.top(), button->mapToGlobal(QPoint(0, button->height())).y() + 6);
+    const auto inside = launcher::parse_colour(launcher::palette().BG_CARD_HOVER);
+    const std::uint32_t fill = static_cast<std::uint32_t>(inside.r) << 16 | static_cast<std::uint32_t>(inside.g) << 8 | inside.b;
+    int black = 0, filled = 0;
+    EXPECT_TRUE(spin_until([&] {
+        const platform::image shot = platform::capture_region(0, 0, 2560, 1440);
+        black = filled = 0;
+        for (int y = g.top(); y <= g.bottom(); ++y) {
+            for (int x = g.left(); x <= g.right(); ++x) {
+                black += rgb(shot, x, y) == 0;
+                filled += rgb(shot, x, y) == fill;
+            }
+        }
+        return black == 0 && filled > g.width() * g.height() / 2;
+    })) << black << " black and " << filled << " filled of " << g.width() * g.height();
+
+    d.move_to(centre_of(b.content));
+    EXPECT_TRUE(spin_until([] { return tooltip_window() == nullptr; }));
 }
 
 // The tray icon's own window: Qt's widget that the host embeds.
