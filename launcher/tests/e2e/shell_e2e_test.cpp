@@ -394,9 +394,9 @@ QWidget* tooltip_window() {
     return nullptr;
 }
 
-// A tooltip lying wholly inside the main window shows on the screen with its own colours (as
-// the layer's capture and a plain GetImage of the root read it; xwd's multi-visual read of the
-// root shows that area black, which is xwd's doing), and goes when the pointer leaves.
+// A tooltip lying wholly inside the main window shows on the screen with its own colours, as
+// the layer's capture and a plain GetImage of the root read it (`xwd -root` shows that area
+// black: that is xwd's own reading), and goes when the pointer leaves.
 TEST_F(MainWindowOnTheDesktop, ATooltipInsideTheWindowShowsOnTheScreen) {
     auto& b = open();
     QWidget* button = b.nav_button("about");
