@@ -11,6 +11,7 @@
 #include "constants/folder_layout.hpp"
 #include "constants/palette.hpp"
 #include "platform/fake.hpp"
+#include "toolkit_windows.hpp"
 
 namespace launcher_test {
 
@@ -20,6 +21,7 @@ class installation : public ::testing::Test {
 protected:
     void SetUp() override {
         desk = &platform::fake::install();
+        place_toolkit_windows(*desk);
         root = fs::temp_directory_path() / ("qv_launcher_" + std::to_string(std::random_device{}()));
         fs::create_directories(root / "bot" / "json_files");
         fs::create_directories(root / "tmp");

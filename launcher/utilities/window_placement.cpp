@@ -7,6 +7,7 @@
 
 #include "common/numbers.hpp"
 #include "platform/monitor_info.hpp"
+#include "platform/window_style.hpp"
 
 namespace launcher {
 
@@ -35,8 +36,8 @@ void clamp_window_to_current_monitor(QWidget* root) {
         if (root == nullptr) return;
         const QRect outer = root->frameGeometry();
         const QRect client = root->geometry();
-        const platform::RECT outer_rect{outer.left(), outer.top(), outer.left() + outer.width(), outer.top() + outer.height()};
-        const platform::HMONITOR monitor = platform::MonitorFromRect(&outer_rect, platform::MONITOR_DEFAULTTONEAREST);
+        const platform::HWND hwnd = platform::GetAncestor(static_cast<platform::HWND>(root->winId()), platform::GA_ROOT);
+        const platform::HMONITOR monitor = platform::MonitorFromWindow(hwnd, platform::MONITOR_DEFAULTTONEAREST);
         if (monitor == 0) return;
         platform::MONITORINFO info;
         if (!platform::GetMonitorInfoW(monitor, &info)) return;

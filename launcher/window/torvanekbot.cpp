@@ -337,6 +337,7 @@ void TorvanekBot::install_keys() {
         const auto* key = static_cast<QKeyEvent*>(event);
         const auto mods = key->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier);
         if (key->key() == Qt::Key_F5) {
+            ++start_key_presses;
             guarded("starting the engine", [this] { start_bot(); });
         } else if (key->key() == Qt::Key_T && mods == (Qt::ControlModifier | Qt::ShiftModifier)) {
             guarded("opening the capture page", [this] { show_page("capture"); });
@@ -1232,10 +1233,8 @@ void TorvanekBot::_setup_borderless() {
 }
 
 work_area TorvanekBot::_work_area() const {
-    const QRect at = root->geometry();
-    const platform::RECT rect{at.left(), at.top(), at.left() + at.width(), at.top() + at.height()};
     platform::MONITORINFO info;
-    platform::HMONITOR monitor = platform::MonitorFromRect(&rect, platform::MONITOR_DEFAULTTONEAREST);
+    platform::HMONITOR monitor = platform::MonitorFromWindow(_hwnd(), platform::MONITOR_DEFAULTTONEAREST);
     if (monitor == 0 || !platform::GetMonitorInfoW(monitor, &info)) {
         // The primary monitor holds the desktop's origin.
         const platform::RECT origin{0, 0, 1, 1};

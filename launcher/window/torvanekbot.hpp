@@ -259,6 +259,9 @@ public:
 
     int render_count = 0;  // frame renders so far, for the debounce
 
+    // Window shell on a real desktop: F5 presses handed to start_bot, for the desktop tests.
+    int start_key_presses = 0;
+
     // The engine's state above (process, error_count, last_action, _current_task, _next_task)
     // is what the compact card reads; nothing writes it until the engine supervision exists, and
     // nothing opens the card before then.

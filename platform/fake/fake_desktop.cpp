@@ -10,6 +10,7 @@
 #include "platform/keyboard_tables.hpp"
 #include "platform/utf.hpp"
 #include "platform/window.hpp"
+#include "src/monitor_pick.hpp"
 #include "src/portable_files.hpp"
 
 namespace platform::fake {
@@ -1078,6 +1079,29 @@ bool desktop::verify_code_signature(const std::filesystem::path& file, const std
     e.flags = passed ? 1 : 0;
     record(e);
     return passed;
+}
+
+// --- a window's monitor ---
+
+void desktop::set_toolkit_window_rects(window_rect_lookup lookup) {
+    lock l(mutex_);
+    toolkit_rects_ = std::move(lookup);
+}
+
+HMONITOR desktop::monitor_from_window(HWND hwnd, DWORD flags) {
+    std::optional<RECT> rect;
+    std::vector<monitor> all;
+    window_rect_lookup lookup;
+    {
+        lock l(mutex_);
+        if (auto it = windows_.find(hwnd); it != windows_.end()) rect = it->second.spec.rect;
+        lookup = toolkit_rects_;
+        all = monitors_;
+    }
+    // Outside the lock: the lookup asks the toolkit, which may call back into the layer.
+    if (!rect && lookup) rect = lookup(hwnd);
+    if (!rect) return 0;
+    return monitor_from_rect(all, *rect, flags);
 }
 
 }  // namespace platform::fake

@@ -70,6 +70,9 @@ public:
     LONG set_window_long(HWND, int, LONG) override { return 0; }
     bool set_window_display_affinity(HWND, DWORD) override { return false; }
 
+    // No windows, so no window's monitor.
+    HMONITOR monitor_from_window(HWND, DWORD) override { return 0; }
+
     // Process groups with a parent-death signal (posix_jobs.cpp).
     HANDLE create_job_object() override;
     bool set_job_limit_flags(HANDLE job, DWORD limit_flags) override;

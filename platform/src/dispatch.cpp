@@ -6,6 +6,7 @@
 
 #include "platform/platform.hpp"
 #include "platform/utf.hpp"
+#include "src/monitor_pick.hpp"
 
 namespace platform {
 namespace {
@@ -219,14 +220,12 @@ long long squared_gap(const RECT& a, const RECT& b) {
 
 }  // namespace
 
-HMONITOR MonitorFromRect(const RECT* rect, DWORD flags) {
-    if (rect == nullptr) return 0;
-    const auto all = current().monitors();
+HMONITOR monitor_from_rect(const std::vector<monitor>& all, const RECT& rect, DWORD flags) {
     if (all.empty()) return 0;
     std::size_t best = 0;
     long long best_area = 0;
     for (std::size_t i = 0; i < all.size(); ++i) {
-        const long long area = overlap_area(*rect, monitor_rect(all[i]));
+        const long long area = overlap_area(rect, monitor_rect(all[i]));
         if (area > best_area) {
             best_area = area;
             best = i;
@@ -235,9 +234,9 @@ HMONITOR MonitorFromRect(const RECT* rect, DWORD flags) {
     if (best_area > 0) return best + 1;
     if (flags == MONITOR_DEFAULTTOPRIMARY) return 1;
     if (flags != MONITOR_DEFAULTTONEAREST) return 0;
-    long long best_gap = squared_gap(*rect, monitor_rect(all[0]));
+    long long best_gap = squared_gap(rect, monitor_rect(all[0]));
     for (std::size_t i = 1; i < all.size(); ++i) {
-        const long long gap = squared_gap(*rect, monitor_rect(all[i]));
+        const long long gap = squared_gap(rect, monitor_rect(all[i]));
         if (gap < best_gap) {
             best_gap = gap;
             best = i;
@@ -245,6 +244,13 @@ HMONITOR MonitorFromRect(const RECT* rect, DWORD flags) {
     }
     return best + 1;
 }
+
+HMONITOR MonitorFromRect(const RECT* rect, DWORD flags) {
+    if (rect == nullptr) return 0;
+    return monitor_from_rect(current().monitors(), *rect, flags);
+}
+
+HMONITOR MonitorFromWindow(HWND hwnd, DWORD flags) { return current().monitor_from_window(hwnd, flags); }
 
 BOOL GetMonitorInfoW(HMONITOR hmonitor, MONITORINFO* info) {
     if (info == nullptr || info->cbSize != sizeof(MONITORINFO) || hmonitor == 0) return FALSE_;

@@ -132,4 +132,22 @@ image win32_backend::capture_region(int left, int top, int width, int height) {
     return out;
 }
 
+// --- a window's monitor ---
+
+HMONITOR win32_backend::monitor_from_window(HWND hwnd, DWORD flags) {
+    const ::HWND native = to_hwnd(hwnd);
+    if (!::IsWindow(native)) return 0;
+    const ::HMONITOR found = ::MonitorFromWindow(native, flags);
+    if (found == nullptr) return 0;
+    ::MONITORINFO info{};
+    info.cbSize = sizeof info;
+    if (!::GetMonitorInfoW(found, &info)) return 0;
+    // The layer numbers monitors in the order of monitors(): the primary first.
+    const auto all = display_monitors();
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        if (::EqualRect(&all[i].area, &info.rcMonitor)) return i + 1;
+    }
+    return 0;
+}
+
 }  // namespace platform::win32

@@ -105,6 +105,8 @@ public:
 
     bool code_signing_available() override;
     bool verify_code_signature(const std::filesystem::path& file, const std::string& publisher) override;
+    // Windows' own choice (a minimised window counts at its restored place), as the layer's number.
+    HMONITOR monitor_from_window(HWND hwnd, DWORD flags) override;
 };
 
 // FormatMessageW's text of a system error code, without its line end.

@@ -4,6 +4,7 @@
 #include "platform/window.hpp"
 #include "platform/window_style.hpp"
 #include "platform/window_show.hpp"
+#include "src/monitor_pick.hpp"
 #include "x11/monitors.hpp"
 #include "x11/window_show.hpp"
 #include "x11/window_style.hpp"
@@ -236,6 +237,14 @@ LONG x11_backend::set_window_long(HWND hwnd, int index, LONG value) {
 bool x11_backend::empty_clipboard() {
     auto* owner = clipboard();
     return owner != nullptr && owner->empty();
+}
+
+// --- a window's monitor ---
+
+HMONITOR x11_backend::monitor_from_window(HWND hwnd, DWORD flags) {
+    const auto rect = window_rect(hwnd);
+    if (!rect) return 0;
+    return monitor_from_rect(monitors(), *rect, flags);
 }
 
 }  // namespace platform::x11

@@ -59,6 +59,9 @@ public:
     // X has no way to keep a window out of another client's capture.
     bool set_window_display_affinity(HWND, DWORD) override { return false; }
 
+    // From the window's outer rectangle, as MonitorFromRect picks.
+    HMONITOR monitor_from_window(HWND hwnd, DWORD flags) override;
+
 private:
     clipboard_owner* clipboard();
 

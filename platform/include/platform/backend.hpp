@@ -116,6 +116,8 @@ public:
     // the system's code-signing check of executable files; publisher is not empty here
     virtual bool code_signing_available() = 0;
     virtual bool verify_code_signature(const std::filesystem::path& file, const std::string& publisher) = 0;
+    // the monitor of a window, as a number of monitors() counted from 1; 0 for no window
+    virtual HMONITOR monitor_from_window(HWND hwnd, DWORD flags) = 0;
 };
 
 // Replaces the installed backend and returns the previous one (may be null).

@@ -272,6 +272,11 @@ public:
 
     bool code_signing_available() override;
     bool verify_code_signature(const std::filesystem::path& file, const std::string& publisher) override;
+    // A window's monitor from its rectangle. The toolkit's windows, which the fake does not
+    // list, are placed by the lookup a test gives (none: they are on no monitor).
+    HMONITOR monitor_from_window(HWND hwnd, DWORD flags) override;
+    using window_rect_lookup = std::function<std::optional<RECT>(HWND)>;
+    void set_toolkit_window_rects(window_rect_lookup lookup);
 
     // The engine's own thread id in the fake, and the wall time the clock starts at.
     static constexpr DWORD engine_thread_id = 1;
@@ -308,6 +313,7 @@ private:
     bool clipboard_fails_ = false;
     std::deque<bool> clipboard_open_script_;
     event_listener listener_;
+    window_rect_lookup toolkit_rects_;
     bool in_listener_ = false;
     std::vector<process_info> processes_;
     std::set<std::uint32_t> denied_processes_;

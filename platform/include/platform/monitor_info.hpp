@@ -19,6 +19,9 @@ static_assert(sizeof(MONITORINFO) == 40, "Windows layout");
 
 // The monitor that holds most of the rectangle; with none, what the flag asks for.
 HMONITOR MonitorFromRect(const RECT* rect, DWORD flags);
+// The monitor that holds most of the window's rectangle, chosen as MonitorFromRect does (a
+// minimised Windows window counts at its restored place); 0 when there is no such window.
+HMONITOR MonitorFromWindow(HWND hwnd, DWORD flags);
 // Fills the record, whose cbSize must be set; FALSE for a stale handle.
 BOOL GetMonitorInfoW(HMONITOR monitor, MONITORINFO* info);
 
