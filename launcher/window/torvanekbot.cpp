@@ -429,6 +429,10 @@ void TorvanekBot::_build_layout() {
     for (const auto key : PAGE_KEYS) {
         if (key == "about") {
             _page_builders.emplace_back(std::string(key), [this] { return _build_about_page(); });
+        } else if (key == "templates") {
+            _page_builders.emplace_back(std::string(key), [this] { return _build_templates_page(); });
+        } else if (key == "capture") {
+            _page_builders.emplace_back(std::string(key), [this] { return _build_capture_page(); });
         } else {
             _page_builders.emplace_back(std::string(key), [this] { return _build_stand_in_page(); });
         }
