@@ -108,8 +108,7 @@ QWidget* TorvanekBot::_build_capture_page() {
     for (const char* line : EXPLANATION) lines << rtl(isolate_latin_runs(QString::fromUtf8(line)));
     auto* explanation = page_parts::label(first, lines.join(QChar('\n')), p.TEXT_SECONDARY, to_qfont(FONT_LABEL), p.BG_CARD);
     explanation->setWordWrap(true);
-    explanation->setMaximumWidth(760);
-    first_rows->addWidget(explanation, 0, Qt::AlignRight);
+    page_parts::add_right(first_rows, explanation, 760);
     first_rows->addSpacing(12);
     auto* res_row = new QHBoxLayout;
     res_row->setContentsMargins(0, 0, 0, 0);
@@ -180,6 +179,7 @@ QWidget* TorvanekBot::_build_capture_page() {
     capture_name_combo->setStyleSheet(combo_style);
     for (const auto& name : target.suggestions) capture_name_combo->addItem(text(name));
     capture_name_combo->setEditText(capture_name_var->get());
+    capture_name_combo->lineEdit()->setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
     QObject::connect(capture_name_combo, &QComboBox::editTextChanged, capture_name_var.get(),
                      [var = capture_name_var](const QString& value) { var->set(value); });
     QObject::connect(capture_name_var.get(), &widgets::TextVariable::changed, capture_name_combo,
@@ -190,9 +190,9 @@ QWidget* TorvanekBot::_build_capture_page() {
     name_row->addStretch(1);
     form->addLayout(name_row);
     form->addSpacing(14);
-    form->addWidget(new widgets::RoundedButton(second, QStringLiteral("📷  التقط لقطة الآن"), [this] {
+    page_parts::add_right(form, new widgets::RoundedButton(second, QStringLiteral("📷  التقط لقطة الآن"), [this] {
         guarded("starting a capture", [this] { _start_capture(); });
-    }, p.ACCENT, p.ACCENT_HOVER, "white", 200, 40), 0, Qt::AlignRight);
+    }, p.ACCENT, p.ACCENT_HOVER, "white", 200, 40));
     area.rows->addWidget(second);
     area.rows->addSpacing(16);
 
@@ -204,7 +204,8 @@ QWidget* TorvanekBot::_build_capture_page() {
     third_rows->addWidget(page_parts::label(third, QStringLiteral("القوالب الملتقطة لهذي الدقة"), p.TEXT_MUTED,
                                             font("Segoe UI", 10, true), p.BG_CARD));
     capture_list_body = new QWidget(third);
-    capture_list_body->setStyleSheet(QStringLiteral("background: %1;").arg(text(p.BG_CARD)));
+    capture_list_body->setObjectName(QStringLiteral("capture_list"));
+    capture_list_body->setStyleSheet(QStringLiteral("QWidget#capture_list { background: %1; }").arg(text(p.BG_CARD)));
     auto* list_rows = new QVBoxLayout(capture_list_body);
     list_rows->setContentsMargins(0, 0, 0, 0);
     list_rows->setSpacing(0);

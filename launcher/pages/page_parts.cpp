@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLayoutItem>
+#include <QPalette>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -35,7 +36,10 @@ QLabel* label(QWidget* parent, const QString& text, const std::string& colour, c
 scrolled_body scroll_area(QWidget* page, QVBoxLayout* page_rows) {
     const auto& p = palette();
     auto* outer = new QWidget(page);
-    outer->setStyleSheet(QStringLiteral("background: %1;").arg(css(p.BG_MAIN)));
+    outer->setAutoFillBackground(true);
+    QPalette colours = outer->palette();
+    colours.setColor(QPalette::Window, QColor(css(p.BG_MAIN)));
+    outer->setPalette(colours);
     auto* across = new QHBoxLayout(outer);
     across->setContentsMargins(32, 0, 32, 12);
     across->setSpacing(0);
@@ -54,12 +58,28 @@ scrolled_body scroll_area(QWidget* page, QVBoxLayout* page_rows) {
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(0);
     canvas->setWidget(body);
+    canvas->viewport()->setAutoFillBackground(true);
+    canvas->viewport()->setPalette(colours);
     auto* bar = new widgets::DiscordScrollbar(outer, nullptr, p.BG_MAIN);
     widgets::attach_scrollbar(canvas, bar);
     across->addWidget(canvas, 1);
     across->addWidget(bar);
     page_rows->addWidget(outer, 1);
     return {canvas, body, rows};
+}
+
+void add_right(QVBoxLayout* rows, QWidget* widget, int max_width) {
+    if (max_width <= 0) {
+        rows->addWidget(widget, 0, Qt::AlignRight | Qt::AlignAbsolute);
+        return;
+    }
+    // A wrapped label: as wide as the row allows up to max_width, its height following its lines.
+    widget->setMaximumWidth(max_width);
+    auto* across = new QHBoxLayout;
+    across->setContentsMargins(0, 0, 0, 0);
+    across->addWidget(widget, 1);
+    across->addStretch(0);
+    rows->addLayout(across);
 }
 
 void clear(QWidget* frame) {

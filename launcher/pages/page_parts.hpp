@@ -25,6 +25,9 @@ struct scrolled_body {
 // view, the scroll range following its height.
 scrolled_body scroll_area(QWidget* page, QVBoxLayout* page_rows);
 
+// The widget at the right end of the stack, at its own width (a wrapped label at most max_width).
+void add_right(QVBoxLayout* rows, QWidget* widget, int max_width = 0);
+
 // Every child widget and layout item of the frame gone.
 void clear(QWidget* frame);
 

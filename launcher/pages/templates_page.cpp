@@ -65,6 +65,22 @@ private:
     std::function<void()> on_resize_;
 };
 
+// The size line with the creator's name kept in its own reading order.
+QString meta_display(const TemplateItem& item) {
+    TemplateItem without = item;
+    without.creator = "";
+    const QString meta = text(template_meta_line(without));
+    if (!shown_on_card(item.creator)) return meta;
+    return QStringLiteral("المنشئ: ") + name_run(text(json_text(item.creator))) + QStringLiteral(" · ") + meta;
+}
+
+// The kinds line with each pair kept in its own reading order, the first pair at the right.
+QString kinds_display(const TemplateItem& item) {
+    QStringList pairs;
+    for (const auto& [kind, count] : item.top) pairs << ltr_run(text(kind) + QStringLiteral(" ×") + QString::number(count));
+    return pairs.join(QStringLiteral("، "));
+}
+
 const char* const INSTRUCTIONS[] = {
     "كيف تستخدم قالب من هنا:",
     "الخطوة الأولى: اضغط زر «نسخ للحافظة» على القالب اللي تبيه.",
@@ -157,13 +173,12 @@ QWidget* TorvanekBot::_build_templates_page() {
     for (const char* line : INSTRUCTIONS) lines << rtl(QString::fromUtf8(line));
     auto* instructions = page_parts::label(card, lines.join(QChar('\n')), p.TEXT_SECONDARY, to_qfont(FONT_LABEL), p.BG_CARD);
     instructions->setWordWrap(true);
-    instructions->setMaximumWidth(760);
-    card_rows->addWidget(instructions, 0, Qt::AlignRight);
+    page_parts::add_right(card_rows, instructions, 760);
     card_rows->addSpacing(14);
     auto* add = new widgets::RoundedButton(card, QStringLiteral("➕  إضافة قالب من الحافظة"),
                                            [this] { guarded("adding a template", [this] { add_template_from_clipboard(); }); },
                                            p.ACCENT, p.ACCENT_HOVER, "white", 240, 40);
-    card_rows->addWidget(add, 0, Qt::AlignRight);
+    page_parts::add_right(card_rows, add);
     area.rows->addWidget(card);
     area.rows->addSpacing(16);
 
@@ -193,7 +208,7 @@ std::optional<QImage> TorvanekBot::_load_template_hammer_icon() {
 void TorvanekBot::_fit_subtitle_height() {
     if (templates_subtitle == nullptr) return;
     QTextDocument* document = templates_subtitle->document();
-    document->setTextWidth(templates_subtitle->viewport()->width());
+    document->setTextWidth(templates_subtitle->contentsRect().width());
     document->documentLayout()->documentSize();  // lays the text out at this width
     int lines = 0;
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
@@ -241,23 +256,20 @@ void TorvanekBot::_fill_templates_list() {
         inner->addWidget(page_parts::label(card, QStringLiteral("📦 ") + name_run(text(json_text(item.name))), p.ACCENT,
                                            font("Segoe UI Semibold", 13), p.BG_CARD));
         inner->addSpacing(4);
-        inner->addWidget(page_parts::label(card, rtl(text(template_meta_line(item))), p.TEXT_MUTED, to_qfont(FONT_LABEL),
-                                           p.BG_CARD));
+        inner->addWidget(page_parts::label(card, rtl(meta_display(item)), p.TEXT_MUTED, to_qfont(FONT_LABEL), p.BG_CARD));
         if (!item.top.empty()) {
-            auto* kinds = page_parts::label(card, rtl(text(template_kinds_line(item))), p.TEXT_SECONDARY,
+            auto* kinds = page_parts::label(card, rtl(kinds_display(item)), p.TEXT_SECONDARY,
                                             font("Segoe UI", 10), p.BG_CARD);
             kinds->setWordWrap(true);
-            kinds->setMaximumWidth(700);
             inner->addSpacing(2);
-            inner->addWidget(kinds, 0, Qt::AlignRight);
+            page_parts::add_right(inner, kinds, 700);
         }
         if (shown_on_card(item.description)) {
             auto* description = page_parts::label(card, text(json_text(item.description)), p.TEXT_SECONDARY,
                                                   to_qfont(FONT_LABEL), p.BG_CARD);
             description->setWordWrap(true);
-            description->setMaximumWidth(700);
             inner->addSpacing(2);
-            inner->addWidget(description, 0, Qt::AlignRight);
+            page_parts::add_right(inner, description, 700);
         }
         inner->addSpacing(12);
         auto* buttons = new QHBoxLayout;
