@@ -18,6 +18,7 @@
 #include "pages/capture_files.hpp"
 #include "pages/capture_shot.hpp"
 #include "pages/page_parts.hpp"
+#include "platform/physical_pixels.hpp"
 #include "platform/screen.hpp"
 #include "startup/startup.hpp"
 #include "utilities/game_window.hpp"
@@ -218,6 +219,8 @@ QWidget* TorvanekBot::_build_capture_page() {
 }
 
 std::optional<std::pair<int, int>> TorvanekBot::_current_capture_resolution() {
+    // Physical pixels, as the engine measures: the key is then the same on a scaled display.
+    const platform::physical_pixels_scope physical;
     const auto rect = find_ark_window_rect();
     if (!rect) return std::nullopt;
     return std::make_pair(static_cast<int>((*rect)[2] - (*rect)[0]), static_cast<int>((*rect)[3] - (*rect)[1]));
@@ -318,6 +321,8 @@ void TorvanekBot::_start_capture() {
         show_toast(QStringLiteral("مكتبة Qt ناقصة بهذا التثبيت - ما تقدر تستخدم أداة الالتقاط"), "error");
         return;
     }
+    // The window and the screen in physical pixels, as the engine measures and grabs them.
+    const platform::physical_pixels_scope physical;
     const auto rect = find_ark_window_rect();
     if (!rect) {
         show_toast(QStringLiteral("ما لقيت نافذة اللعبة \"Ark: Survival Ascended\" - تأكد إنها مفتوحة"), "error");

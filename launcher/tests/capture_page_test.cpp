@@ -136,6 +136,9 @@ TEST_F(CapturePage, ATrimmedNameStoredUnderTheScreenshotsSizeAfterAResize) {
     b._start_capture();
     ASSERT_FALSE(b.capture_dialog.isNull());
     EXPECT_EQ(b.capture_dialog->orig_image.size(), QSize(1600, 900));
+    // Measured and grabbed in physical pixels, the scope closed again.
+    EXPECT_GT(desk->physical_pixel_scopes(), 0);
+    EXPECT_EQ(desk->physical_pixels_depth(), 0);
     // The screenshot's pixels are the screen's inside the window, red kept red.
     const QColor at = b.capture_dialog->orig_image.pixelColor(10, 20);
     EXPECT_EQ(at, QColor(200, (20 + 50) % 241, (10 + 100) % 251));

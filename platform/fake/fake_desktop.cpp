@@ -1048,4 +1048,27 @@ std::error_code desktop::replace_file(const std::filesystem::path& from, const s
     return portable::replace_file(from, to);
 }
 
+// --- physical pixels ---
+
+std::uintptr_t desktop::enter_physical_pixels() {
+    lock l(mutex_);
+    ++physical_pixel_scopes_;
+    return static_cast<std::uintptr_t>(++physical_pixels_depth_);
+}
+
+void desktop::leave_physical_pixels(std::uintptr_t) {
+    lock l(mutex_);
+    --physical_pixels_depth_;
+}
+
+int desktop::physical_pixel_scopes() const {
+    lock l(mutex_);
+    return physical_pixel_scopes_;
+}
+
+int desktop::physical_pixels_depth() const {
+    lock l(mutex_);
+    return physical_pixels_depth_;
+}
+
 }  // namespace platform::fake

@@ -91,6 +91,10 @@ public:
     std::error_code restrict_to_owner(const std::filesystem::path& file) override;
     std::error_code replace_file(const std::filesystem::path& from, const std::filesystem::path& to) override;
 
+    // X11 and no desktop are physical pixels already.
+    std::uintptr_t enter_physical_pixels() override { return 0; }
+    void leave_physical_pixels(std::uintptr_t) override {}
+
 private:
     struct job_record {
         bool kill_on_close = false;

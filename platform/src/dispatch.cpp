@@ -319,4 +319,8 @@ std::error_code replace_file(const std::filesystem::path& from, const std::files
     return current().replace_file(from, to);
 }
 
+// physical pixels
+physical_pixels_scope::physical_pixels_scope() : previous_(current().enter_physical_pixels()) {}
+physical_pixels_scope::~physical_pixels_scope() { current().leave_physical_pixels(previous_); }
+
 }  // namespace platform

@@ -102,6 +102,9 @@ public:
 
     std::error_code restrict_to_owner(const std::filesystem::path& file) override;
     std::error_code replace_file(const std::filesystem::path& from, const std::filesystem::path& to) override;
+
+    std::uintptr_t enter_physical_pixels() override;
+    void leave_physical_pixels(std::uintptr_t previous) override;
 };
 
 // Layer handles and Windows handles are the same bits.

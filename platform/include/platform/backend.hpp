@@ -1,6 +1,7 @@
 #pragma once
 // The interface every backend implements. The free functions of the layer dispatch to the
 // installed backend; a program that installs none gets the default for its system.
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -112,6 +113,11 @@ public:
     // the system-specific steps of a whole-file write
     virtual std::error_code restrict_to_owner(const std::filesystem::path& file) = 0;
     virtual std::error_code replace_file(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
+
+    // the calling thread in physical pixels: the previous state as a token for the leave
+    // (0: nothing to put back)
+    virtual std::uintptr_t enter_physical_pixels() = 0;
+    virtual void leave_physical_pixels(std::uintptr_t previous) = 0;
 };
 
 // Replaces the installed backend and returns the previous one (may be null).

@@ -263,6 +263,12 @@ public:
     std::error_code restrict_to_owner(const std::filesystem::path& file) override;
     std::error_code replace_file(const std::filesystem::path& from, const std::filesystem::path& to) override;
 
+    // Physical pixels: nothing changes; the scopes are counted for the tests.
+    std::uintptr_t enter_physical_pixels() override;
+    void leave_physical_pixels(std::uintptr_t previous) override;
+    int physical_pixel_scopes() const;  // entered so far
+    int physical_pixels_depth() const;  // open now
+
     // The engine's own thread id in the fake, and the wall time the clock starts at.
     static constexpr DWORD engine_thread_id = 1;
     static constexpr double start_wall_time = 1767225600.0;  // 2026-01-01 00:00:00 UTC
@@ -335,6 +341,8 @@ private:
     bool monitor_configuration_missing_ = false;
     double monotonic_ = start_monotonic;
     int utc_offset_ = 0;
+    int physical_pixel_scopes_ = 0;
+    int physical_pixels_depth_ = 0;
 };
 
 // Installs a fresh fake desktop as the backend and returns it. The previous one is dropped.
