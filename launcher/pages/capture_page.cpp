@@ -78,6 +78,14 @@ private:
     std::function<void()> command_;
 };
 
+// The game window measured in physical pixels, as the engine measures it: the key is then the
+// same on a scaled display. Only the measure runs in the scope (a window made in it would
+// change its own scaling).
+std::optional<std::array<platform::LONG, 4>> window_rect_in_physical_pixels() {
+    const platform::physical_pixels_scope physical;
+    return find_ark_window_rect();
+}
+
 QLabel* muted_line(QWidget* parent, const QString& line) {
     auto* out = page_parts::label(parent, line, palette().TEXT_MUTED, to_qfont(FONT_LABEL), palette().BG_CARD);
     out->setWordWrap(true);
@@ -219,9 +227,7 @@ QWidget* TorvanekBot::_build_capture_page() {
 }
 
 std::optional<std::pair<int, int>> TorvanekBot::_current_capture_resolution() {
-    // Physical pixels, as the engine measures: the key is then the same on a scaled display.
-    const platform::physical_pixels_scope physical;
-    const auto rect = find_ark_window_rect();
+    const auto rect = window_rect_in_physical_pixels();
     if (!rect) return std::nullopt;
     return std::make_pair(static_cast<int>((*rect)[2] - (*rect)[0]), static_cast<int>((*rect)[3] - (*rect)[1]));
 }
@@ -267,7 +273,7 @@ void TorvanekBot::_refresh_capture_list(const std::optional<std::pair<int, int>>
     try {
         const common::json document = load_json(target.roi_file, common::json::object());
         if (!document.is_object()) throw std::runtime_error(target.roi_file.string() + ": the top level is not a JSON object");
-        if (const auto found = document.find(key); found != document.end()) {
+        if (const auto found = document.find(key); found != document.end() && !found->is_null()) {
             if (!found->is_object())
                 throw std::runtime_error(target.roi_file.string() + ": \"" + key + "\" is not a JSON object");
             captured = *found;
@@ -321,9 +327,7 @@ void TorvanekBot::_start_capture() {
         show_toast(QStringLiteral("مكتبة Qt ناقصة بهذا التثبيت - ما تقدر تستخدم أداة الالتقاط"), "error");
         return;
     }
-    // The window and the screen in physical pixels, as the engine measures and grabs them.
-    const platform::physical_pixels_scope physical;
-    const auto rect = find_ark_window_rect();
+    const auto rect = window_rect_in_physical_pixels();
     if (!rect) {
         show_toast(QStringLiteral("ما لقيت نافذة اللعبة \"Ark: Survival Ascended\" - تأكد إنها مفتوحة"), "error");
         return;
@@ -340,6 +344,8 @@ void TorvanekBot::_start_capture() {
     }
     QImage screenshot;
     try {
+        // The grab in physical pixels too; no window is made inside the scope.
+        const platform::physical_pixels_scope physical;
         screenshot = window_screenshot(*rect);
     } catch (const std::exception& e) {
         show_toast(QStringLiteral("فشل التقاط الشاشة: ") + text(e.what()), "error");

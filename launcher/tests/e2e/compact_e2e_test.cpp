@@ -200,6 +200,8 @@ TEST_F(OnTheDesktop, ADialogOverAnIconifiedParentRestoresItTakesTheFocusAndDrags
 
 }  // namespace
 
+x11_test::x_session& launcher_e2e_session() { return *session; }
+
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     x11_test::x_session desktop_session(true);
