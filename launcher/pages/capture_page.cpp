@@ -128,7 +128,11 @@ QWidget* TorvanekBot::_build_capture_page() {
     auto* res_display = page_parts::label(first, capture_res_var->get(), p.TEXT_PRIMARY, font("Consolas", 10, true), p.BG_CARD);
     res_display->setObjectName(QStringLiteral("capture_res_display"));
     QObject::connect(capture_res_var.get(), &widgets::TextVariable::changed, res_display,
-                     [res_display](const QString& value) { res_display->setText(ltr_run(value)); });
+                     [res_display](const QString& value) {
+                         // A size reads left to right; the no-window sentence is Arabic.
+                         const bool size = !value.isEmpty() && value.front().isDigit();
+                         res_display->setText(size ? ltr_run(value) : value);
+                     });
     res_row->addSpacing(6);
     res_row->addWidget(res_display);
     res_row->addSpacing(8);

@@ -55,6 +55,7 @@ scrolled_body scroll_area(QWidget* page, QVBoxLayout* page_rows) {
     body->setObjectName(QStringLiteral("page_body"));
     body->setStyleSheet(QStringLiteral("QWidget#page_body { background: %1; }").arg(css(p.BG_MAIN)));
     auto* rows = new QVBoxLayout(body);
+    rows->setSizeConstraint(QLayout::SetMinimumSize);  // never squeezed into the view: it scrolls
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(0);
     canvas->setWidget(body);

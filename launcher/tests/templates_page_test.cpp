@@ -1,6 +1,9 @@
 // The templates page: its header, the add, copy and delete operations through the clipboard,
 // the cards, a folder that cannot be listed, and its screenshot.
 #include <QScrollArea>
+#include <QLayout>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QTextLayout>
@@ -211,6 +214,24 @@ TEST_F(TemplatesPage, TwoRefreshesShowEachTemplateOnce) {
     bot->refresh_templates_list();
     bot->refresh_templates_list();
     EXPECT_EQ(cards().size(), 1u);
+}
+
+TEST_F(TemplatesPage, AfterAnAddTheWheelScrollsThePageOverTheNewCards) {
+    auto& b = make();
+    settle();
+    b.show_page("templates");
+    settle();
+    for (int i = 0; i < 8; ++i) add("{\"name\": \"t" + std::to_string(i) + "\", \"entries\": [{}]}");
+    QApplication::processEvents();
+    auto* bar = b.templates_canvas->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);  // more cards than the view holds
+    bar->setValue(0);
+    QWidget* over = cards().back()->findChildren<QLabel*>().back();
+    QWheelEvent event(QPointF(5, 5), over->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    event.setTimestamp(1);
+    QApplication::sendEvent(over, &event);
+    EXPECT_GT(bar->value(), 0);
 }
 
 TEST_F(TemplatesPage, AFolderThatCannotBeListedShowsOneLineAndThePagesStillBuild) {
