@@ -440,6 +440,10 @@ void TorvanekBot::_build_layout() {
             _page_builders.emplace_back(std::string(key), [this] { return _build_dudez_hub_page(); });
         } else if (key == "discord") {
             _page_builders.emplace_back(std::string(key), [this] { return _build_discord_page(); });
+        } else if (key == "templates") {
+            _page_builders.emplace_back(std::string(key), [this] { return _build_templates_page(); });
+        } else if (key == "capture") {
+            _page_builders.emplace_back(std::string(key), [this] { return _build_capture_page(); });
         } else {
             _page_builders.emplace_back(std::string(key), [this] { return _build_stand_in_page(); });
         }

@@ -40,14 +40,21 @@
 class QBoxLayout;
 class QLabel;
 class QAbstractScrollArea;
+class QComboBox;
 class QObject;
+class QScrollArea;
+class QTextEdit;
 class QWidget;
 class QLabel;  // control page
 
 namespace launcher {
 namespace dialogs {
 class CompactOverlay;
+class TemplateCaptureDialog;
 }
+
+struct TemplateItem;
+struct capture_target;
 
 namespace widgets {
 class Canvas;
@@ -180,6 +187,42 @@ public:
     QWidget* _build_stand_in_page();
     QWidget* _build_about_page();  // pages/about_page.cpp
     std::optional<QImage> _credits_card;  // the about page's rendered card
+
+    // Template library and capture pages (pages/templates_page.cpp, pages/capture_page.cpp).
+    QWidget* _build_templates_page();
+    std::optional<QImage> _load_template_hammer_icon();
+    std::optional<QImage> _template_hammer_icon_cache;
+    std::optional<QImage> _template_hammer_icon;
+    QScrollArea* templates_canvas = nullptr;
+    QWidget* templates_body = nullptr;
+    QWidget* templates_list_body = nullptr;
+    QTextEdit* templates_subtitle = nullptr;
+    void _fit_subtitle_height();
+    std::vector<TemplateItem> _load_templates();
+    void add_template_from_clipboard();
+    void copy_template(const std::filesystem::path& path, const common::json& name);
+    void delete_template(const std::filesystem::path& path, const common::json& name);
+    void refresh_templates_list();
+    void _fill_templates_list();
+    QWidget* _build_capture_page();
+    QScrollArea* capture_canvas = nullptr;
+    QWidget* capture_body = nullptr;
+    widgets::text_variable capture_res_var;
+    widgets::text_variable capture_target_var;
+    widgets::text_variable capture_name_var;
+    QComboBox* capture_target_combo = nullptr;
+    QComboBox* capture_name_combo = nullptr;
+    QWidget* capture_list_body = nullptr;
+    QPointer<dialogs::TemplateCaptureDialog> capture_dialog;  // the open capture's dialog
+    std::optional<std::pair<int, int>> _current_capture_resolution();
+    capture_target _capture_target_config();
+    void _save_captured_template(const std::string& item_name, const QImage& cropped_img,
+                                 const std::array<int, 4>& real_box, int orig_w, int orig_h);
+    void _delete_captured_template(const std::string& res_key, const std::string& item_name);
+    void _start_capture();
+    void _on_capture_target_change(const QString& label);
+    void _refresh_capture_ui();
+    void _refresh_capture_list(const std::optional<std::pair<int, int>>& res);
 
     // Frame.
     void _layout_hud(int w, int h);

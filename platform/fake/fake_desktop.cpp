@@ -1104,4 +1104,27 @@ HMONITOR desktop::monitor_from_window(HWND hwnd, DWORD flags) {
     return monitor_from_rect(all, *rect, flags);
 }
 
+// --- physical pixels ---
+
+std::uintptr_t desktop::enter_physical_pixels() {
+    lock l(mutex_);
+    ++physical_pixel_scopes_;
+    return static_cast<std::uintptr_t>(++physical_pixels_depth_);
+}
+
+void desktop::leave_physical_pixels(std::uintptr_t) {
+    lock l(mutex_);
+    --physical_pixels_depth_;
+}
+
+int desktop::physical_pixel_scopes() const {
+    lock l(mutex_);
+    return physical_pixel_scopes_;
+}
+
+int desktop::physical_pixels_depth() const {
+    lock l(mutex_);
+    return physical_pixels_depth_;
+}
+
 }  // namespace platform::fake

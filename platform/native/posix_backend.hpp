@@ -96,6 +96,9 @@ public:
 
     bool code_signing_available() override;
     bool verify_code_signature(const std::filesystem::path& file, const std::string& publisher) override;
+    // X11 and no desktop are physical pixels already.
+    std::uintptr_t enter_physical_pixels() override { return 0; }
+    void leave_physical_pixels(std::uintptr_t) override {}
 
 private:
     struct job_record {

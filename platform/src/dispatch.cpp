@@ -340,5 +340,8 @@ bool verify_code_signature(const std::filesystem::path& file, const std::string&
     if (publisher.empty()) return false;
     return current().verify_code_signature(file, publisher);
 }
+// physical pixels
+physical_pixels_scope::physical_pixels_scope() : previous_(current().enter_physical_pixels()) {}
+physical_pixels_scope::~physical_pixels_scope() { current().leave_physical_pixels(previous_); }
 
 }  // namespace platform

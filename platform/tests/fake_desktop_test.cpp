@@ -366,4 +366,24 @@ TEST(FakeDesktop, BoundedSendAnswersAtOnceOrGivesUpOnAHungWindow) {
     EXPECT_TRUE(desk.events_of(event_kind::send_message).empty());
 }
 
+// --- physical pixels ---
+
+TEST(FakeDesktop, PhysicalPixelScopesChangeNothingAndAreCounted) {
+    auto& desk = platform::fake::install();
+    platform::fake::window_spec spec;
+    spec.title = "ARK: Survival Ascended";
+    spec.rect = {10, 20, 1610, 920};
+    const auto hwnd = desk.add_window(spec);
+    {
+        const platform::physical_pixels_scope outer;
+        const platform::physical_pixels_scope inner;
+        EXPECT_EQ(desk.physical_pixels_depth(), 2);
+        platform::RECT rect{};
+        ASSERT_TRUE(platform::GetWindowRect(hwnd, &rect));
+        EXPECT_EQ(rect, (platform::RECT{10, 20, 1610, 920}));
+    }
+    EXPECT_EQ(desk.physical_pixels_depth(), 0);
+    EXPECT_EQ(desk.physical_pixel_scopes(), 2);
+}
+
 }  // namespace

@@ -173,3 +173,11 @@ TEST(PosixBackend, FindsNoWindowAndHandsSteamLinksToTheDesktop) {
 }
 
 }  // namespace
+
+// --- physical pixels ---
+
+TEST(PosixBackend, PhysicalPixelsAreTheOnlyPixelsThereIs) {
+    platform::native::posix_backend b;
+    EXPECT_EQ(b.enter_physical_pixels(), 0u);
+    b.leave_physical_pixels(0);
+}

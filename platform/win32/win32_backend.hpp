@@ -107,6 +107,8 @@ public:
     bool verify_code_signature(const std::filesystem::path& file, const std::string& publisher) override;
     // Windows' own choice (a minimised window counts at its restored place), as the layer's number.
     HMONITOR monitor_from_window(HWND hwnd, DWORD flags) override;
+    std::uintptr_t enter_physical_pixels() override;
+    void leave_physical_pixels(std::uintptr_t previous) override;
 };
 
 // FormatMessageW's text of a system error code, without its line end.

@@ -78,4 +78,14 @@ bool win32_backend::set_window_display_affinity(HWND hwnd, DWORD affinity) {
     return ::SetWindowDisplayAffinity(to_hwnd(hwnd), affinity) != FALSE;
 }
 
+// --- physical pixels ---
+
+std::uintptr_t win32_backend::enter_physical_pixels() {
+    return reinterpret_cast<std::uintptr_t>(::SetThreadDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2));
+}
+
+void win32_backend::leave_physical_pixels(std::uintptr_t previous) {
+    if (previous != 0) ::SetThreadDpiAwarenessContext(reinterpret_cast<DPI_AWARENESS_CONTEXT>(previous));
+}
+
 }  // namespace platform::win32

@@ -1,6 +1,7 @@
 #pragma once
 // The interface every backend implements. The free functions of the layer dispatch to the
 // installed backend; a program that installs none gets the default for its system.
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -118,6 +119,10 @@ public:
     virtual bool verify_code_signature(const std::filesystem::path& file, const std::string& publisher) = 0;
     // the monitor of a window, as a number of monitors() counted from 1; 0 for no window
     virtual HMONITOR monitor_from_window(HWND hwnd, DWORD flags) = 0;
+    // the calling thread in physical pixels: the previous state as a token for the leave
+    // (0: nothing to put back)
+    virtual std::uintptr_t enter_physical_pixels() = 0;
+    virtual void leave_physical_pixels(std::uintptr_t previous) = 0;
 };
 
 // Replaces the installed backend and returns the previous one (may be null).

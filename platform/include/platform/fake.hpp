@@ -277,6 +277,11 @@ public:
     HMONITOR monitor_from_window(HWND hwnd, DWORD flags) override;
     using window_rect_lookup = std::function<std::optional<RECT>(HWND)>;
     void set_toolkit_window_rects(window_rect_lookup lookup);
+    // Physical pixels: nothing changes; the scopes are counted for the tests.
+    std::uintptr_t enter_physical_pixels() override;
+    void leave_physical_pixels(std::uintptr_t previous) override;
+    int physical_pixel_scopes() const;  // entered so far
+    int physical_pixels_depth() const;  // open now
 
     // The engine's own thread id in the fake, and the wall time the clock starts at.
     static constexpr DWORD engine_thread_id = 1;
@@ -354,6 +359,8 @@ private:
     bool monitor_configuration_missing_ = false;
     double monotonic_ = start_monotonic;
     int utc_offset_ = 0;
+    int physical_pixel_scopes_ = 0;
+    int physical_pixels_depth_ = 0;
 };
 
 // Installs a fresh fake desktop as the backend and returns it. The previous one is dropped.

@@ -9,6 +9,7 @@
 #include "platform/input.hpp"
 #include "platform/job.hpp"
 #include "platform/monitor_info.hpp"
+#include "platform/physical_pixels.hpp"
 #include "platform/process.hpp"
 #include "platform/screen.hpp"
 #include "platform/standard_streams.hpp"

@@ -110,5 +110,25 @@ TEST_F(without_window_manager, WindowsAreTheRootsChildrenWithoutFrames) {
     }
 }
 
+// --- physical pixels ---
+
+TEST_F(with_window_manager, APhysicalPixelsScopeMeasuresTheSameRectangle) {
+    auto game = session.open_window({.x = 120, .y = 90, .width = 300, .height = 180});
+    const HWND found = window_of(game.pid());
+    ASSERT_NE(found, 0u);
+    x_probe probe(session.display());
+    RECT outside{};
+    ASSERT_TRUE(eventually([&] {
+        return platform::GetWindowRect(found, &outside) && outside == probe.outer_rect(static_cast<Window>(found));
+    }));
+    RECT inside{};
+    {
+        const platform::physical_pixels_scope physical;
+        ASSERT_TRUE(platform::GetWindowRect(found, &inside));
+        EXPECT_NO_THROW(platform::capture_region(inside.left, inside.top, 10, 10));
+    }
+    EXPECT_EQ(inside, outside);
+}
+
 }  // namespace
 }  // namespace x11_test

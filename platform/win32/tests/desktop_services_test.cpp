@@ -111,4 +111,21 @@ TEST_F(DesktopServices, OnlyTheLayersCallMakesTheProcessDpiAware) {
     EXPECT_EQ(child.exit_code(), 0u) << "97: installing changed the awareness, 98/99: the call failed";
 }
 
+// --- physical pixels ---
+
+TEST_F(DesktopServices, APhysicalPixelsScopeMakesTheThreadPerMonitorAwareAndPutsItBack) {
+    const DPI_AWARENESS before = GetAwarenessFromDpiAwarenessContext(GetThreadDpiAwarenessContext());
+    {
+        const platform::physical_pixels_scope physical;
+        EXPECT_EQ(GetAwarenessFromDpiAwarenessContext(GetThreadDpiAwarenessContext()), DPI_AWARENESS_PER_MONITOR_AWARE);
+        {
+            const platform::physical_pixels_scope nested;
+            EXPECT_EQ(GetAwarenessFromDpiAwarenessContext(GetThreadDpiAwarenessContext()),
+                      DPI_AWARENESS_PER_MONITOR_AWARE);
+        }
+        EXPECT_EQ(GetAwarenessFromDpiAwarenessContext(GetThreadDpiAwarenessContext()), DPI_AWARENESS_PER_MONITOR_AWARE);
+    }
+    EXPECT_EQ(GetAwarenessFromDpiAwarenessContext(GetThreadDpiAwarenessContext()), before);
+}
+
 }  // namespace

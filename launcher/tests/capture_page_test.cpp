@@ -1,0 +1,263 @@
+// The capture page: the window's size, the targets, the capture flow's checks and screenshot,
+// the list with its deletes, broken capture files, and its screenshot.
+#include <QComboBox>
+#include <QEnterEvent>
+#include <QMouseEvent>
+#include <QLabel>
+
+#include "dialogs/template_capture.hpp"
+#include "pages/capture_files.hpp"
+#include "pages/capture_shot.hpp"
+#include "pages_fixture.hpp"
+#include "platform/screen.hpp"
+#include "utilities/text_direction.hpp"
+#include "widgets/card_frame.hpp"
+#include "widgets/ghost_button.hpp"
+#include "widgets/rounded_button.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const QString NO_WINDOW = QStringLiteral("ما لقيت نافذة اللعبة \"Ark: Survival Ascended\" - تأكد إنها مفتوحة");
+
+class CapturePage : public launcher_test::main_window {
+protected:
+    void SetUp() override {
+        main_window::SetUp();
+        platform::image frame(1920, 1080);
+        for (int y = 0; y < 1080; ++y)
+            for (int x = 0; x < 1920; ++x) {
+                auto* px = frame.pixel(x, y);
+                px[0] = static_cast<std::uint8_t>(x % 251);  // blue
+                px[1] = static_cast<std::uint8_t>(y % 241);  // green
+                px[2] = 200;                                 // red
+                px[3] = 255;
+            }
+        desk->set_screen(frame);
+    }
+    launcher::TorvanekBot& page() {
+        auto& b = make();
+        b._ensure_page("capture");
+        return b;
+    }
+    platform::HWND game(platform::RECT rect) {
+        platform::fake::window_spec spec;
+        spec.title = "ARK: Survival Ascended";
+        spec.rect = rect;
+        return desk->add_window(spec);
+    }
+    std::vector<QString> rows() const {
+        std::vector<QString> out;
+        for (auto* name : bot->capture_list_body->findChildren<QLabel*>(QStringLiteral("capture_name"))) out.push_back(name->text());
+        return out;
+    }
+    std::vector<QString> list_texts() const { return label_texts(bot->capture_list_body); }
+    // A capture with the name typed, saved with this box; false when no dialog opened.
+    bool capture(const QString& typed, std::array<double, 4> box) {
+        bot->capture_name_var->set(typed);
+        bot->_start_capture();
+        if (bot->capture_dialog.isNull()) return false;
+        bot->capture_dialog->selection = box;
+        bot->capture_dialog->_save();
+        return true;
+    }
+    void press_refresh() {
+        for (auto* ghost : bot->capture_body->findChildren<launcher::widgets::GhostButton*>()) ghost->command();
+    }
+};
+
+TEST_F(CapturePage, TheSizeShowsAfterARefreshWithTheMultiplicationSign) {
+    auto& b = page();
+    EXPECT_EQ(b.capture_res_var->get(), QStringLiteral("ما لقيت نافذة اللعبة - شغّلها أول"));
+    EXPECT_EQ(list_texts(), std::vector<QString>{QStringLiteral("شغّل اللعبة عشان تشوف القوالب الملتقطة لدقتها")});
+    game({0, 0, 2560, 1440});
+    b.show_page("capture");
+    EXPECT_EQ(b.capture_res_var->get(), QStringLiteral("ما لقيت نافذة اللعبة - شغّلها أول"));  // showing refreshes nothing
+    press_refresh();
+    EXPECT_EQ(b.capture_res_var->get(), QStringLiteral("2560×1440"));
+    EXPECT_EQ(list_texts(), std::vector<QString>{QStringLiteral("ما فيه قوالب ملتقطة بعد لهذي الدقة بهذا النظام")});
+}
+
+TEST_F(CapturePage, TargetChangesResetTheSuggestionsAndTheName) {
+    auto& b = page();
+    EXPECT_EQ(b.capture_target_var->get(), QStringLiteral("main"));
+    EXPECT_EQ(b.capture_name_var->get(), QStringLiteral("starving"));
+    EXPECT_FALSE(b.capture_target_combo->isEditable());
+    EXPECT_TRUE(b.capture_name_combo->isEditable());
+    struct change {
+        int index;
+        const char* key;
+        const char* first;
+        int count;
+    };
+    for (const auto& c : {change{2, "clickpoints", "transfer_all_from_x", 44}, change{1, "joinsim", "escape", 22},
+                          change{0, "main", "starving", 41}}) {
+        b.capture_name_combo->setEditText(QStringLiteral("typed by hand"));
+        EXPECT_EQ(b.capture_name_var->get(), QStringLiteral("typed by hand"));
+        b.capture_target_combo->setCurrentIndex(c.index);
+        Q_EMIT b.capture_target_combo->activated(c.index);
+        EXPECT_EQ(b.capture_target_var->get(), QString::fromUtf8(c.key));
+        EXPECT_EQ(b.capture_name_var->get(), QString::fromUtf8(c.first));
+        EXPECT_EQ(b.capture_name_combo->currentText(), QString::fromUtf8(c.first));
+        EXPECT_EQ(b.capture_name_combo->count(), c.count);
+    }
+}
+
+TEST_F(CapturePage, TheChecksInOrder) {
+    auto& b = page();
+    b.capture_name_var->set(QStringLiteral("   "));
+    b._start_capture();
+    EXPECT_EQ(last_toast(), NO_WINDOW);
+    game({0, 0, 1600, 900});
+    b._start_capture();
+    EXPECT_EQ(last_toast(), QStringLiteral("لازم تكتب اسم للقالب"));
+    b.capture_name_var->set(QStringLiteral("a/b"));
+    b._start_capture();
+    EXPECT_EQ(last_toast(), QStringLiteral("اسم القالب ما يصلح - لا تستخدم فيه / أو \\ أو : أو .."));
+    desk->set_capture_fails(true);
+    b.capture_name_var->set(QStringLiteral("inventory"));
+    b._start_capture();
+    EXPECT_TRUE(last_toast().startsWith(QStringLiteral("فشل التقاط الشاشة: "))) << last_toast().toStdString();
+    EXPECT_EQ(last_toast_colour(), launcher::palette().DANGER);
+    EXPECT_TRUE(b.capture_dialog.isNull());
+    // Click-point names are keys only.
+    desk->set_capture_fails(false);
+    b._on_capture_target_change(QStringLiteral("نقاط الضغط (الأزرار)"));
+    b.capture_name_var->set(QStringLiteral("a/b_x"));
+    b._start_capture();
+    EXPECT_FALSE(b.capture_dialog.isNull());
+}
+
+TEST_F(CapturePage, ATrimmedNameStoredUnderTheScreenshotsSizeAfterAResize) {
+    auto& b = page();
+    const auto hwnd = game({100, 50, 1700, 950});
+    b.capture_name_var->set(QStringLiteral("  inventory "));
+    b._start_capture();
+    ASSERT_FALSE(b.capture_dialog.isNull());
+    EXPECT_EQ(b.capture_dialog->orig_image.size(), QSize(1600, 900));
+    // Measured and grabbed in physical pixels, the scope closed again.
+    EXPECT_GT(desk->physical_pixel_scopes(), 0);
+    EXPECT_EQ(desk->physical_pixels_depth(), 0);
+    // The screenshot's pixels are the screen's inside the window, red kept red.
+    const QColor at = b.capture_dialog->orig_image.pixelColor(10, 20);
+    EXPECT_EQ(at, QColor(200, (20 + 50) % 241, (10 + 100) % 251));
+    desk->set_window_rect(hwnd, {0, 0, 1280, 720});
+    b.capture_dialog->selection = std::array<double, 4>{400, 300, 600, 400};
+    b.capture_dialog->_save();
+    const auto data = common::json::parse(read(paths().CUSTOM_ROI_FILE));
+    EXPECT_TRUE(data["1600x900"].contains("inventory"));
+    EXPECT_TRUE(fs::exists(paths().DUDEZ_DIR / "assets" / "icons1600x900" / "inventory.png"));
+    EXPECT_EQ(last_toast(), QStringLiteral("تم حفظ قالب \"inventory\" بدقة 1600x900"));
+    EXPECT_EQ(b.capture_res_var->get(), QStringLiteral("1280×720"));  // the save refreshed the page
+}
+
+TEST_F(CapturePage, PastThePrimaryMonitorIsBlack) {
+    auto& b = page();
+    game({1600, 980, 2200, 1180});  // 320 x 100 on the monitor, the rest beyond it
+    b.capture_name_var->set(QStringLiteral("inventory"));
+    b._start_capture();
+    ASSERT_FALSE(b.capture_dialog.isNull());
+    const QImage& shot = b.capture_dialog->orig_image;
+    EXPECT_EQ(shot.size(), QSize(600, 200));
+    EXPECT_EQ(shot.pixelColor(319, 99), QColor(200, 1079 % 241, 1919 % 251));
+    EXPECT_EQ(shot.pixelColor(320, 99), QColor(0, 0, 0));
+    EXPECT_EQ(shot.pixelColor(10, 100), QColor(0, 0, 0));
+}
+
+TEST_F(CapturePage, CancellingWritesNothing) {
+    auto& b = page();
+    game({0, 0, 1600, 900});
+    b.capture_name_var->set(QStringLiteral("inventory"));
+    b._start_capture();
+    ASSERT_FALSE(b.capture_dialog.isNull());
+    const auto shown = toasts().size();
+    b.capture_dialog->close();
+    QApplication::processEvents();
+    EXPECT_FALSE(fs::exists(paths().CUSTOM_ROI_FILE));
+    EXPECT_FALSE(fs::exists(paths().DUDEZ_DIR / "assets" / "icons1600x900"));
+    EXPECT_EQ(toasts().size(), shown);
+}
+
+TEST_F(CapturePage, RowsByCodePointAndTheDeleteSignUsesItsOwnKey) {
+    write(paths().CUSTOM_ROI_FILE, R"({"1600x900": {"beds_title": {}, "bed_icon": {}, "Zed": {}},
+                                       "1280x720": {"other": {}}})");
+    const auto hwnd = game({0, 0, 1600, 900});
+    auto& b = page();
+    EXPECT_EQ(rows(), (std::vector<QString>{launcher::name_run(QStringLiteral("Zed")), launcher::name_run(QStringLiteral("bed_icon")),
+                                             launcher::name_run(QStringLiteral("beds_title"))}));
+    b.capture_body->findChild<QWidget*>();  // rows exist; refresh twice shows each once
+    b._refresh_capture_ui();
+    b._refresh_capture_ui();
+    EXPECT_EQ(rows().size(), 3u);
+    // Other targets don't show these.
+    b._on_capture_target_change(QStringLiteral("إعادة الانضمام (join_sim)"));
+    EXPECT_TRUE(rows().empty());
+    b._on_capture_target_change(QStringLiteral("البوت الرئيسي"));
+    // The window is resized after the rows were built: the row deletes from its own size.
+    desk->set_window_rect(hwnd, {0, 0, 1280, 720});
+    const auto signs = b.capture_list_body->findChildren<QLabel*>(QStringLiteral("capture_delete"));
+    ASSERT_EQ(signs.size(), 3u);
+    QMouseEvent click(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(signs[1], &click);
+    QApplication::processEvents();
+    const auto data = common::json::parse(read(paths().CUSTOM_ROI_FILE));
+    EXPECT_FALSE(data["1600x900"].contains("bed_icon"));
+    EXPECT_TRUE(data["1600x900"].contains("beds_title"));
+    EXPECT_EQ(rows(), std::vector<QString>{launcher::name_run(QStringLiteral("other"))});
+    // Hovering turns a sign DANGER and back.
+    auto* sign = b.capture_list_body->findChildren<QLabel*>(QStringLiteral("capture_delete")).front();
+    QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+    QApplication::sendEvent(sign, &enter);
+    EXPECT_TRUE(sign->styleSheet().contains(QString::fromStdString(launcher::palette().DANGER)));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(sign, &leave);
+    EXPECT_TRUE(sign->styleSheet().contains(QString::fromStdString(launcher::palette().TEXT_MUTED)));
+}
+
+TEST_F(CapturePage, ABrokenCaptureFileShowsOneLineTheSaveKeepsItsDialogAndEveryPageBuilds) {
+    write(paths().CUSTOM_ROI_FILE, R"({"1600x900": )");
+    game({0, 0, 1600, 900});
+    auto& b = make();
+    EXPECT_NO_THROW(b._ensure_all_pages());
+    const auto texts = list_texts();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_TRUE(texts[0].startsWith(QStringLiteral("ما قدرت أقرأ الملف: "))) << texts[0].toStdString();
+    EXPECT_EQ(b.capture_res_var->get(), QStringLiteral("1600×900"));
+    b.capture_name_var->set(QStringLiteral("inventory"));
+    b._start_capture();
+    ASSERT_FALSE(b.capture_dialog.isNull());
+    b.capture_dialog->selection = std::array<double, 4>{0, 0, 10, 10};
+    EXPECT_THROW(b.capture_dialog->_save(), std::runtime_error);  // what keeps the dialog open
+    EXPECT_TRUE(last_toast().startsWith(QStringLiteral("ما قدرت أقرأ الملف: ")));
+    EXPECT_TRUE(b.capture_dialog->isVisible());
+    EXPECT_EQ(read(paths().CUSTOM_ROI_FILE), R"({"1600x900": )");
+    EXPECT_FALSE(fs::exists(paths().DUDEZ_DIR / "assets" / "icons1600x900" / "inventory.png"));
+}
+
+TEST_F(CapturePage, Screenshots) {
+    QApplication::setLayoutDirection(Qt::RightToLeft);
+    const auto shoot = [&](const std::string& name) {
+        auto& b = make();
+        settle();
+        b.show_page("capture");
+        settle();
+        QApplication::processEvents();
+        const QImage shot = root->grab().toImage();
+        EXPECT_EQ(shot.size(), QSize(1360, 870));
+        launcher_test::save_shot(shot, name);
+        // The first two cards twice as large, to read the mixed lines by eye.
+        const auto cards = b.capture_body->findChildren<launcher::widgets::Card*>(Qt::FindDirectChildrenOnly);
+        for (int i = 0; i < 2 && i < cards.size(); ++i) {
+            const QImage card = cards[i]->grab().toImage();
+            launcher_test::save_shot(card.scaled(card.size() * 2), name + "_card" + std::to_string(i + 1) + "_x2");
+        }
+    };
+    shoot("main_window_1360x870_capture_no_window");
+    write(paths().CUSTOM_ROI_FILE, R"({"1600x900": {"inventory": {}, "beds_title": {}, "مخزن": {}}})");
+    game({0, 0, 1600, 900});
+    shoot("main_window_1360x870_capture_three");
+    QApplication::setLayoutDirection(Qt::LeftToRight);
+}
+
+}  // namespace

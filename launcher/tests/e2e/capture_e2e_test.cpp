@@ -1,0 +1,103 @@
+// A capture made on the page of a real game-like window: the image holds that window's pixels
+// and the engine's matcher finds them in its own box at the window's size.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <thread>
+
+#include <QApplication>
+#include <QImage>
+#include <QWidget>
+
+#include "../roundtrip/engine_side.hpp"
+#include "constants/folder_layout.hpp"
+#include "dialogs/template_capture.hpp"
+#include "platform/platform.hpp"
+#include "test_image.hpp"
+#include "utilities/game_window.hpp"
+#include "widgets/seams.hpp"
+#include "window/torvanekbot.hpp"
+#include "x_session.hpp"
+
+// Last: its macros share names with the toolkit's.
+#include "x_probe.hpp"
+
+x11_test::x_session& launcher_e2e_session();  // the program's one desktop
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+bool spin_until(const std::function<bool()>& condition, std::chrono::milliseconds limit = 8000ms) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        QApplication::processEvents();
+        if (condition()) return true;
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(10ms);
+    }
+}
+
+TEST(CaptureOnTheDesktop, ACaptureHoldsTheWindowsPixelsAndTheEngineFindsThem) {
+    const fs::path folder = fs::temp_directory_path() / ("qv_capture_e2e_" + std::to_string(std::random_device{}()));
+    fs::create_directories(folder / "bot" / "json_files");
+    fs::create_directories(folder / "tmp");
+    launcher::set_layout(launcher::make_folder_layout(folder, folder / "tmp"));
+    std::ofstream(folder / "bot" / "json_files" / "console.json") << R"([{"upper_bound": 50, "lower_bound": 40}])";
+    platform::install(platform::make_desktop_backend());
+
+    auto game = launcher_e2e_session().open_window({.x = 0, .y = 0, .width = 320, .height = 200});
+    ASSERT_TRUE(game.wait_for_line("ready"));
+    ASSERT_TRUE(spin_until([] { return launcher::find_ark_window_rect().has_value(); }));
+    const auto hwnd = launcher::find_ark_window_hwnd();
+    ASSERT_TRUE(hwnd);
+    x11_test::x_probe probe(launcher_e2e_session().display());
+    int cx = 0, cy = 0;
+    probe.client_origin(static_cast<Window>(*hwnd), cx, cy);
+    // The engine looks at the game window where a game runs, from the desktop's origin.
+    ASSERT_TRUE(spin_until([&] {
+        const auto found = launcher::find_ark_window_rect();
+        return found && (*found)[0] == 0 && (*found)[1] == 0;
+    })) << "the window's frame is not at the desktop's origin";
+    const auto rect = *launcher::find_ark_window_rect();
+
+    auto root = std::make_unique<QWidget>();
+    auto bot = std::make_unique<launcher::TorvanekBot>(root.get());
+    bot->_ensure_page("capture");
+    bot->capture_name_var->set(QStringLiteral("inventory"));
+    bot->_start_capture();
+    ASSERT_FALSE(bot->capture_dialog.isNull());
+    // A 100 x 60 box 10 px inside the window's picture.
+    const double left = cx - rect[0] + 10, top = cy - rect[1] + 10;
+    bot->capture_dialog->selection = std::array<double, 4>{left, top, left + 100, top + 60};
+    bot->capture_dialog->_save();
+
+    const std::string key = std::to_string(rect[2] - rect[0]) + "x" + std::to_string(rect[3] - rect[1]);
+    const fs::path image_path = folder / "bot" / "assets" / ("icons" + key) / "inventory.png";
+    const QImage stored(QString::fromStdString(image_path.string()));
+    ASSERT_FALSE(stored.isNull()) << image_path;
+    ASSERT_EQ(stored.size(), QSize(100, 60));
+    int differing = 0;
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 100; ++x) {
+            const auto want = x11_test::test_pixel(10 + x, 10 + y);
+            if (stored.pixel(x, y) != qRgb(want.r, want.g, want.b)) ++differing;
+        }
+    EXPECT_EQ(differing, 0);
+
+    roundtrip::engine_start(folder / "bot");
+    EXPECT_EQ(roundtrip::engine_res_key(), key);
+    EXPECT_GT(roundtrip::engine_match_score("inventory"), 0.99);
+    roundtrip::engine_stop();
+
+    bot.reset();
+    root.reset();
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+}
+
+}  // namespace
