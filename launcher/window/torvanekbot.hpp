@@ -19,12 +19,13 @@
 #include <QImage>
 #include <QPointer>
 #include <QPointF>
-#include <QProcess>
 #include <QRect>
 #include <QRegion>
 #include <QString>
+#include <QTextCharFormat>
 
 #include "common/json_store.hpp"
+#include "platform/engine_spawn.hpp"
 #include "platform/types.hpp"
 #include "utilities/kill_on_close.hpp"
 #include "widgets/text_variable.hpp"
@@ -32,7 +33,10 @@
 #include "widgets/ark_button.hpp"
 #include "widgets/seams.hpp"
 
+class QLabel;
 class QObject;
+class QTextEdit;
+class QTimer;
 class QWidget;
 
 namespace launcher {
@@ -42,8 +46,14 @@ class CompactOverlay;
 
 namespace widgets {
 class Canvas;
+class Card;
+class GhostButton;
+class HeartbeatMonitor;
+class MiniToggle;
 class ToggleSwitch;
 }
+
+struct supervision_link;  // window/supervision.cpp
 
 struct nav_item {
     std::string_view key;
@@ -111,7 +121,7 @@ public:
 
     // State of the launcher, in the order it is made.
     QWidget* root;
-    QPointer<QProcess> process;  // the engine's child process; nothing starts one until the supervision exists
+    std::shared_ptr<platform::piped_child> process;  // the engine of the last start; none after a stop
     std::string current_page = "control";
     std::vector<QPointer<QWidget>> _toasts;
     std::unique_ptr<tray_icon_base> tray_icon;
@@ -228,31 +238,90 @@ public:
     std::function<bool()> tray_available;  // the tray host and the image library; tests replace it
     std::function<std::unique_ptr<tray_icon_base>(const tray_request&)> make_tray;
 
-    // Stand-ins of the engine supervision until it is built.
-    void start_bot() {}
-    void stop_bot() {}
-    void _kill_bot_process() {}
-    bool engine_running() const { return process && process->state() != QProcess::NotRunning; }
-    void on_close();
+    void on_close();  // window/supervision.cpp
 
     // Confirmations go through here; tests put scripted answers in.
     std::function<bool(const QString& title, const QString& message, const QString& confirm_text, bool danger)>
         confirm;
+
+    // ---- Engine supervision (window/supervision.cpp): start and stop, output, live log and
+    // alerts, task list, compact mode, global hotkeys, close flow ----
+    struct alert_entry {
+        QString kind;  // "ERROR" or "WARNING"
+        QString text;
+        QString time;  // "%H:%M:%S"
+    };
+    // Present and its exit poll reports no code yet.
+    bool engine_running() const;
+    void start_bot();
+    void stop_bot();
+    void _kill_bot_process();
+    void _on_start_toggle(bool running);
+    void set_status(bool running);
+    // Posted by the run's reader once its output has ended; stale when another run is in process.
+    void _on_process_ended(const std::shared_ptr<platform::piped_child>& run);
+    // The reader thread of one run: it gets its process here and posts to this window only.
+    void _start_reader(std::shared_ptr<platform::piped_child> run);
+    void append_log(const QString& text, const std::optional<QString>& tag = std::nullopt);
+    static QString _simplify_log_line(const QString& text);
+    void _add_alert(const QString& kind, const QString& text);
+    void _refresh_alerts_view();
+    void clear_log();
+    void clear_alerts();
+    void _toggle_technical_log();
+    void open_error_screenshots();
+    void update_tasks_view(const common::json& snapshot);
+    QString _friendly_task_name(const QString& name) const;
+    QString _render_name() const;
+    void enter_compact_mode();
+    void exit_compact_mode(bool restore = true);
+    void leave_compact_mode();
+    void toggle_compact_mode();
+    void stop_bot_from_overlay();
+    void _on_root_map(const QObject* widget);
+    void _start_global_hotkeys();
+    std::function<void()> _poll_hotkeys;  // the GUI thread's side of the listener
+    QTimer* _hotkey_timer = nullptr;      // every 120 ms, for the life of the window
+    widgets::one_shot_timer* _compact_job = nullptr;  // the entry 600 ms after a start
+    std::vector<alert_entry> alerts;
+    bool log_visible = false;
+    // Spawns the engine; tests put their own in. The platform's by default.
+    std::function<platform::piped_spawn(platform::HANDLE, const std::string&, const std::vector<std::string>&,
+                                        const std::string&)>
+        spawn_engine;
+    // The close flow's three-way question; the chosen value, none when closed without one.
+    std::function<std::optional<QString>(const QString& title, const QString& message)> choose_on_close;
+    std::optional<QString> _ask_close_choice(const QString& title, const QString& message);
+    std::shared_ptr<supervision_link> _link;  // what the worker threads post through
+
+    // ---- The control page's widgets that the supervision writes (pages/control_stand_in.cpp
+    // builds them until the control page does) ----
+    QLabel* status_dot = nullptr;
+    widgets::text_variable status_var = widgets::make_text_variable(QStringLiteral("متوقف"));
+    widgets::HeartbeatMonitor* heartbeat = nullptr;
+    widgets::MiniToggle* start_toggle = nullptr;
+    widgets::GhostButton* compact_btn = nullptr;
+    widgets::text_variable stat_action_var = widgets::make_text_variable(QStringLiteral("\u2014"));
+    QWidget* tasks_body = nullptr;
+    QWidget* alerts_body = nullptr;
+    widgets::GhostButton* log_toggle_btn = nullptr;
+    widgets::Card* _log_card = nullptr;
+    QTextEdit* log_text = nullptr;
+    QLabel* log_placeholder = nullptr;
+    std::map<QString, QTextCharFormat> log_tags;  // the six tags of log_text
+    QWidget* _build_control_page();
+    // ---- end of the supervision's block ----
 
     static QString style_sheet();  // the tables' and combo boxes' looks, from the palette
 
     int render_count = 0;  // frame renders so far, for the debounce
 
     // The engine's state above (process, error_count, last_action, _current_task, _next_task)
-    // is what the compact card reads; nothing writes it until the engine supervision exists, and
-    // nothing opens the card before then.
+    // is what the compact card reads.
     // The control page's statistics; stand-ins at their first values until that page keeps them.
     widgets::text_variable stat_uptime_var = widgets::make_text_variable(QStringLiteral("\u2014"));
     widgets::text_variable stat_rounds_var = widgets::make_text_variable(QStringLiteral("0 جولة"));
     widgets::text_variable stat_suicide_var = widgets::make_text_variable(QStringLiteral("0 انتحار"));
-    // The card's two buttons: stand-ins that say they are not built, until the engine supervision.
-    std::function<void()> leave_compact_mode;
-    std::function<void()> stop_bot_from_overlay;
     // h:mm:ss from an hour on, else mm:ss, of the whole seconds; 00:00 for anything not above 0.
     static QString _format_countdown(double seconds);
 
@@ -278,6 +347,10 @@ private:
     std::vector<std::unique_ptr<QObject>> filters_;
     std::map<widgets::Canvas*, std::map<std::string, int>> items_;  // per canvas: tag to item
 };
+
+// The link the supervision's worker threads post through; closed as the window goes.
+std::shared_ptr<supervision_link> make_supervision_link(TorvanekBot* bot);
+void close_supervision_link(const std::shared_ptr<supervision_link>& link);
 
 // The lightbox picture's width on a screen this wide.
 int lightbox_width(int screen_width);

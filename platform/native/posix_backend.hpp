@@ -91,6 +91,14 @@ public:
     std::error_code restrict_to_owner(const std::filesystem::path& file) override;
     std::error_code replace_file(const std::filesystem::path& from, const std::filesystem::path& to) override;
 
+    // The engine's start (posix_spawn_piped.cpp): a fork whose child joins the group first.
+    piped_spawn spawn_piped(HANDLE job, const std::string& program, const std::vector<std::string>& arguments,
+                            const std::string& working_directory) override;
+    // No desktop: no hotkey can be had, the message loop fails at once, no window is minimised.
+    bool register_hotkey(HWND, int, UINT, UINT) override { return false; }
+    int get_message(MSG&, HWND, UINT, UINT) override { return -1; }
+    bool is_iconic(HWND) override { return false; }
+
 private:
     struct job_record {
         bool kill_on_close = false;

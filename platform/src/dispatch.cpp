@@ -319,4 +319,18 @@ std::error_code replace_file(const std::filesystem::path& from, const std::files
     return current().replace_file(from, to);
 }
 
+// the engine's start, the global hotkeys and the minimised test
+piped_spawn spawn_piped(HANDLE job, const std::string& program, const std::vector<std::string>& arguments,
+                        const std::string& working_directory) {
+    return current().spawn_piped(job, program, arguments, working_directory);
+}
+BOOL RegisterHotKey(HWND hwnd, int id, UINT modifiers, UINT vk) {
+    return current().register_hotkey(hwnd, id, modifiers, vk) ? TRUE_ : FALSE_;
+}
+BOOL GetMessageW(MSG* msg, HWND hwnd, UINT first, UINT last) {
+    if (msg == nullptr) return -1;
+    return current().get_message(*msg, hwnd, first, last);
+}
+BOOL IsIconic(HWND hwnd) { return hwnd != 0 && current().is_iconic(hwnd) ? TRUE_ : FALSE_; }
+
 }  // namespace platform

@@ -102,6 +102,13 @@ public:
 
     std::error_code restrict_to_owner(const std::filesystem::path& file) override;
     std::error_code replace_file(const std::filesystem::path& from, const std::filesystem::path& to) override;
+
+    // The engine's start, the hotkeys and the minimised test (engine_spawn.cpp).
+    piped_spawn spawn_piped(HANDLE job, const std::string& program, const std::vector<std::string>& arguments,
+                            const std::string& working_directory) override;
+    bool register_hotkey(HWND hwnd, int id, UINT modifiers, UINT vk) override;
+    int get_message(MSG& msg, HWND hwnd, UINT first, UINT last) override;
+    bool is_iconic(HWND hwnd) override;
 };
 
 // Layer handles and Windows handles are the same bits.

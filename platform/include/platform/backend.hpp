@@ -10,6 +10,8 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/engine_spawn.hpp"
+#include "platform/hotkeys.hpp"
 #include "platform/input.hpp"
 #include "platform/job.hpp"
 #include "platform/process.hpp"
@@ -112,6 +114,13 @@ public:
     // the system-specific steps of a whole-file write
     virtual std::error_code restrict_to_owner(const std::filesystem::path& file) = 0;
     virtual std::error_code replace_file(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
+
+    // the engine's start, the global hotkeys and the minimised test
+    virtual piped_spawn spawn_piped(HANDLE job, const std::string& program, const std::vector<std::string>& arguments,
+                                    const std::string& working_directory) = 0;  // job 0: no group
+    virtual bool register_hotkey(HWND hwnd, int id, UINT modifiers, UINT vk) = 0;
+    virtual int get_message(MSG& msg, HWND hwnd, UINT first, UINT last) = 0;
+    virtual bool is_iconic(HWND hwnd) = 0;
 };
 
 // Replaces the installed backend and returns the previous one (may be null).

@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <condition_variable>
 #include <set>
 #include <string>
 #include <vector>
@@ -52,6 +53,8 @@ enum class event_kind {
     empty_clipboard,   // flags = 1 when the clipboard could not be opened
     start_and_wait,    // text = program, arguments; seconds = how long it ran; flags = 1 when it could not start
     show_window,       // hwnd, flags = the command
+    spawn_piped,       // text = program, arguments, folder; data = the job handle, flags = CREATE_NO_WINDOW
+    register_hotkey,   // hwnd, data = the id, flags = the modifiers, vk = the virtual key
     set_window_long,   // hwnd, data = the index, flags = the value
     display_affinity,  // hwnd, flags = the affinity
 };
@@ -78,6 +81,38 @@ struct event {
     std::uint32_t pid = 0;
     UINT timeout_ms = 0;  // send_message_timeout
     HWND insert_after = 0;  // set_window_pos
+    std::string folder;     // spawn_piped: the working directory
+};
+
+// The engine a spawn_piped started on the fake desktop: its output is what the test writes,
+// and it ends when the test ends it or the desktop terminates it (its process or its group).
+class scripted_child : public piped_child {
+public:
+    scripted_child(std::uint32_t pid, bool joined) : pid_(pid), joined_(joined) {}
+    void write(std::string bytes);  // more output, one read's worth
+    void exit(int code);            // the process ends; the output stays open while others hold it
+    void close_output();            // the last holder of the output ends
+    void finish(int code) {
+        exit(code);
+        close_output();
+    }
+    int terminations() const;
+
+    std::uint32_t pid() const override { return pid_; }
+    bool joined() const override { return joined_; }
+    long read(char* buffer, std::size_t size) override;
+    std::optional<int> exit_code() override;
+    bool terminate() override;
+
+private:
+    const std::uint32_t pid_;
+    const bool joined_;
+    mutable std::mutex mutex_;
+    std::condition_variable arrived_;
+    std::deque<std::string> chunks_;
+    bool closed_ = false;
+    std::optional<int> code_;
+    int terminations_ = 0;
 };
 
 // A physical monitor reachable over DDC/CI.
@@ -186,6 +221,25 @@ public:
     bool happened(const std::function<bool(const event&)>& match) const;
     double now() const;  // monotonic time
 
+    // The engine's start: each spawn writes these chunks and, with an exit code, ends.
+    struct spawn_script {
+        std::vector<std::string> chunks;
+        std::optional<int> exit_code;  // none: it runs until ended
+    };
+    void set_spawn_script(spawn_script script);
+    void set_spawn_fails(std::string error);  // empty: spawns work again
+    std::shared_ptr<scripted_child> last_spawn() const;
+
+    // Global hotkeys: a press of a registered combination queues WM_HOTKEY with its id; a
+    // refused combination cannot be registered (another program holds it). quit_messages
+    // ends the message loop once; so does replacing this desktop.
+    void set_hotkey_refused(UINT modifiers, UINT vk, bool refused = true);
+    bool press_hotkey(UINT modifiers, UINT vk);  // false when nothing holds the combination
+    void post_message_to_listener(UINT message, WPARAM wparam);
+    void quit_messages();
+    std::vector<std::pair<int, std::pair<UINT, UINT>>> hotkeys() const;  // id, (modifiers, vk)
+    ~desktop() override;
+
     // --- backend ---
     std::vector<HWND> top_level_windows() override;
     bool is_window(HWND hwnd) override;
@@ -263,6 +317,12 @@ public:
     std::error_code restrict_to_owner(const std::filesystem::path& file) override;
     std::error_code replace_file(const std::filesystem::path& from, const std::filesystem::path& to) override;
 
+    piped_spawn spawn_piped(HANDLE job, const std::string& program, const std::vector<std::string>& arguments,
+                            const std::string& working_directory) override;
+    bool register_hotkey(HWND hwnd, int id, UINT modifiers, UINT vk) override;
+    int get_message(MSG& msg, HWND hwnd, UINT first, UINT last) override;
+    bool is_iconic(HWND hwnd) override;
+
     // The engine's own thread id in the fake, and the wall time the clock starts at.
     static constexpr DWORD engine_thread_id = 1;
     static constexpr double start_wall_time = 1767225600.0;  // 2026-01-01 00:00:00 UTC
@@ -335,6 +395,20 @@ private:
     bool monitor_configuration_missing_ = false;
     double monotonic_ = start_monotonic;
     int utc_offset_ = 0;
+
+    spawn_script spawn_script_;
+    std::string spawn_error_;
+    std::map<std::uint32_t, std::weak_ptr<scripted_child>> spawned_;
+    std::shared_ptr<scripted_child> last_spawn_;
+    struct message_queue {
+        std::mutex mutex;
+        std::condition_variable arrived;
+        std::deque<MSG> messages;
+        bool closed = false;  // the desktop is gone: every wait answers 0
+    };
+    std::shared_ptr<message_queue> messages_ = std::make_shared<message_queue>();
+    std::vector<std::pair<int, std::pair<UINT, UINT>>> hotkeys_;
+    std::set<std::pair<UINT, UINT>> refused_hotkeys_;
 };
 
 // Installs a fresh fake desktop as the backend and returns it. The previous one is dropped.
