@@ -2,6 +2,7 @@
 
 #include <X11/XKBlib.h>
 #include <X11/keysym.h>
+#include <poll.h>
 
 #include "x11/keymap.hpp"
 
@@ -64,9 +65,15 @@ int hotkey_listener::next(MSG& msg) {
     const unsigned relevant = ShiftMask | ControlMask | Mod1Mask;
     for (;;) {
         if (!c_.alive()) return -1;
+        // Waits on the socket, not in XNextEvent, which a lost server would leave in a dead state.
+        if (XPending(d) == 0) {
+            pollfd watch{ConnectionNumber(d), POLLIN, 0};
+            ::poll(&watch, 1, 250);
+            continue;
+        }
+        if (!c_.alive()) return -1;
         XEvent ev{};
         XNextEvent(d, &ev);
-        if (!c_.alive()) return -1;
         if (ev.type == KeyRelease) {
             held_.erase(static_cast<KeyCode>(ev.xkey.keycode));
             continue;
