@@ -15,9 +15,9 @@ public:
     void set(const QString& value) {
         if (value == value_) return;
         value_ = value;
-        emit changed(value_);
+        Q_EMIT changed(value_);
     }
-signals:
+Q_SIGNALS:
     void changed(const QString& value);
 
 private:
