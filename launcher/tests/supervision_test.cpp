@@ -20,6 +20,7 @@
 #include "dialogs/compact_overlay.hpp"
 #include "dialogs/toast.hpp"
 #include "launcher_fixture.hpp"
+#include "render_shots.hpp"
 #include "platform/clock.hpp"
 #include "platform/hotkeys.hpp"
 #include "platform/window_show.hpp"
@@ -501,6 +502,44 @@ TEST_F(Supervision, ABrokenStationFileOrValueEndsTheUpdateWhereItIs) {
     EXPECT_TRUE(b.tasks_body->findChildren<QWidget*>("task_row").isEmpty());
     EXPECT_THROW(b.update_tasks_view(common::json::parse("[1]")), std::exception);
     EXPECT_THROW(b.update_tasks_view(common::json::parse(R"({"waiting": 5})")), std::exception);
+}
+
+// What the alerts and the tasks look like, 700 x 200, for a look by eye.
+TEST_F(Supervision, ShotsOfTheAlertsAndTheTasks) {
+    auto& b = make();
+    const auto shot = [&](QWidget* body, const std::string& name) {
+        body->setParent(nullptr);  // out of the hidden page, drawn on its own
+        body->setAutoFillBackground(true);
+        QPalette own = body->palette();
+        own.setColor(QPalette::Window, QColor(QString::fromStdString(launcher::palette().BG_CARD)));
+        body->setPalette(own);
+        body->setLayoutDirection(Qt::RightToLeft);
+        body->resize(700, 200);
+        body->show();
+        body->layout()->activate();
+        QApplication::processEvents();
+        const QImage image = body->grab().toImage();
+        EXPECT_EQ(image.size(), QSize(700, 200));
+        launcher_test::save_shot(image, name);
+    };
+    b.append_log("12:00:01 - ERROR - open_inventory - could not open the dedi after 7 tries\n");
+    b.append_log("WARNING - feed - berries low in the dudez room\n");
+    b.append_log("CRITICAL the game window is gone\n");
+    b.append_log("ERROR: json_files/console.json is missing\n");
+    b.append_log("12:00:09 - WARNING - teleport - teleporter did not open\n");
+    ASSERT_EQ(b.alerts_body->findChildren<QWidget*>("alert_row").size(), 4);
+    shot(b.alerts_body, "supervision_alerts");
+    b.update_tasks_view(common::json::parse(R"({"waiting": [
+        {"name": "DUDEZRENDER", "remaining": 4}, {"name": "room 1+room 2", "remaining": 95},
+        {"name": "Pego Station North", "remaining": 610}, {"name": "industry", "remaining": 3725},
+        {"name": "a task name that is far too long to show", "remaining": 12}],
+        "counts": {"DUDEZRENDER": 12, "room 1+room 2": 3}, "running": null, "current": "DUDEZRENDER"})"));
+    ASSERT_EQ(b.tasks_body->findChildren<QWidget*>("task_row").size(), 5);
+    shot(b.tasks_body, "supervision_tasks");
+    delete b.alerts_body;
+    delete b.tasks_body;
+    b.alerts_body = nullptr;
+    b.tasks_body = nullptr;
 }
 
 // ---- compact mode ----------------------------------------------------------------------------

@@ -320,7 +320,10 @@ void TorvanekBot::install_keys() {
             event->ignore();
             return true;
         }
-        if (event->type() == QEvent::Show) _on_root_map(watched);
+        // Shown again, or restored from the taskbar: the window's own map.
+        if (event->type() == QEvent::Show ||
+            (event->type() == QEvent::WindowStateChange && !root->isMinimized() && root->isVisible()))
+            _on_root_map(watched);
         return false;
     });
     root->installEventFilter(root_hook.get());
