@@ -20,6 +20,7 @@
 
 #include "constants/folder_layout.hpp"
 #include "constants/palette.hpp"
+#include "dialogs/compact_overlay.hpp"
 #include "platform/fake.hpp"
 #include "platform/platform.hpp"
 #include "window/torvanekbot.hpp"
@@ -109,6 +110,30 @@ TEST(SupervisionOnTheDesktop, CtrlShiftMTogglesOnceAlsoWhenHeld) {
     ASSERT_TRUE(spin_until([] { return !bot->_compact; }));
     spin_until([] { return false; }, 600ms);
     EXPECT_FALSE(bot->_compact);
+    bot->process.reset();
+    bot->set_status(false);
+}
+
+TEST(SupervisionOnTheDesktop, TheTaskbarBringingTheWindowBackEndsCompactMode) {
+    const auto engine = std::make_shared<platform::fake::scripted_child>(4712, false);
+    bot->process = engine;
+    bot->enter_compact_mode();
+    ASSERT_TRUE(bot->_compact);
+    const Window own = static_cast<Window>(bot->root->winId());
+    ASSERT_TRUE(spin_until([&] { return platform::IsIconic(static_cast<platform::HWND>(own)) != 0; }));
+    // What a taskbar sends for a click on the window's button.
+    keyboard taskbar;
+    Display* d = taskbar.display();
+    XEvent ev{};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = own;
+    ev.xclient.message_type = XInternAtom(d, "_NET_ACTIVE_WINDOW", False);
+    ev.xclient.format = 32;
+    ev.xclient.data.l[0] = 2;  // from a pager
+    XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
+    XSync(d, False);
+    EXPECT_TRUE(spin_until([] { return !bot->_compact; }));
+    EXPECT_FALSE(bot->compact_overlay->isVisible());
     bot->process.reset();
     bot->set_status(false);
 }
