@@ -651,6 +651,61 @@ TEST_F(Supervision, TheHotkeysRegisterAndThePollRunsTheirActionsInOrder) {
     }));
 }
 
+TEST_F(Supervision, AFailingHotkeyActionIsLoggedAndLeavesTheRestForTheNextPoll) {
+    constexpr platform::UINT mods = platform::MOD_CONTROL | platform::MOD_SHIFT;
+    auto& b = make();
+    ASSERT_TRUE(spin_until([&] { return desk->hotkeys().size() == 2; }));
+    desk->set_spawn_script({{}, std::nullopt});
+    b.start_bot();
+    desk->set_monitors({});  // no work area: entering compact mode raises
+    desk->press_hotkey(mods, 0x4D);
+    desk->press_hotkey(mods, 0x53);
+    ASSERT_TRUE(spin_until([&] {
+        b._poll_hotkeys();
+        return read(paths().HOTKEY_LOG_FILE).find(" hotkey action failed: ") != std::string::npos;
+    }));
+    ASSERT_TRUE(spin_until([&] {
+        b._poll_hotkeys();
+        return !b.engine_running();
+    })) << "the stop waited for the next poll";
+}
+
+struct message_tray : launcher::tray_icon_base {
+    bool shown() const override { return true; }
+    void show_message(const QString& title, const QString& message) override { messages->push_back(title + "|" + message); }
+    std::shared_ptr<std::vector<QString>> messages = std::make_shared<std::vector<QString>>();
+};
+
+TEST_F(Supervision, InTheTrayTheEngineEndingShowsABalloonAndTheTrayItemsStopAndQuit) {
+    auto& b = make();
+    auto messages = std::make_shared<std::vector<QString>>();
+    b.tray_available = [] { return true; };
+    b.make_tray = [messages](const launcher::tray_request&) {
+        auto tray = std::make_unique<message_tray>();
+        tray->messages = messages;
+        return tray;
+    };
+    desk->set_spawn_script({{}, std::nullopt});
+    b.start_bot();
+    choice = QStringLiteral("minimize");
+    b.on_close();
+    ASSERT_TRUE(b.tray_icon);
+    EXPECT_TRUE(log().contains("تم تصغير التطبيق للخلفية، البوت مستمر بالعمل"));
+    EXPECT_TRUE(b.engine_running()) << "it keeps running";
+    desk->last_spawn()->finish(0);
+    ASSERT_TRUE(spin_until([&] { return !messages->empty(); }));
+    EXPECT_EQ(messages->front(), "TORVANEKBOT|البوت توقف عن العمل");
+    // The stop item, then the quit item with an engine running.
+    b.start_bot();
+    b.tray_icon->on_stop();
+    ASSERT_TRUE(spin_until([&] { return !b.process; }));
+    b.start_bot();
+    const auto run = desk->last_spawn();
+    b.tray_icon->on_quit();
+    EXPECT_TRUE(spin_until([&] { return run->exit_code().has_value(); }));
+    EXPECT_FALSE(b.tray_icon);
+}
+
 // ---- close flow ------------------------------------------------------------------------------
 
 TEST_F(Supervision, ClosingAsksWhatBecomesOfTheEngine) {
