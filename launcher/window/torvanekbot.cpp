@@ -269,7 +269,7 @@ TorvanekBot::TorvanekBot(QWidget* root_window) : root(root_window) {
     app_state = load_json(layout().APP_STATE_FILE, DEFAULT_APP_STATE());
     _engine_log_path = layout().DUDEZ_DIR / "source" / "logs" / "logs.txt";
     settings = load_json(layout().SETTINGS_FILE, DEFAULT_SETTINGS());
-    // The update check belongs to the engine supervision, which is not built yet.
+    // The update check belongs to the self-update, which is not built yet.
     _setup_style();
     _build_layout();
     show_page("control");
