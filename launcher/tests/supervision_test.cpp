@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QTextBlock>
 #include <QTextEdit>
+#include <QTimer>
 #include <QUrl>
 #include <QWidget>
 
@@ -649,6 +650,23 @@ TEST_F(Supervision, TheHotkeysRegisterAndThePollRunsTheirActionsInOrder) {
         b._poll_hotkeys();
         return !b.engine_running();
     }));
+}
+
+TEST_F(Supervision, TwoPressesBetweenTwoPollsBothRunAtTheNextTheToggleFirst) {
+    constexpr platform::UINT mods = platform::MOD_CONTROL | platform::MOD_SHIFT;
+    auto& b = make();
+    b._hotkey_timer->stop();  // this test polls by itself
+    ASSERT_TRUE(spin_until([&] { return desk->hotkeys().size() == 2 && desk->listeners_waiting() == 1; }));
+    desk->set_spawn_script({{}, std::nullopt});
+    b.start_bot();
+    desk->press_hotkey(mods, 0x4D);
+    desk->press_hotkey(mods, 0x53);
+    // The listener has queued both once it waits again with nothing left to take.
+    ASSERT_TRUE(spin_until([&] { return desk->messages_pending() == 0 && desk->listeners_waiting() == 1; }));
+    b._poll_hotkeys();
+    EXPECT_TRUE(b.compact_overlay) << "the toggle ran while the engine ran";
+    EXPECT_FALSE(b.engine_running()) << "then the stop";
+    EXPECT_FALSE(b._compact);
 }
 
 TEST_F(Supervision, AFailingHotkeyActionIsLoggedAndLeavesTheRestForTheNextPoll) {

@@ -1218,6 +1218,16 @@ void desktop::post_message_to_listener(UINT message, WPARAM wparam) {
 
 void desktop::quit_messages() { post_message_to_listener(WM_QUIT, 0); }
 
+std::size_t desktop::messages_pending() const {
+    std::lock_guard l(messages_->mutex);
+    return messages_->messages.size();
+}
+
+int desktop::listeners_waiting() const {
+    std::lock_guard l(messages_->mutex);
+    return messages_->waiting;
+}
+
 std::vector<std::pair<int, std::pair<UINT, UINT>>> desktop::hotkeys() const {
     lock l(mutex_);
     return hotkeys_;
@@ -1227,7 +1237,9 @@ int desktop::get_message(MSG& msg, HWND, UINT, UINT) {
     // Holds the queue, not the desktop: a wait outlives a desktop that is replaced meanwhile.
     const std::shared_ptr<message_queue> queue = messages_;
     std::unique_lock l(queue->mutex);
+    ++queue->waiting;
     queue->arrived.wait(l, [&] { return queue->closed || !queue->messages.empty(); });
+    --queue->waiting;
     if (queue->messages.empty()) return 0;
     msg = queue->messages.front();
     queue->messages.pop_front();

@@ -73,19 +73,15 @@ TEST(FakeHotkeys, RefusalsPressesAndTheEndOnceReplaced) {
     EXPECT_EQ(platform::GetMessageW(nullptr, 0, 0, 0), -1);
 
     // A listener waiting on this desktop when it is replaced gets 0.
-    desk.press_hotkey(mask, 0x4D);
-    std::atomic<int> first{99}, second{99};
+    std::atomic<int> result{99};
     std::thread listener([&] {
         platform::MSG own;
-        first = platform::GetMessageW(&own, 0, 0, 0);
-        second = platform::GetMessageW(&own, 0, 0, 0);
+        result = platform::GetMessageW(&own, 0, 0, 0);
     });
-    while (first == 99) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // into its second wait
+    while (desk.listeners_waiting() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     platform::fake::install();
     listener.join();
-    EXPECT_EQ(first, 1);
-    EXPECT_EQ(second, 0);
+    EXPECT_EQ(result, 0);
 }
 
 TEST(FakeIconic, FollowsShowWindow) {

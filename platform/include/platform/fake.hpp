@@ -237,6 +237,8 @@ public:
     bool press_hotkey(UINT modifiers, UINT vk);  // false when nothing holds the combination
     void post_message_to_listener(UINT message, WPARAM wparam);
     void quit_messages();
+    int listeners_waiting() const;  // threads inside GetMessageW right now
+    std::size_t messages_pending() const;  // posted and not yet taken
     std::vector<std::pair<int, std::pair<UINT, UINT>>> hotkeys() const;  // id, (modifiers, vk)
     ~desktop() override;
 
@@ -405,6 +407,7 @@ private:
         std::condition_variable arrived;
         std::deque<MSG> messages;
         bool closed = false;  // the desktop is gone: every wait answers 0
+        int waiting = 0;
     };
     std::shared_ptr<message_queue> messages_ = std::make_shared<message_queue>();
     std::vector<std::pair<int, std::pair<UINT, UINT>>> hotkeys_;
