@@ -160,14 +160,19 @@ TEST(SupervisionOnTheDesktop, F5StartsTheRealEngineItsSnapshotFillsTheTasksAndTh
 
     auto game = session->open_window({.x = 0, .y = 0, .width = 1920, .height = 1080});
     ASSERT_TRUE(game.wait_for_line("ready", 10s));
-    // F5 to the launcher's own window.
-    bot->root->activateWindow();
-    bot->root->raise();
-    ASSERT_TRUE(spin_until([] { return QApplication::activeWindow() == bot->root; }));
+    // F5 to the launcher's own window, once the manager has given it the focus (it focuses the
+    // new game window on its own time, which can come after our activation).
     keyboard k;
-    k.key(XK_F5, true);
-    k.key(XK_F5, false);
-    ASSERT_TRUE(spin_until([] { return bot->engine_running(); }));
+    const auto own = static_cast<platform::HWND>(bot->root->winId());
+    ASSERT_TRUE(spin_until([&] {
+        if (platform::GetForegroundWindow() != own) {
+            platform::SetForegroundWindow(own);
+            return false;
+        }
+        k.key(XK_F5, true);
+        k.key(XK_F5, false);
+        return spin_until([] { return bot->engine_running(); }, 1000ms);
+    }, 30s));
     const auto pid = static_cast<pid_t>(bot->process->pid());
     // The engine waits for the game, its 5 s grace, then queues its tasks and shows them.
     // Its first snapshot: the pego task runs, the rest is next.
