@@ -241,7 +241,7 @@ void CompactOverlay::_tick() {
 
     errors_var->set(QString::number(app.error_count) + QStringLiteral(" أخطاء"));
 
-    const bool running = app.process && app.process->state() != QProcess::NotRunning;
+    const bool running = app.engine_running();
     const palette_colours& p = launcher::palette();
     QPalette colours = dot->palette();
     colours.setColor(QPalette::WindowText, colour(running ? p.SUCCESS : p.DANGER));

@@ -707,6 +707,7 @@ QWidget* TorvanekBot::_build_control_page() {
     }
     _tick_resolution_status();
 
+    alerts.clear();
     _refresh_alerts_view();
     return page;
 }

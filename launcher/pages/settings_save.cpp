@@ -193,7 +193,7 @@ void TorvanekBot::copy_singleplayer_angles_to_official() {
 // ---- the engine, the launcher's end ------------------------------------------------------------
 
 bool TorvanekBot::_engine_is_running() const {
-    // STAND-IN until the engine supervision's running test is on main.
+    // The supervision's running test, asked once per operation.
     return engine_running();
 }
 

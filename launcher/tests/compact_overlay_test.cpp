@@ -90,7 +90,7 @@ TEST(FormatCountdown, WholeSecondsAsMinutesOrHours) {
 }
 
 TEST_F(CompactCardTest, TheMainWindowStartsWithTheStateTheCardReads) {
-    EXPECT_TRUE(app->process.isNull());
+    EXPECT_FALSE(app->process);
     EXPECT_EQ(app->error_count, 0);
     EXPECT_EQ(app->last_action, "-");
     EXPECT_FALSE(app->_current_task.has_value());
@@ -149,17 +149,14 @@ TEST_F(CompactCardTest, TheDotIsGreenOnlyWhileTheEngineProcessRuns) {
     const QString danger = QColor(QString::fromStdString(p().DANGER)).name();
     EXPECT_EQ(dot_colour(), danger);  // no process
 
-    QProcess running;
-    running.start("sleep", {"30"});
-    ASSERT_TRUE(running.waitForStarted());
-    app->process = &running;
+    const auto running = std::make_shared<platform::fake::scripted_child>(77, false);
+    app->process = running;
     card._tick();
     EXPECT_EQ(dot_colour(), success);
-    running.kill();
-    ASSERT_TRUE(running.waitForFinished());
+    running->finish(1);
     card._tick();
     EXPECT_EQ(dot_colour(), danger);  // exited but still recorded
-    app->process = nullptr;
+    app->process.reset();
 }
 
 TEST_F(CompactCardTest, TheMirrorIsWrittenWholeAndOnlyWhenItsTaskLinesChange) {
@@ -255,14 +252,15 @@ TEST_F(CompactCardTest, ShowingMakesBothWindowsPassiveAndPutsTheControlsAbove) {
 TEST_F(CompactCardTest, TheButtonsCallTheMainWindowAndTheCardGoesWithTheRoot) {
     auto* card = new CompactOverlay(*app);
     app->compact_overlay = card;
-    int enlarged = 0, stopped = 0;
-    app->leave_compact_mode = [&] { ++enlarged; };
-    app->stop_bot_from_overlay = [&] { ++stopped; };
+    const auto engine = std::make_shared<platform::fake::scripted_child>(77, false);
+    app->process = engine;
+    root->hide();
     card->show_passive(100, 400);
     QTest::mouseClick(card->enlarge_button, Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_TRUE(root->isVisible());  // the full window back
     QTest::mouseClick(card->stop_button, Qt::LeftButton, {}, QPoint(10, 10));
-    EXPECT_EQ(enlarged, 1);
-    EXPECT_EQ(stopped, 1);
+    EXPECT_EQ(engine->terminations(), 1);
+    EXPECT_FALSE(app->process);
     // Left to right: enlarge, then stop, 6 px apart.
     EXPECT_EQ(card->stop_button->x() - (card->enlarge_button->x() + card->enlarge_button->width()), 6);
     EXPECT_EQ(plain(card->hint->text()), "Ctrl+Shift+M  تكبير      Ctrl+Shift+S  إيقاف");

@@ -11,7 +11,6 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QStyleHints>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -84,17 +83,14 @@ protected:
         bot->confirm = [](const QString&, const QString&, const QString&, bool) { return true; };
         return *bot;
     }
-    // A live child process stands in for a running engine.
+    // A scripted child that has not ended stands in for a running engine.
     void run_engine() {
-        engine = std::make_unique<QProcess>();
-        engine->start(QStringLiteral("sleep"), {QStringLiteral("30")});
-        ASSERT_TRUE(engine->waitForStarted());
-        bot->process = engine.get();
+        engine = std::make_shared<platform::fake::scripted_child>(4242, true);
+        bot->process = engine;
     }
     void stop_engine() {
         if (!engine) return;
-        engine->kill();
-        engine->waitForFinished();
+        engine->finish(0);
         engine.reset();
     }
     std::vector<QString> toast_texts() const {
@@ -120,7 +116,7 @@ protected:
     std::unique_ptr<launcher::widgets::testing::manual_timers> timers;
     std::unique_ptr<QWidget> root;
     std::unique_ptr<TorvanekBot> bot;
-    std::unique_ptr<QProcess> engine;
+    std::shared_ptr<platform::fake::scripted_child> engine;
 };
 
 TEST_F(ControlPage, AFreshStartUpShowsTheStoppedPage) {
@@ -333,7 +329,7 @@ TEST_F(ControlPage, TheStatisticsTickFollowsTheEngine) {
 
     // The engine ended by itself: the uptime freezes; a stop clears it.
     stop_engine();
-    b.process = nullptr;
+    b.process.reset();
     desk->advance(10);
     b.error_count = 0;
     b.warning_count = 7;

@@ -13,6 +13,7 @@
 
 #include "platform/backend.hpp"
 #include "platform/clock.hpp"
+#include "platform/engine_spawn.hpp"
 #include "utilities/kill_on_close.hpp"
 
 namespace {
@@ -32,15 +33,15 @@ TEST(KillOnCloseStandIn, StartsAnEngineAndWaits) {
     if (!qEnvironmentVariableIsSet(stand_in_variable)) GTEST_SKIP() << "runs only as the stand-in launcher";
     platform::install(platform::make_default_backend());
     const auto job = launcher::create_kill_on_close_job();
-    QProcess engine;
-    engine.setProgram("sleep");
-    engine.setArguments({"300"});
-    launcher::join_job_at_spawn(engine, job);
-    engine.start();
-    ASSERT_TRUE(engine.waitForStarted());
-    launcher::assign_process_to_job(job, static_cast<std::uint32_t>(engine.processId()));
-    std::cout << "ENGINE " << engine.processId() << ' ' << (launcher::kill_on_close_status().ok() ? 1 : 0) << std::endl;
-    engine.waitForFinished(-1);
+    // The engine's own spawn: a member of the group from its first instruction.
+    const auto engine = platform::spawn_piped(job.value_or(0), "sleep", {"300"}, {});
+    ASSERT_TRUE(engine.child) << engine.error;
+    launcher::assign_process_to_job(job, engine.child->pid());
+    std::cout << "ENGINE " << engine.child->pid() << ' ' << (engine.child->joined() && launcher::kill_on_close_status().ok() ? 1 : 0)
+              << std::endl;
+    char buffer[64];
+    while (engine.child->read(buffer, sizeof buffer) > 0) {
+    }
 }
 
 TEST(KillOnClose, TheEngineEndsWhenTheLauncherIsKilled) {

@@ -5,7 +5,6 @@
 
 #include <QApplication>
 #include <QLabel>
-#include <QProcess>
 
 #include <memory>
 #include <optional>
@@ -39,10 +38,7 @@ protected:
         desk->set_work_areas({{0, 0, 1920, 1040}});
     }
     void TearDown() override {
-        if (engine) {
-            engine->kill();
-            engine->waitForFinished(5000);
-        }
+        if (engine) engine->finish(0);
         bot.reset();
         window.reset();
         timers.reset();
@@ -64,11 +60,9 @@ protected:
         };
         return *bot;
     }
-    // A real child process standing for a running engine.
+    // A scripted child that has not ended stands for a running engine.
     void start_engine() {
-        engine = new QProcess(window.get());
-        engine->start(QStringLiteral("sleep"), {QStringLiteral("30")});
-        ASSERT_TRUE(engine->waitForStarted(5000));
+        engine = std::make_shared<platform::fake::scripted_child>(4242, true);
         bot->process = engine;
     }
 
@@ -117,7 +111,7 @@ protected:
     std::unique_ptr<launcher::widgets::testing::manual_timers> timers;
     std::unique_ptr<QWidget> window;
     std::unique_ptr<launcher::TorvanekBot> bot;
-    QProcess* engine = nullptr;
+    std::shared_ptr<platform::fake::scripted_child> engine;
     bool answer = true;
     std::optional<QString> choice;
     std::vector<QString> questions;

@@ -341,9 +341,8 @@ TEST_F(SettingsPages, ThemeChoices) {
             EXPECT_TRUE(started.back().arguments.empty());
         }
         if (engine) {
-            engine->kill();
-            engine->waitForFinished(5000);
-            engine = nullptr;
+            engine->finish(0);
+            engine.reset();
         }
     }
 }
@@ -447,9 +446,8 @@ TEST_F(Uninstall, ChoicesStartTheUninstallerOrNothing) {
             EXPECT_TRUE(window->isVisible());
         }
         if (engine) {
-            engine->kill();
-            engine->waitForFinished(5000);
-            engine = nullptr;
+            engine->finish(0);
+            engine.reset();
         }
     }
 }

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <mutex>
 
-#include <QProcess>
-
 #include "platform/job.hpp"
 
 namespace launcher {
@@ -51,13 +49,6 @@ void assign_process_to_job(const kill_on_close_job& hjob, std::uint32_t pid) {
         std::lock_guard lock(state_mutex);
         state.outside.push_back(pid);
     }
-}
-
-void join_job_at_spawn([[maybe_unused]] QProcess& process, const kill_on_close_job& hjob) {
-    if (!hjob || *hjob == 0) return;
-#if defined(Q_OS_UNIX)
-    if (auto setup = platform::job_member_setup(*hjob)) process.setChildProcessModifier(setup);
-#endif
 }
 
 kill_on_close_state kill_on_close_status() {

@@ -10,8 +10,6 @@
 
 #include "platform/types.hpp"
 
-class QProcess;
-
 namespace launcher {
 
 using kill_on_close_job = std::optional<platform::HANDLE>;
@@ -27,9 +25,6 @@ struct kill_on_close_state {
 kill_on_close_job create_kill_on_close_job();
 // Right after an engine process started. Without a group it does nothing.
 void assign_process_to_job(const kill_on_close_job& hjob, std::uint32_t pid);
-// Before the engine process starts: where membership is given at spawn (POSIX), the process
-// joins in the child, before the engine program runs.
-void join_job_at_spawn(QProcess& process, const kill_on_close_job& hjob);
 
 kill_on_close_state kill_on_close_status();
 

@@ -231,15 +231,16 @@ int cursor_shape(std::string_view cursor_name) {
 }
 
 TorvanekBot::TorvanekBot(QWidget* root_window) : root(root_window) {
-    leave_compact_mode = [] { std::fprintf(stderr, "leave_compact_mode: the engine supervision is not built yet\n"); };
-    stop_bot_from_overlay = [] {
-        std::fprintf(stderr, "stop_bot_from_overlay: the engine supervision is not built yet\n");
-    };
+    spawn_engine = [](platform::HANDLE job, const std::string& program, const std::vector<std::string>& arguments,
+                      const std::string& folder) { return platform::spawn_piped(job, program, arguments, folder); };
+    choose_on_close = [this](const QString& title, const QString& message) { return _ask_close_choice(title, message); };
+    _link = make_supervision_link(this);
     hud_job_ = new widgets::one_shot_timer(root, "rendering the main window's frame");
     refresh_job_ = new widgets::one_shot_timer(root, "refreshing the main window's frame");
     background_job_ = new widgets::one_shot_timer(root, "building the pages");
     slide_job_ = new widgets::one_shot_timer(root, "sliding a page in");
     clamp_job_ = new widgets::one_shot_timer(root, "keeping the main window on its monitor");
+    _compact_job = new widgets::one_shot_timer(root, "entering compact mode after a start");
     screen_width = [this] {
         const QScreen* screen = root->screen() ? root->screen() : QGuiApplication::primaryScreen();
         return screen ? screen->geometry().width() : 1920;
@@ -293,7 +294,7 @@ TorvanekBot::TorvanekBot(QWidget* root_window) : root(root_window) {
     _render_hud(w, h);
     root->show();
     background_job_->start(150, [this] { _build_pages_in_background(); });
-    // The global hotkeys belong to the engine supervision, which is not built yet.
+    _start_global_hotkeys();
     _set_topmost(always_on_top_flag());
     install_keys();
     _tick_stats();
@@ -301,6 +302,7 @@ TorvanekBot::TorvanekBot(QWidget* root_window) : root(root_window) {
 }
 
 TorvanekBot::~TorvanekBot() {
+    close_supervision_link(_link);  // no worker posts to this window from now on
     tray_icon.reset();  // the icon leaves the tray with the window
     for (auto& filter : filters_) {
         if (filter) QApplication::instance()->removeEventFilter(filter.get());
@@ -320,7 +322,10 @@ void TorvanekBot::install_keys() {
             event->ignore();
             return true;
         }
-        if (event->type() == QEvent::Show && _compact) _compact = false;  // leaves compact mode, no restore
+        // Shown again, or restored from the taskbar: the window's own map.
+        if (event->type() == QEvent::Show ||
+            (event->type() == QEvent::WindowStateChange && !root->isMinimized() && root->isVisible()))
+            _on_root_map(watched);
         return false;
     });
     root->installEventFilter(root_hook.get());
@@ -346,17 +351,6 @@ void TorvanekBot::install_keys() {
     });
     QApplication::instance()->installEventFilter(key_hook.get());
     filters_.push_back(std::move(key_hook));
-}
-
-void TorvanekBot::on_close() {
-    _compact = false;
-    // With the engine supervision not built no engine runs: ask, then close.
-    if (!ask_confirm(QStringLiteral("إغلاق التطبيق"), QStringLiteral("متأكد تبي تسكّر التطبيق؟"), QStringLiteral("إغلاق"),
-                 true))
-        return;
-    closing_ = true;
-    tray_icon.reset();
-    if (!in_close_request_) root->close();
 }
 
 QString TorvanekBot::style_sheet() {
@@ -1013,7 +1007,7 @@ void TorvanekBot::minimize_to_tray() {
         icon->on_quit = [this] { _tray_quit(); };
         tray_icon = std::move(icon);
     }
-    // The line "تم تصغير التطبيق للخلفية، البوت مستمر بالعمل" belongs to the live log, which is not built yet.
+    append_log(QStringLiteral("تم تصغير التطبيق للخلفية، البوت مستمر بالعمل\n"), QStringLiteral("SYSTEM"));
 }
 
 void TorvanekBot::_tray_show() {

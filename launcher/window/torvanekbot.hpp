@@ -20,13 +20,14 @@
 #include <QImage>
 #include <QPointer>
 #include <QPointF>
-#include <QProcess>
 #include <QRect>
 #include <QRegion>
 #include <QString>
+#include <QTextCharFormat>
 
 #include "common/json_store.hpp"
 #include "constants/folder_layout.hpp"
+#include "platform/engine_spawn.hpp"
 #include "platform/types.hpp"
 #include "utilities/kill_on_close.hpp"
 #include "utilities/update_download.hpp"
@@ -44,6 +45,7 @@ class QComboBox;
 class QObject;
 class QScrollArea;
 class QTextEdit;
+class QTimer;
 class QWidget;
 class QLabel;  // control page
 
@@ -67,6 +69,8 @@ class MiniToggle;          // control page
 }
 class LogText;    // control page
 class LogCanvas;  // control page
+
+struct supervision_link;  // window/supervision.cpp
 
 struct nav_item {
     std::string_view key;
@@ -134,7 +138,7 @@ public:
 
     // State of the launcher, in the order it is made.
     QWidget* root;
-    QPointer<QProcess> process;  // the engine's child process; nothing starts one until the supervision exists
+    std::shared_ptr<platform::piped_child> process;  // the engine of the last start; none after a stop
     std::string current_page = "control";
     std::vector<QPointer<QWidget>> _toasts;
     std::unique_ptr<tray_icon_base> tray_icon;
@@ -287,16 +291,63 @@ public:
     std::function<bool()> tray_available;  // the tray host and the image library; tests replace it
     std::function<std::unique_ptr<tray_icon_base>(const tray_request&)> make_tray;
 
-    // Stand-ins of the engine supervision until it is built.
-    void start_bot() {}
-    void stop_bot() {}
-    void _kill_bot_process() {}
-    bool engine_running() const { return process && process->state() != QProcess::NotRunning; }
-    void on_close();
+    void on_close();  // window/supervision.cpp
 
     // Confirmations go through here; tests put scripted answers in.
     std::function<bool(const QString& title, const QString& message, const QString& confirm_text, bool danger)>
         confirm;
+
+    // ---- Engine supervision (window/supervision.cpp): start and stop, output, live log and
+    // alerts, task list, compact mode, global hotkeys, close flow ----
+    struct alert_entry {
+        QString kind;  // "ERROR" or "WARNING"
+        QString text;
+        QString time;  // "%H:%M:%S"
+    };
+    // Present and its exit poll reports no code yet.
+    bool engine_running() const;
+    void start_bot();
+    void stop_bot();
+    void _kill_bot_process();
+    void _on_start_toggle(bool running);
+    void set_status(bool running);
+    // Posted by the run's reader once its output has ended; stale when another run is in process.
+    void _on_process_ended(const std::shared_ptr<platform::piped_child>& run);
+    // The reader thread of one run: it gets its process here and posts to this window only.
+    void _start_reader(std::shared_ptr<platform::piped_child> run);
+    void append_log(const QString& text, const std::optional<QString>& tag = std::nullopt);
+    static QString _simplify_log_line(const QString& text);
+    void _add_alert(const QString& kind, const QString& text);
+    void _refresh_alerts_view();
+    void clear_log();
+    void clear_alerts();
+    void _toggle_technical_log();
+    void open_error_screenshots();
+    void update_tasks_view(const common::json& snapshot);
+    QString _friendly_task_name(const QString& name) const;
+    QString _render_name() const;
+    void enter_compact_mode();
+    void exit_compact_mode(bool restore = true);
+    void leave_compact_mode();
+    void toggle_compact_mode();
+    void stop_bot_from_overlay();
+    void _on_root_map(const QObject* widget);
+    void _start_global_hotkeys();
+    std::function<void()> _poll_hotkeys;  // the GUI thread's side of the listener
+    QTimer* _hotkey_timer = nullptr;      // every 120 ms, for the life of the window
+    widgets::one_shot_timer* _compact_job = nullptr;  // the entry 600 ms after a start
+    std::vector<alert_entry> alerts;
+    bool log_visible = false;
+    // Spawns the engine; tests put their own in. The platform's by default.
+    std::function<platform::piped_spawn(platform::HANDLE, const std::string&, const std::vector<std::string>&,
+                                        const std::string&)>
+        spawn_engine;
+    // The close flow's three-way question; the chosen value, none when closed without one.
+    std::function<std::optional<QString>(const QString& title, const QString& message)> choose_on_close;
+    std::optional<QString> _ask_close_choice(const QString& title, const QString& message);
+    std::shared_ptr<supervision_link> _link;  // what the worker threads post through
+
+    // ---- end of the supervision's block ----
 
     static QString style_sheet();  // the tables' and combo boxes' looks, from the palette
 
@@ -306,11 +357,7 @@ public:
     int start_key_presses = 0;
 
     // The engine's state above (process, error_count, last_action, _current_task, _next_task)
-    // is what the compact card reads; nothing writes it until the engine supervision exists, and
-    // nothing opens the card before then.
-    // The card's two buttons: stand-ins that say they are not built, until the engine supervision.
-    std::function<void()> leave_compact_mode;
-    std::function<void()> stop_bot_from_overlay;
+    // is what the compact card reads.
     // h:mm:ss from an hour on, else mm:ss, of the whole seconds; 00:00 for anything not above 0.
     static QString _format_countdown(double seconds);
 
@@ -454,7 +501,6 @@ public:
     QWidget* alerts_body = nullptr;
     widgets::GhostButton* log_toggle_btn = nullptr;
     widgets::GhostButton* shots_btn = nullptr;
-    bool log_visible = false;
     widgets::Card* _log_card = nullptr;
     LogText* log_text = nullptr;
     QLabel* log_placeholder = nullptr;
@@ -469,14 +515,6 @@ public:
     widgets::one_shot_timer* _pulse_job = nullptr;
     widgets::one_shot_timer* _resolution_job = nullptr;
     std::shared_ptr<int> _alive = std::make_shared<int>(0);  // the brightness worker posts only while it lives
-    // Stand-ins (pages/control_page_stand_ins.cpp) until the engine supervision exists.
-    void _on_start_toggle(bool value);
-    void enter_compact_mode();
-    void _refresh_alerts_view();
-    void clear_alerts();
-    void clear_log();
-    void _toggle_technical_log();
-    void open_error_screenshots();
 
 private:
     void _setup_style();
@@ -500,6 +538,10 @@ private:
     std::vector<std::unique_ptr<QObject>> filters_;
     std::map<widgets::Canvas*, std::map<std::string, int>> items_;  // per canvas: tag to item
 };
+
+// The link the supervision's worker threads post through; closed as the window goes.
+std::shared_ptr<supervision_link> make_supervision_link(TorvanekBot* bot);
+void close_supervision_link(const std::shared_ptr<supervision_link>& link);
 
 // The lightbox picture's width on a screen this wide.
 int lightbox_width(int screen_width);

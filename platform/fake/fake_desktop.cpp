@@ -175,6 +175,11 @@ void desktop::set_terminate_fails(std::uint32_t pid, process_error error) {
 void desktop::remove_process(std::uint32_t pid) {
     lock l(mutex_);
     std::erase_if(processes_, [pid](const process_info& p) { return p.pid == pid; });
+    // A spawned engine that is ended lets go of its output too.
+    if (const auto it = spawned_.find(pid); it != spawned_.end()) {
+        if (auto child = it->second.lock()) child->finish(1);
+        spawned_.erase(it);
+    }
 }
 
 void desktop::set_start_fails(bool fails) {
@@ -1126,5 +1131,200 @@ int desktop::physical_pixels_depth() const {
     lock l(mutex_);
     return physical_pixels_depth_;
 }
+
+// --- the engine's start ---
+
+void scripted_child::write(std::string bytes) {
+    {
+        std::lock_guard l(mutex_);
+        if (closed_) return;
+        chunks_.push_back(std::move(bytes));
+    }
+    arrived_.notify_all();
+}
+
+void scripted_child::exit(int code) {
+    std::lock_guard l(mutex_);
+    if (!code_) code_ = code;
+}
+
+void scripted_child::close_output() {
+    {
+        std::lock_guard l(mutex_);
+        closed_ = true;
+    }
+    arrived_.notify_all();
+}
+
+int scripted_child::terminations() const {
+    std::lock_guard l(mutex_);
+    return terminations_;
+}
+
+long scripted_child::read(char* buffer, std::size_t size) {
+    std::unique_lock l(mutex_);
+    arrived_.wait(l, [this] { return !chunks_.empty() || closed_; });
+    if (chunks_.empty()) return 0;
+    std::string& next = chunks_.front();
+    const std::size_t n = std::min(size, next.size());
+    std::memcpy(buffer, next.data(), n);
+    next.erase(0, n);
+    if (next.empty()) chunks_.pop_front();
+    return static_cast<long>(n);
+}
+
+std::optional<int> scripted_child::exit_code() {
+    std::lock_guard l(mutex_);
+    return code_;
+}
+
+bool scripted_child::terminate() {
+    {
+        std::lock_guard l(mutex_);
+        ++terminations_;
+    }
+    finish(1);
+    return true;
+}
+
+void desktop::set_spawn_script(spawn_script script) {
+    lock l(mutex_);
+    spawn_script_ = std::move(script);
+}
+
+void desktop::set_spawn_fails(std::string error) {
+    lock l(mutex_);
+    spawn_error_ = std::move(error);
+}
+
+std::shared_ptr<scripted_child> desktop::last_spawn() const {
+    lock l(mutex_);
+    return last_spawn_;
+}
+
+piped_spawn desktop::spawn_piped(HANDLE job, const std::string& program, const std::vector<std::string>& arguments,
+                                 const std::string& working_directory) {
+    lock l(mutex_);
+    event e;
+    e.kind = event_kind::spawn_piped;
+    e.text = program;
+    e.arguments = arguments;
+    e.folder = working_directory;
+    e.data = static_cast<DWORD>(job);
+    e.flags = CREATE_NO_WINDOW;
+    record(e);
+    if (!spawn_error_.empty()) return {nullptr, spawn_error_};
+    process_info info;
+    info.pid = next_pid_++;
+    info.executable_path = program;
+    const auto slash = program.find_last_of("/\\");
+    info.name = slash == std::string::npos ? program : program.substr(slash + 1);
+    processes_.push_back(info);
+    const bool joined = job != 0 && assign_process_to_job(job, info.pid);
+    auto child = std::make_shared<scripted_child>(info.pid, joined);
+    for (const auto& chunk : spawn_script_.chunks) child->write(chunk);
+    if (spawn_script_.exit_code) {
+        child->finish(*spawn_script_.exit_code);
+        remove_process(info.pid);
+    } else {
+        spawned_[info.pid] = child;
+    }
+    last_spawn_ = child;
+    return {child, {}};
+}
+
+// --- global hotkeys and the minimised test ---
+
+desktop::~desktop() {
+    {
+        std::lock_guard l(messages_->mutex);
+        messages_->closed = true;
+    }
+    messages_->arrived.notify_all();
+}
+
+void desktop::set_hotkey_refused(UINT modifiers, UINT vk, bool refused) {
+    lock l(mutex_);
+    const std::pair<UINT, UINT> key{modifiers & ~MOD_NOREPEAT, vk};
+    if (refused) {
+        refused_hotkeys_.insert(key);
+    } else {
+        refused_hotkeys_.erase(key);
+    }
+}
+
+bool desktop::register_hotkey(HWND hwnd, int id, UINT modifiers, UINT vk) {
+    lock l(mutex_);
+    event e;
+    e.kind = event_kind::register_hotkey;
+    e.hwnd = hwnd;
+    e.data = static_cast<DWORD>(id);
+    e.flags = modifiers;
+    e.vk = static_cast<BYTE>(vk);
+    record(e);
+    const std::pair<UINT, UINT> key{modifiers & ~MOD_NOREPEAT, vk};
+    if (refused_hotkeys_.contains(key)) return false;
+    for (const auto& [other, combination] : hotkeys_) {
+        if (other == id || combination == key) return false;  // already registered
+    }
+    hotkeys_.push_back({id, key});
+    return true;
+}
+
+bool desktop::press_hotkey(UINT modifiers, UINT vk) {
+    int id = 0;
+    {
+        lock l(mutex_);
+        const std::pair<UINT, UINT> key{modifiers & ~MOD_NOREPEAT, vk};
+        const auto it = std::find_if(hotkeys_.begin(), hotkeys_.end(), [&](const auto& h) { return h.second == key; });
+        if (it == hotkeys_.end()) return false;
+        id = it->first;
+    }
+    post_message_to_listener(WM_HOTKEY, static_cast<WPARAM>(id));
+    return true;
+}
+
+void desktop::post_message_to_listener(UINT message, WPARAM wparam) {
+    MSG msg;
+    msg.message = message;
+    msg.wParam = wparam;
+    {
+        std::lock_guard l(messages_->mutex);
+        messages_->messages.push_back(msg);
+    }
+    messages_->arrived.notify_all();
+}
+
+void desktop::quit_messages() { post_message_to_listener(WM_QUIT, 0); }
+
+std::size_t desktop::messages_pending() const {
+    std::lock_guard l(messages_->mutex);
+    return messages_->messages.size();
+}
+
+int desktop::listeners_waiting() const {
+    std::lock_guard l(messages_->mutex);
+    return messages_->waiting;
+}
+
+std::vector<std::pair<int, std::pair<UINT, UINT>>> desktop::hotkeys() const {
+    lock l(mutex_);
+    return hotkeys_;
+}
+
+int desktop::get_message(MSG& msg, HWND, UINT, UINT) {
+    // Holds the queue, not the desktop: a wait outlives a desktop that is replaced meanwhile.
+    const std::shared_ptr<message_queue> queue = messages_;
+    std::unique_lock l(queue->mutex);
+    ++queue->waiting;
+    queue->arrived.wait(l, [&] { return queue->closed || !queue->messages.empty(); });
+    --queue->waiting;
+    if (queue->messages.empty()) return 0;
+    msg = queue->messages.front();
+    queue->messages.pop_front();
+    return msg.message == WM_QUIT ? 0 : 1;
+}
+
+bool desktop::is_iconic(HWND hwnd) { return window_minimised(hwnd); }
 
 }  // namespace platform::fake

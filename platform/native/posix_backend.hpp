@@ -99,6 +99,13 @@ public:
     // X11 and no desktop are physical pixels already.
     std::uintptr_t enter_physical_pixels() override { return 0; }
     void leave_physical_pixels(std::uintptr_t) override {}
+    // The engine's start (posix_spawn_piped.cpp): a fork whose child joins the group first.
+    piped_spawn spawn_piped(HANDLE job, const std::string& program, const std::vector<std::string>& arguments,
+                            const std::string& working_directory) override;
+    // No desktop: no hotkey can be had, the message loop fails at once, no window is minimised.
+    bool register_hotkey(HWND, int, UINT, UINT) override { return false; }
+    int get_message(MSG&, HWND, UINT, UINT) override { return -1; }
+    bool is_iconic(HWND) override { return false; }
 
 private:
     struct job_record {

@@ -343,5 +343,18 @@ bool verify_code_signature(const std::filesystem::path& file, const std::string&
 // physical pixels
 physical_pixels_scope::physical_pixels_scope() : previous_(current().enter_physical_pixels()) {}
 physical_pixels_scope::~physical_pixels_scope() { current().leave_physical_pixels(previous_); }
+// the engine's start, the global hotkeys and the minimised test
+piped_spawn spawn_piped(HANDLE job, const std::string& program, const std::vector<std::string>& arguments,
+                        const std::string& working_directory) {
+    return current().spawn_piped(job, program, arguments, working_directory);
+}
+BOOL RegisterHotKey(HWND hwnd, int id, UINT modifiers, UINT vk) {
+    return current().register_hotkey(hwnd, id, modifiers, vk) ? TRUE_ : FALSE_;
+}
+BOOL GetMessageW(MSG* msg, HWND hwnd, UINT first, UINT last) {
+    if (msg == nullptr) return -1;
+    return current().get_message(*msg, hwnd, first, last);
+}
+BOOL IsIconic(HWND hwnd) { return hwnd != 0 && current().is_iconic(hwnd) ? TRUE_ : FALSE_; }
 
 }  // namespace platform

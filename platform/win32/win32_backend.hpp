@@ -109,6 +109,12 @@ public:
     HMONITOR monitor_from_window(HWND hwnd, DWORD flags) override;
     std::uintptr_t enter_physical_pixels() override;
     void leave_physical_pixels(std::uintptr_t previous) override;
+    // The engine's start, the hotkeys and the minimised test (engine_spawn.cpp).
+    piped_spawn spawn_piped(HANDLE job, const std::string& program, const std::vector<std::string>& arguments,
+                            const std::string& working_directory) override;
+    bool register_hotkey(HWND hwnd, int id, UINT modifiers, UINT vk) override;
+    int get_message(MSG& msg, HWND hwnd, UINT first, UINT last) override;
+    bool is_iconic(HWND hwnd) override;
 };
 
 // FormatMessageW's text of a system error code, without its line end.

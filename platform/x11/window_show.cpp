@@ -186,4 +186,12 @@ LONG set_ex_style(connection& c, Window w, LONG style) {
     return trap.ok() ? previous : 0;
 }
 
+bool window_iconic(connection& c, Window w) {
+    if (!c.alive()) return false;
+    w = top_level_of(c, w);
+    if (w == 0) return false;
+    const auto state = long_property(c, w, c.atom().wm_state, c.atom().wm_state);
+    return state && !state->empty() && state->front() == IconicState;
+}
+
 }  // namespace platform::x11

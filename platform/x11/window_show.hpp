@@ -17,5 +17,7 @@ bool show_window(connection& c, Window w, int command);
 LONG ex_style(connection& c, Window w);
 // The previous style, or 0 when the window is stale or the server refused.
 LONG set_ex_style(connection& c, Window w, LONG style);
+// The top-level window holding w is in its manager's iconic state.
+bool window_iconic(connection& c, Window w);
 
 }  // namespace platform::x11

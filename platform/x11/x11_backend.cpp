@@ -247,4 +247,36 @@ HMONITOR x11_backend::monitor_from_window(HWND hwnd, DWORD flags) {
     return monitor_from_rect(monitors(), *rect, flags);
 }
 
+// --- global hotkeys and the minimised test ---
+
+std::shared_ptr<hotkey_listener> x11_backend::listener() {
+    std::lock_guard lock(listeners_mutex_);
+    auto& mine = listeners_[std::this_thread::get_id()];
+    if (!mine) {
+        try {
+            mine = std::make_shared<hotkey_listener>(display_name_);
+        } catch (const desktop_unreachable&) {
+            return nullptr;
+        }
+    }
+    return mine;
+}
+
+bool x11_backend::register_hotkey(HWND hwnd, int id, UINT modifiers, UINT vk) {
+    if (hwnd != 0) return false;  // hotkeys bound to a window are not offered here
+    const auto own = listener();
+    return own && own->grab(id, modifiers, vk);
+}
+
+int x11_backend::get_message(MSG& msg, HWND, UINT, UINT) {
+    // Held by this thread while it waits, so the wait outlives a backend that goes meanwhile.
+    const auto own = listener();
+    return own ? own->next(msg) : -1;
+}
+
+bool x11_backend::is_iconic(HWND hwnd) {
+    std::lock_guard lock(mutex_);
+    return window_iconic(main_, window_of(hwnd));
+}
+
 }  // namespace platform::x11

@@ -4,14 +4,17 @@
 // areas and title bars through the manager's hints. The clock, processes, URIs, process
 // groups and brightness are the POSIX backend's, and so are the keyboard-layout answers: the
 // input here names keys by their US-layout virtual keys whatever the server's layout.
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 
 #include "native/posix_backend.hpp"
 #include "x11/capture.hpp"
 #include "x11/clipboard.hpp"
 #include "x11/connection.hpp"
+#include "x11/hotkeys.hpp"
 #include "x11/input.hpp"
 
 namespace platform::x11 {
@@ -61,8 +64,17 @@ public:
 
     // From the window's outer rectangle, as MonitorFromRect picks.
     HMONITOR monitor_from_window(HWND hwnd, DWORD flags) override;
+    // Hotkeys without a window only, on a connection of the registering thread's own.
+    bool register_hotkey(HWND hwnd, int id, UINT modifiers, UINT vk) override;
+    int get_message(MSG& msg, HWND hwnd, UINT first, UINT last) override;
+    // The window's manager keeps it in the iconic state.
+    bool is_iconic(HWND hwnd) override;
 
 private:
+    std::shared_ptr<hotkey_listener> listener();  // this thread's; none when no connection opens
+    std::mutex listeners_mutex_;
+    std::map<std::thread::id, std::shared_ptr<hotkey_listener>> listeners_;
+
     clipboard_owner* clipboard();
 
     std::string display_name_;

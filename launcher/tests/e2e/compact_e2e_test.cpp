@@ -140,8 +140,9 @@ TEST_F(OnTheDesktop, TheCardLetsClicksAndTheFocusStayWithTheGameAndItsButtonsWor
         return platform::GetForegroundWindow() == game_window;
     }));
 
-    int stopped = 0;
-    app->stop_bot_from_overlay = [&] { ++stopped; };
+    // A running engine for the stop button to stop.
+    const auto engine = std::make_shared<platform::fake::scripted_child>(4711, false);
+    app->process = engine;
     auto* card = new CompactOverlay(*app);
     card->show_passive(300, 400);
     ASSERT_TRUE(spin_until([&] { return desktop().wm_state(native(card)) == normal; }));
@@ -164,7 +165,8 @@ TEST_F(OnTheDesktop, TheCardLetsClicksAndTheFocusStayWithTheGameAndItsButtonsWor
     // Its stop button takes the click.
     const QPoint stop = card->stop_button->mapToGlobal(card->stop_button->rect().center());
     desktop().click(stop.x(), stop.y());
-    EXPECT_TRUE(spin_until([&] { return stopped == 1; }));
+    EXPECT_TRUE(spin_until([&] { return engine->terminations() == 1; }));
+    EXPECT_FALSE(app->process);
     EXPECT_EQ(platform::GetForegroundWindow(), game_window);
     root.reset();
 }

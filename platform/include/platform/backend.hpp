@@ -11,6 +11,8 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/engine_spawn.hpp"
+#include "platform/hotkeys.hpp"
 #include "platform/input.hpp"
 #include "platform/job.hpp"
 #include "platform/process.hpp"
@@ -123,6 +125,12 @@ public:
     // (0: nothing to put back)
     virtual std::uintptr_t enter_physical_pixels() = 0;
     virtual void leave_physical_pixels(std::uintptr_t previous) = 0;
+    // the engine's start, the global hotkeys and the minimised test
+    virtual piped_spawn spawn_piped(HANDLE job, const std::string& program, const std::vector<std::string>& arguments,
+                                    const std::string& working_directory) = 0;  // job 0: no group
+    virtual bool register_hotkey(HWND hwnd, int id, UINT modifiers, UINT vk) = 0;
+    virtual int get_message(MSG& msg, HWND hwnd, UINT first, UINT last) = 0;
+    virtual bool is_iconic(HWND hwnd) = 0;
 };
 
 // Replaces the installed backend and returns the previous one (may be null).

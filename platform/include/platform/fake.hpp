@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <condition_variable>
 #include <set>
 #include <string>
 #include <vector>
@@ -52,6 +53,8 @@ enum class event_kind {
     empty_clipboard,   // flags = 1 when the clipboard could not be opened
     start_and_wait,    // text = program, arguments; seconds = how long it ran; flags = 1 when it could not start
     show_window,       // hwnd, flags = the command
+    spawn_piped,       // text = program, arguments, folder; data = the job handle, flags = CREATE_NO_WINDOW
+    register_hotkey,   // hwnd, data = the id, flags = the modifiers, vk = the virtual key
     set_window_long,   // hwnd, data = the index, flags = the value
     display_affinity,  // hwnd, flags = the affinity
     verify_signature,  // text = the file, arguments = {the publisher}; flags = 1 when it passed
@@ -76,10 +79,41 @@ struct event {
     double seconds = 0;
     std::string text;  // URI, clipboard text, program, layout id
     std::vector<std::string> arguments;
-    std::string folder;  // start_process: the working folder asked for
+    std::string folder;  // start_process and spawn_piped: the working folder asked for
     std::uint32_t pid = 0;
     UINT timeout_ms = 0;  // send_message_timeout
     HWND insert_after = 0;  // set_window_pos
+};
+
+// The engine a spawn_piped started on the fake desktop: its output is what the test writes,
+// and it ends when the test ends it or the desktop terminates it (its process or its group).
+class scripted_child : public piped_child {
+public:
+    scripted_child(std::uint32_t pid, bool joined) : pid_(pid), joined_(joined) {}
+    void write(std::string bytes);  // more output, one read's worth
+    void exit(int code);            // the process ends; the output stays open while others hold it
+    void close_output();            // the last holder of the output ends
+    void finish(int code) {
+        exit(code);
+        close_output();
+    }
+    int terminations() const;
+
+    std::uint32_t pid() const override { return pid_; }
+    bool joined() const override { return joined_; }
+    long read(char* buffer, std::size_t size) override;
+    std::optional<int> exit_code() override;
+    bool terminate() override;
+
+private:
+    const std::uint32_t pid_;
+    const bool joined_;
+    mutable std::mutex mutex_;
+    std::condition_variable arrived_;
+    std::deque<std::string> chunks_;
+    bool closed_ = false;
+    std::optional<int> code_;
+    int terminations_ = 0;
 };
 
 // A physical monitor reachable over DDC/CI.
@@ -193,6 +227,27 @@ public:
     bool happened(const std::function<bool(const event&)>& match) const;
     double now() const;  // monotonic time
 
+    // The engine's start: each spawn writes these chunks and, with an exit code, ends.
+    struct spawn_script {
+        std::vector<std::string> chunks;
+        std::optional<int> exit_code;  // none: it runs until ended
+    };
+    void set_spawn_script(spawn_script script);
+    void set_spawn_fails(std::string error);  // empty: spawns work again
+    std::shared_ptr<scripted_child> last_spawn() const;
+
+    // Global hotkeys: a press of a registered combination queues WM_HOTKEY with its id; a
+    // refused combination cannot be registered (another program holds it). quit_messages
+    // ends the message loop once; so does replacing this desktop.
+    void set_hotkey_refused(UINT modifiers, UINT vk, bool refused = true);
+    bool press_hotkey(UINT modifiers, UINT vk);  // false when nothing holds the combination
+    void post_message_to_listener(UINT message, WPARAM wparam);
+    void quit_messages();
+    int listeners_waiting() const;  // threads inside GetMessageW right now
+    std::size_t messages_pending() const;  // posted and not yet taken
+    std::vector<std::pair<int, std::pair<UINT, UINT>>> hotkeys() const;  // id, (modifiers, vk)
+    ~desktop() override;
+
     // --- backend ---
     std::vector<HWND> top_level_windows() override;
     bool is_window(HWND hwnd) override;
@@ -282,6 +337,11 @@ public:
     void leave_physical_pixels(std::uintptr_t previous) override;
     int physical_pixel_scopes() const;  // entered so far
     int physical_pixels_depth() const;  // open now
+    piped_spawn spawn_piped(HANDLE job, const std::string& program, const std::vector<std::string>& arguments,
+                            const std::string& working_directory) override;
+    bool register_hotkey(HWND hwnd, int id, UINT modifiers, UINT vk) override;
+    int get_message(MSG& msg, HWND hwnd, UINT first, UINT last) override;
+    bool is_iconic(HWND hwnd) override;
 
     // The engine's own thread id in the fake, and the wall time the clock starts at.
     static constexpr DWORD engine_thread_id = 1;
@@ -361,6 +421,21 @@ private:
     int utc_offset_ = 0;
     int physical_pixel_scopes_ = 0;
     int physical_pixels_depth_ = 0;
+
+    spawn_script spawn_script_;
+    std::string spawn_error_;
+    std::map<std::uint32_t, std::weak_ptr<scripted_child>> spawned_;
+    std::shared_ptr<scripted_child> last_spawn_;
+    struct message_queue {
+        std::mutex mutex;
+        std::condition_variable arrived;
+        std::deque<MSG> messages;
+        bool closed = false;  // the desktop is gone: every wait answers 0
+        int waiting = 0;
+    };
+    std::shared_ptr<message_queue> messages_ = std::make_shared<message_queue>();
+    std::vector<std::pair<int, std::pair<UINT, UINT>>> hotkeys_;
+    std::set<std::pair<UINT, UINT>> refused_hotkeys_;
 };
 
 // Installs a fresh fake desktop as the backend and returns it. The previous one is dropped.

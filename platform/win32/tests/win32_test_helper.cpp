@@ -4,6 +4,7 @@
 //   sleep                  waits (a minute at most)
 //   spawn-after GO PIDFILE once GO exists starts "sleep", writes its pid to PIDFILE, waits
 //   in-job OUT             writes 1 when the process runs inside a job from its first instruction
+//   piped                  writes to both standard streams, reads its input to the end, ends with 5
 //   uri OUT URI            writes the URI (the handler of a test link scheme)
 //   streams OUT            connects the missing standard streams, writes through them and to OUT
 //   hold-clipboard READY RELEASE  keeps the clipboard open from READY until RELEASE exists
@@ -116,6 +117,20 @@ int main() {
         return 0;
     }
     if (mode == L"spawn-after" && argc == 4) return spawn_after(argv[2], argv[3]);
+    if (mode == L"piped") {
+        BOOL inside = FALSE;
+        IsProcessInJob(GetCurrentProcess(), nullptr, &inside);
+        std::printf("out\n");
+        std::fflush(stdout);
+        std::fprintf(stderr, "err\n");
+        std::fflush(stderr);
+        char buffer[16];
+        DWORD got = 0;
+        const BOOL read = ReadFile(GetStdHandle(STD_INPUT_HANDLE), buffer, sizeof buffer, &got, nullptr);
+        std::printf("input %s, %s\n", read && got == 0 ? "empty" : "not empty", inside ? "in a job" : "no job");
+        std::fflush(stdout);
+        return 5;
+    }
     if (mode == L"in-job" && argc == 3) {
         BOOL inside = FALSE;
         IsProcessInJob(GetCurrentProcess(), nullptr, &inside);

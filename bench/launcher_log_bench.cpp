@@ -1,0 +1,65 @@
+// The live log under a flood of engine lines: one append_log (its level search, the insertion
+// at the end of the technical log and the scroll) with the log already holding 0 or 10 000
+// lines, for a plain line and for a warning (which also rebuilds the alerts).
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+#include <random>
+
+#include <QApplication>
+#include <QWidget>
+
+#include "constants/folder_layout.hpp"
+#include "constants/palette.hpp"
+#include "platform/fake.hpp"
+#include "pages/control_page.hpp"
+#include "window/torvanekbot.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct window_under_test {
+    window_under_test() {
+        platform::fake::install();
+        folder = fs::temp_directory_path() / ("qv_log_bench_" + std::to_string(std::random_device{}()));
+        fs::create_directories(folder / "bot" / "json_files");
+        fs::create_directories(folder / "tmp");
+        launcher::set_layout(launcher::make_folder_layout(folder, folder / "tmp"));
+        root = std::make_unique<QWidget>();
+        bot = std::make_unique<launcher::TorvanekBot>(root.get());
+    }
+    ~window_under_test() {
+        bot.reset();
+        root.reset();
+        std::error_code ec;
+        fs::remove_all(folder, ec);
+    }
+    fs::path folder;
+    std::unique_ptr<QWidget> root;
+    std::unique_ptr<launcher::TorvanekBot> bot;
+};
+
+void BM_append_log(benchmark::State& state) {
+    window_under_test w;
+    const auto already = state.range(0);
+    for (long i = 0; i < already; ++i) w.bot->append_log(QStringLiteral("INFO - tick - line %1 of the run\n").arg(i));
+    const QString line = state.range(1) == 0 ? QStringLiteral("12:00:01 - INFO - feed_dudez - fed the dudez\n")
+                                             : QStringLiteral("12:00:01 - WARNING - feed_dudez - berries low\n");
+    for (auto _ : state) w.bot->append_log(line);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_append_log)->Args({0, 0})->Args({10000, 0})->Args({10000, 1})->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    launcher::settle_theme("ark");
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,75 @@
+#include "window/engine_output.hpp"
+
+#include "platform/engine_spawn.hpp"
+
+namespace launcher {
+
+std::vector<QString> line_splitter::feed(std::string_view bytes) {
+    std::vector<QString> lines;
+    const auto deliver = [&] {
+        pending_.push_back('\n');
+        lines.push_back(QString::fromUtf8(pending_.data(), static_cast<qsizetype>(pending_.size())));
+        pending_.clear();
+    };
+    for (const char c : bytes) {
+        if (carriage_return_) {
+            carriage_return_ = false;
+            deliver();
+            if (c == '\n') continue;  // the carriage return's own line feed
+        }
+        if (c == '\r') {
+            carriage_return_ = true;
+        } else if (c == '\n') {
+            deliver();
+        } else {
+            pending_.push_back(c);
+        }
+    }
+    return lines;
+}
+
+std::optional<QString> line_splitter::finish() {
+    if (carriage_return_) {
+        carriage_return_ = false;
+        pending_.push_back('\n');
+    }
+    if (pending_.empty()) return std::nullopt;
+    QString last = QString::fromUtf8(pending_.data(), static_cast<qsizetype>(pending_.size()));
+    pending_.clear();
+    return last;
+}
+
+std::optional<engine_line> classify_engine_line(const QString& line) {
+    static const QString prefix = QStringLiteral("STATUS_JSON:");
+    const QString stripped = line.trimmed();
+    if (!stripped.startsWith(prefix)) return engine_line{false, line, {}};
+    const QByteArray rest = stripped.mid(prefix.size()).toUtf8();
+    try {
+        return engine_line{true, {}, common::json::parse(rest.constData(), rest.constData() + rest.size())};
+    } catch (const common::json::exception&) {
+        return std::nullopt;
+    }
+}
+
+bool read_engine_output(platform::piped_child& child, const std::function<bool(engine_line)>& hand_on) {
+    line_splitter splitter;
+    const auto hand_on_line = [&](const QString& line) {
+        auto kind = classify_engine_line(line);
+        return !kind || hand_on(std::move(*kind));
+    };
+    char buffer[4096];
+    for (;;) {
+        const long n = child.read(buffer, sizeof buffer);
+        if (n < 0) return false;
+        if (n == 0) break;
+        for (const auto& line : splitter.feed(std::string_view(buffer, static_cast<std::size_t>(n)))) {
+            if (!hand_on_line(line)) return false;
+        }
+    }
+    if (const auto last = splitter.finish()) {
+        if (!hand_on_line(*last)) return false;
+    }
+    return true;
+}
+
+}  // namespace launcher

@@ -1,0 +1,49 @@
+#pragma once
+// The engine's output as the launcher reads it: bytes cut into lines (a line feed, a carriage
+// return or both end one, delivered with one line feed; a last line without an end comes
+// without one), decoded as UTF-8 with U+FFFD for what does not decode, and told apart as
+// queue snapshots ("STATUS_JSON:" and one JSON value) or log lines.
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <QString>
+
+#include "common/json_store.hpp"
+
+namespace platform {
+class piped_child;
+}
+
+namespace launcher {
+
+class line_splitter {
+public:
+    // The lines that these bytes complete. A carriage return at the end of the bytes waits
+    // for the next byte, which may be its line feed.
+    std::vector<QString> feed(std::string_view bytes);
+    // What is left once the output has ended: a last line, with its line feed when a lone
+    // carriage return ended it.
+    std::optional<QString> finish();
+
+private:
+    std::string pending_;
+    bool carriage_return_ = false;
+};
+
+struct engine_line {
+    bool snapshot = false;
+    QString text;           // a log line as read, line end included
+    common::json value;     // a snapshot's parsed value
+};
+
+// A snapshot line whose JSON does not parse (or has more after it) gives nothing.
+std::optional<engine_line> classify_engine_line(const QString& line);
+
+// Reads the child's output to its end, handing on each line in order; stops early when a hand
+// over is refused (the window is gone) or a read fails. True when the output ended.
+bool read_engine_output(platform::piped_child& child, const std::function<bool(engine_line)>& hand_on);
+
+}  // namespace launcher

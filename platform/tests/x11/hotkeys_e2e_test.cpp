@@ -1,0 +1,143 @@
+// Global hotkeys and the minimised test on a real X desktop: a grab on the root from the
+// listener's own connection, XTest presses (with Caps Lock on, and held down), a combination
+// another client holds, and IsIconic of a window the manager iconifies.
+#include <gtest/gtest.h>
+
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "e2e_fixture.hpp"
+
+namespace x11_test {
+namespace {
+
+using namespace std::chrono_literals;
+constexpr platform::UINT ctrl_shift_norepeat = platform::MOD_CONTROL | platform::MOD_SHIFT | platform::MOD_NOREPEAT;
+
+// A listener thread as the launcher has one: it registers, then waits for messages.
+class listener {
+public:
+    explicit listener(std::vector<std::pair<int, platform::UINT>> keys) {
+        thread_ = std::thread([this, keys] {
+            for (const auto& [id, vk] : keys) {
+                const bool ok = platform::RegisterHotKey(0, id, ctrl_shift_norepeat, vk) != 0;
+                std::lock_guard l(mutex_);
+                registered_.push_back(ok);
+            }
+            ready_ = true;
+            platform::MSG msg;
+            while (platform::GetMessageW(&msg, 0, 0, 0) > 0) {
+                std::lock_guard l(mutex_);
+                if (msg.message == platform::WM_HOTKEY) ids_.push_back(static_cast<int>(msg.wParam));
+            }
+        });
+        thread_.detach();  // it waits for the server, which the session ends
+    }
+    bool ready() const { return ready_; }
+    std::vector<bool> registered() {
+        std::lock_guard l(mutex_);
+        return registered_;
+    }
+    std::vector<int> ids() {
+        std::lock_guard l(mutex_);
+        return ids_;
+    }
+
+private:
+    std::thread thread_;
+    std::atomic<bool> ready_{false};
+    std::mutex mutex_;
+    std::vector<bool> registered_;
+    std::vector<int> ids_;
+};
+
+class typist {
+public:
+    explicit typist(const std::string& display) : d_(XOpenDisplay(display.c_str())) {}
+    ~typist() { XCloseDisplay(d_); }
+    void key(KeySym symbol, bool down) {
+        XTestFakeKeyEvent(d_, XKeysymToKeycode(d_, symbol), down ? True : False, 0);
+        XSync(d_, False);
+    }
+    void chord(KeySym symbol) {
+        key(XK_Control_L, true);
+        key(XK_Shift_L, true);
+        key(symbol, true);
+        key(symbol, false);
+        key(XK_Shift_L, false);
+        key(XK_Control_L, false);
+    }
+    Display* display() const { return d_; }
+
+private:
+    Display* d_;
+};
+
+TEST_F(without_window_manager, HotkeysAreGrabbedOnTheRootAndPressedOnce) {
+    auto l = std::make_shared<listener>(std::vector<std::pair<int, platform::UINT>>{{1, 0x4D}, {2, 0x53}});
+    ASSERT_TRUE(eventually([&] { return l->ready(); }));
+    EXPECT_EQ(l->registered(), (std::vector<bool>{true, true}));
+    typist t(session.display());
+    t.chord(XK_m);
+    ASSERT_TRUE(eventually([&] { return l->ids().size() == 1; }));
+    // Caps Lock on is still the combination.
+    t.key(XK_Caps_Lock, true);
+    t.key(XK_Caps_Lock, false);
+    t.chord(XK_s);
+    ASSERT_TRUE(eventually([&] { return l->ids().size() == 2; }));
+    t.key(XK_Caps_Lock, true);
+    t.key(XK_Caps_Lock, false);
+    // Held down with the server's auto-repeat: one press.
+    t.key(XK_Control_L, true);
+    t.key(XK_Shift_L, true);
+    for (int i = 0; i < 5; ++i) t.key(XK_m, true);  // a repeating key presses again without a release
+    t.key(XK_m, false);
+    t.key(XK_Shift_L, false);
+    t.key(XK_Control_L, false);
+    ASSERT_TRUE(eventually([&] { return l->ids().size() == 3; }));
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(l->ids(), (std::vector<int>{1, 2, 1}));
+    // Without Shift: not the combination.
+    t.key(XK_Control_L, true);
+    t.key(XK_m, true);
+    t.key(XK_m, false);
+    t.key(XK_Control_L, false);
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(l->ids().size(), 3u);
+}
+
+TEST_F(without_window_manager, ACombinationAnotherClientHoldsIsRefused) {
+    typist other(session.display());
+    Display* d = other.display();
+    const KeyCode s = XKeysymToKeycode(d, XK_s);
+    XGrabKey(d, s, ControlMask | ShiftMask, DefaultRootWindow(d), True, GrabModeAsync, GrabModeAsync);
+    XSync(d, False);
+    auto l = std::make_shared<listener>(std::vector<std::pair<int, platform::UINT>>{{1, 0x4D}, {2, 0x53}});
+    ASSERT_TRUE(eventually([&] { return l->ready(); }));
+    EXPECT_EQ(l->registered(), (std::vector<bool>{true, false}));
+    typist t(session.display());
+    t.chord(XK_m);
+    ASSERT_TRUE(eventually([&] { return l->ids().size() == 1; }));
+}
+
+TEST_F(with_window_manager, IsIconicFollowsTheManager) {
+    auto game = session.open_window({});
+    const platform::HWND w = taken_in(game.pid());
+    ASSERT_NE(w, 0u);
+    EXPECT_FALSE(platform::IsIconic(w));
+    platform::ShowWindow(w, platform::SW_SHOWMINNOACTIVE);
+    EXPECT_TRUE(eventually([&] { return platform::IsIconic(w) != 0; }));
+    platform::ShowWindow(w, platform::SW_RESTORE);
+    EXPECT_TRUE(eventually([&] { return platform::IsIconic(w) == 0; }));
+}
+
+}  // namespace
+}  // namespace x11_test
