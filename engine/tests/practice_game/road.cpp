@@ -1,0 +1,199 @@
+#include "road.hpp"
+
+#include <X11/Xlib.h>
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+#include "bot_folder.hpp"
+#include "x_session.hpp"
+
+namespace practice {
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using x11_test::child;
+using x11_test::eventually;
+
+namespace {
+
+bool manager_ready(const std::string& display) {
+    Display* d = XOpenDisplay(display.c_str());
+    if (d == nullptr) return false;
+    const Atom wm_state = XInternAtom(d, "WM_STATE", False);
+    Window probe = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 10, 10, 0, 0, 0);
+    XMapWindow(d, probe);
+    XSync(d, False);
+    const bool managed = eventually(
+        [&] {
+            Atom type = None;
+            int format = 0;
+            unsigned long items = 0, after = 0;
+            unsigned char* data = nullptr;
+            const bool has = XGetWindowProperty(d, probe, wm_state, 0, 2, False, wm_state, &type, &format, &items,
+                                                &after, &data) == Success &&
+                             items > 0;
+            if (data) XFree(data);
+            return has;
+        },
+        500ms);
+    XDestroyWindow(d, probe);
+    XCloseDisplay(d);
+    return managed;
+}
+
+bool any_key_down(const std::string& display) {
+    Display* d = XOpenDisplay(display.c_str());
+    if (d == nullptr) return false;
+    char keys[32] = {};
+    XQueryKeymap(d, keys);
+    XCloseDisplay(d);
+    for (char k : keys) {
+        if (k != 0) return true;
+    }
+    return false;
+}
+
+std::vector<json> read_lines(const fs::path& file) {
+    std::vector<json> out;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty()) out.push_back(json::parse(line, nullptr, false));
+    }
+    return out;
+}
+
+std::string read_text(const fs::path& file) {
+    std::ifstream in(file);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Xvfb at a size of our own, on the display number it chooses and tells us.
+child start_server(int width, int height, std::string& display) {
+    int ready[2];
+    if (::pipe(ready) != 0) throw std::runtime_error("pipe failed");
+    child server(child::options{{"/usr/bin/Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0",
+                                 std::to_string(width) + "x" + std::to_string(height) + "x24", "-nolisten", "tcp",
+                                 "-noreset"},
+                                {},
+                                {},
+                                false,
+                                true});
+    ::close(ready[1]);
+    std::string number;
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (number.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+        pollfd fd{ready[0], POLLIN, 0};
+        if (::poll(&fd, 1, 200) <= 0) continue;
+        char chunk[32];
+        const auto n = ::read(ready[0], chunk, sizeof chunk);
+        if (n <= 0) break;
+        number.append(chunk, static_cast<std::size_t>(n));
+    }
+    ::close(ready[0]);
+    if (number.find('\n') == std::string::npos) throw std::runtime_error("Xvfb did not start");
+    display = ":" + number.substr(0, number.find('\n'));
+    return server;
+}
+
+}  // namespace
+
+std::vector<json> events_of(const road_result& r, const std::string& event) {
+    std::vector<json> out;
+    for (const auto& e : r.journal) {
+        if (e.is_object() && e.value("event", "") == event) out.push_back(e);
+    }
+    return out;
+}
+
+road_result run_road(const road_options& o) {
+    road_result result;
+    const scenario s = load_scenario(o.scenario_file);
+    std::string pattern = (fs::temp_directory_path() / "qv_practice_XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    result.folder = fs::canonical(pattern);
+    const fs::path bot = result.folder / "bot";
+    const fs::path game = result.folder / "game";
+    write_bot_folder(s, bot);
+    const fs::path exe = write_game_folder(s, game, PRACTICE_GAME_PROGRAM);
+    const fs::path journal = result.folder / "journal.jsonl";
+    const fs::path state = result.folder / "state.json";
+    fs::create_directories(result.folder / "home");
+
+    std::string display;
+    {
+        child server = start_server(s.width, s.height, display);
+        const std::vector<std::string> env{"DISPLAY=" + display, "HOME=" + (result.folder / "home").string(),
+                                           "XDG_CONFIG_HOME=" + (result.folder / "home" / ".config").string(),
+                                           "XDG_CACHE_HOME=" + (result.folder / "home" / ".cache").string(),
+                                           "QT_QPA_PLATFORM=xcb"};
+        child manager(child::options{{"/usr/bin/openbox", "--sm-disable"}, {}, env, false, true});
+        if (!eventually([&] { return manager_ready(display); }, 20s)) throw std::runtime_error("openbox did not start");
+        child game_process(child::options{
+            {exe.string(), "--scenario", o.scenario_file, "--journal", journal.string(), "--state", state.string()},
+            {},
+            env,
+            false,
+            false});
+        const bool game_up = eventually(
+            [&] {
+                for (const auto& e : read_lines(journal)) {
+                    if (e.is_object() && e.value("event", "") == "game_started") return true;
+                }
+                return false;
+            },
+            30s);
+        if (!game_up) throw std::runtime_error("the practice game did not start");
+        std::this_thread::sleep_for(500ms);
+
+        child engine(child::options{{"/usr/bin/env", "-C", bot.string(), QUORVEL_PROGRAM}, {}, env, true, false});
+        const auto deadline = std::chrono::steady_clock::now() + o.limit;
+        while (std::chrono::steady_clock::now() < deadline && engine.running()) {
+            const std::string line = engine.read_line(1000ms);
+            if (line.empty()) continue;
+            result.output.push_back(line);
+            if (line.rfind("STATUS_JSON:", 0) != 0) continue;
+            const json snapshot = json::parse(line.substr(12), nullptr, false);
+            if (!snapshot.is_object()) continue;
+            result.snapshot = snapshot;
+            const auto counts = snapshot.value("counts", json::object());
+            const bool counted = counts.contains(o.task) && counts[o.task].get<int>() >= o.runs;
+            if (counted && snapshot.value("running", json()).is_null()) {
+                // Held still at once, so no next task starts before the checks.
+                ::kill(engine.pid(), SIGSTOP);
+                result.finished = true;
+                break;
+            }
+        }
+        std::this_thread::sleep_for(300ms);
+        result.keys_held = any_key_down(display);
+        if (engine.running()) {
+            ::kill(engine.pid(), SIGKILL);
+            ::kill(engine.pid(), SIGCONT);
+        }
+        engine.wait(5000ms);
+        game_process.stop();
+        manager.stop();
+        server.stop();
+    }
+    result.journal = read_lines(journal);
+    std::ifstream state_in(state);
+    result.state = json::parse(state_in, nullptr, false);
+    result.log = read_text(bot / "source" / "logs" / "logs.txt");
+    if (!o.keep_folder && result.finished) {
+        std::error_code ec;
+        fs::remove_all(result.folder, ec);
+    }
+    return result;
+}
+
+}  // namespace practice

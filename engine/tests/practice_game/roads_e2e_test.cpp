@@ -1,0 +1,65 @@
+// The practice game played end to end by the real engine: one road per test, each on a
+// desktop of its own. A road passes on what the engine achieved in the game's world (its
+// state and journal), not on the calls it made.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <iostream>
+
+#include "road.hpp"
+
+namespace practice {
+namespace {
+
+std::string scenario_file(const std::string& name) { return std::string(PRACTICE_SCENARIOS) + "/" + name; }
+
+long count_moved(const road_result& r, const std::string& item, const std::string& to) {
+    long total = 0;
+    for (const auto& e : events_of(r, "item_moved")) {
+        if (e.value("item", "") == item && e.value("to", "") == to) total += e.value("count", 0L);
+    }
+    return total;
+}
+
+void explain(const road_result& r) {
+    std::cerr << "road folder: " << r.folder << "\n--- engine output (last lines) ---\n";
+    const std::size_t from = r.output.size() > 40 ? r.output.size() - 40 : 0;
+    for (std::size_t i = from; i < r.output.size(); ++i) std::cerr << r.output[i] << '\n';
+    std::cerr << "--- log (tail) ---\n" << (r.log.size() > 6000 ? r.log.substr(r.log.size() - 6000) : r.log) << '\n';
+}
+
+bool log_has_error(const std::string& log) {
+    return log.find(" - ERROR - ") != std::string::npos || log.find(" - CRITICAL - ") != std::string::npos;
+}
+
+void expect_pego_visit(const road_result& r) {
+    ASSERT_TRUE(r.finished) << "the pego task was not counted in time";
+    EXPECT_FALSE(r.keys_held) << "a key is still held on the X server";
+    // Taken from the pego, carried to the drop-off, opened and sorted.
+    EXPECT_EQ(count_moved(r, "crystal", "character"), 12);
+    const auto& structures = r.state.at("structures");
+    EXPECT_EQ(structures.at("pego1").value("crystal", 0L), 0);
+    EXPECT_EQ(structures.at("dedi_gunpowder").value("gunpowder", 0L), 24);
+    EXPECT_EQ(structures.at("dedi_metal").value("metal", 0L), 36);
+    EXPECT_EQ(structures.at("dedi_pearl").value("pearl", 0L), 12);
+    EXPECT_EQ(count_moved(r, "gunpowder", "dedi_gunpowder"), 24);
+    EXPECT_EQ(count_moved(r, "metal", "dedi_metal"), 36);
+    EXPECT_EQ(count_moved(r, "pearl", "dedi_pearl"), 12);
+    EXPECT_TRUE(r.state.at("carried").empty()) << r.state.dump();
+    std::vector<std::string> trips;
+    for (const auto& e : events_of(r, "teleported")) trips.push_back(e.value("to", ""));
+    EXPECT_NE(std::find(trips.begin(), trips.end(), "pego1"), trips.end());
+    EXPECT_NE(std::find(trips.begin(), trips.end(), "dropoff"), trips.end());
+    EXPECT_FALSE(events_of(r, "console_command").empty());
+    EXPECT_FALSE(log_has_error(r.log)) << "the clean road logged an error";
+}
+
+TEST(PracticeRoad, PegoVisitAt2560x1440) {
+    const road_result r = run_road({scenario_file("pego_2560.json"), "pego1", 1, std::chrono::seconds(300),
+                                    std::getenv("QV_PRACTICE_KEEP") != nullptr});
+    expect_pego_visit(r);
+    if (HasFailure()) explain(r);
+}
+
+}  // namespace
+}  // namespace practice
