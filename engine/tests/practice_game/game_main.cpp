@@ -5,7 +5,6 @@
 // since the toolkit takes its pointer input through XInput 2 and never sees a sent click.
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
-#include <QClipboard>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
@@ -64,6 +63,8 @@ public:
         ticks->start(20);
     }
 
+    std::function<void(const std::string&)> own_clipboard;
+
     double now() const { return static_cast<double>(clock_.elapsed()) / 1000.0; }
 
     void deliver(const input_event& e) {
@@ -71,11 +72,8 @@ public:
             world_.set_pointer(e.x, e.y);
         }
         world_.handle(e, now());
-        if (world_.take_paste_request()) {
-            world_.paste(QGuiApplication::clipboard()->text(QClipboard::Clipboard).toStdString(), now());
-        }
         if (auto text = world_.take_clipboard_text()) {
-            QGuiApplication::clipboard()->setText(QString::fromStdString(*text), QClipboard::Clipboard);
+            if (own_clipboard) own_clipboard(*text);
         }
         if (world_.changed()) {
             world_.tick(now());
@@ -145,6 +143,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: ArkAscended.exe --scenario FILE --journal FILE --state FILE\n");
         return 2;
     }
+    practice::prepare_x_threads();
     QApplication app(argc, argv);
     practice::world world(practice::load_scenario(scenario_path), journal, state);
     const practice::scenario s = practice::load_scenario(scenario_path);
@@ -155,6 +154,7 @@ int main(int argc, char** argv) {
     practice::x_input reader(static_cast<unsigned long>(window.winId()), [&window](const input_event& e) {
         QMetaObject::invokeMethod(&window, [w = &window, e] { w->deliver(e); }, Qt::QueuedConnection);
     });
+    window.own_clipboard = [&reader](const std::string& text) { reader.own_clipboard(text); };
     sent_click_filter clicks(window);
     app.installNativeEventFilter(&clicks);
     world.note("game_started", {{"width", s.width}, {"height", s.height}});

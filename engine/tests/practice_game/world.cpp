@@ -166,7 +166,7 @@ void world::handle(const input_event& e, double now) {
             if (std::find(raw_held_.begin(), raw_held_.end(), e.key) == raw_held_.end()) raw_held_.push_back(e.key);
             const bool control = std::find(raw_held_.begin(), raw_held_.end(), "LeftControl") != raw_held_.end();
             if (e.key == "V" && control) {
-                paste_wanted_ = true;
+                // the paste itself follows as its own event, with the clipboard's text
             } else if (e.key == "Up" && console_open_) {
                 console_text_ = last_console_;
             } else if (action_of(e.key) == "Use" && screen_ == screen::world && !console_open_) {
@@ -191,6 +191,11 @@ void world::handle(const input_event& e, double now) {
             return;
         }
         case k::posted_key_up: return;
+        case k::paste: {
+            if (console_open_) console_text_ += e.text;
+            changed_ = true;
+            return;
+        }
         case k::posted_button: {
             if (e.button == 1) click(e.x, e.y, now);
             return;
@@ -448,13 +453,6 @@ std::string world::ccc_line() const {
 
 std::optional<std::string> world::take_clipboard_text() { return std::exchange(clipboard_out_, std::nullopt); }
 
-bool world::take_paste_request() { return std::exchange(paste_wanted_, false); }
-
-void world::paste(const std::string& text, double) {
-    if (!console_open_) return;
-    console_text_ += text;
-    changed_ = true;
-}
 
 void world::tick(double now) {
     if (flash_until_ > 0 && now >= flash_until_) {

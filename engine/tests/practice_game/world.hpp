@@ -15,7 +15,7 @@
 namespace practice {
 
 struct input_event {
-    enum class kind { posted_key, posted_key_up, posted_button, raw_key, raw_key_up, raw_motion };
+    enum class kind { posted_key, posted_key_up, posted_button, raw_key, raw_key_up, raw_motion, paste };
     kind type = kind::posted_key;
     std::string key;   // the game's key name ("E", "Tilde", "LeftShift", "One", ...)
     std::string text;  // the character the key types, when it types one
@@ -38,8 +38,6 @@ public:
 
     // Clipboard work the window does for the world on its own thread.
     std::optional<std::string> take_clipboard_text();  // text to put on the clipboard
-    bool take_paste_request();
-    void paste(const std::string& text, double now);
     // The pointer position is asked when a released Use picks from the radial menu.
     bool wants_pointer() const { return screen_ == screen::radial; }
     void set_pointer(int x, int y) { pointer_x_ = x; pointer_y_ = y; }
@@ -115,7 +113,6 @@ private:
     std::string last_console_;
     bool garbage_once_ = false;
     std::optional<std::string> clipboard_out_;
-    bool paste_wanted_ = false;
     std::vector<std::string> raw_held_;
 
     bool changed_ = true;

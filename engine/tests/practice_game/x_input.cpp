@@ -5,6 +5,7 @@
 
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XInput2.h>
 #include <X11/keysym.h>
@@ -14,6 +15,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <mutex>
+#include <string>
 #include <thread>
 
 namespace practice {
@@ -44,18 +47,95 @@ class x_input::reader {
 public:
     reader(unsigned long target, std::function<void(const input_event&)> sink) : sink_(std::move(sink)), target_(target) {
         trace_ = std::getenv("QV_PRACTICE_TRACE") != nullptr;
+        d_ = XOpenDisplay(nullptr);
+        if (d_ != nullptr) {
+            clip_ = XCreateSimpleWindow(d_, DefaultRootWindow(d_), -10, -10, 1, 1, 0, 0, 0);
+            clipboard_ = XInternAtom(d_, "CLIPBOARD", False);
+            utf8_ = XInternAtom(d_, "UTF8_STRING", False);
+            targets_ = XInternAtom(d_, "TARGETS", False);
+            paste_ = XInternAtom(d_, "PRACTICE_PASTE", False);
+        }
         thread_ = std::thread([this] { run(); });
     }
     ~reader() {
         stop_ = true;
         thread_.join();
+        if (d_ != nullptr) XCloseDisplay(d_);
+    }
+
+    // The game's clipboard: owned by our own window and served from the reader's thread.
+    void own_clipboard(const std::string& text) {
+        if (d_ == nullptr) return;
+        {
+            std::lock_guard lock(text_mutex_);
+            owned_text_ = text;
+        }
+        XSetSelectionOwner(d_, clipboard_, clip_, CurrentTime);
+        XFlush(d_);
     }
 
 private:
     void post(const input_event& e) { sink_(e); }
 
+    void answer(const XSelectionRequestEvent& request) {
+        XSelectionEvent reply{};
+        reply.type = SelectionNotify;
+        reply.display = request.display;
+        reply.requestor = request.requestor;
+        reply.selection = request.selection;
+        reply.target = request.target;
+        reply.time = request.time;
+        reply.property = None;
+        const Atom property = request.property == None ? request.target : request.property;
+        if (request.target == targets_) {
+            const Atom offered[] = {targets_, utf8_, XA_STRING};
+            XChangeProperty(d_, request.requestor, property, XA_ATOM, 32, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(offered), 3);
+            reply.property = property;
+        } else if (request.target == utf8_ || request.target == XA_STRING) {
+            std::string text;
+            {
+                std::lock_guard lock(text_mutex_);
+                text = owned_text_;
+            }
+            XChangeProperty(d_, request.requestor, property, request.target, 8, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+            reply.property = property;
+        }
+        XSendEvent(d_, request.requestor, False, 0, reinterpret_cast<XEvent*>(&reply));
+        XFlush(d_);
+    }
+
+    // Ctrl+V: the CLIPBOARD's text, asked of its owner now, in the order of the input.
+    std::string read_clipboard() {
+        XConvertSelection(d_, clipboard_, utf8_, paste_, clip_, CurrentTime);
+        XFlush(d_);
+        XEvent ev;
+        for (int waited = 0; waited < 400; ++waited) {
+            if (XCheckTypedWindowEvent(d_, clip_, SelectionRequest, &ev)) answer(ev.xselectionrequest);
+            if (XCheckTypedWindowEvent(d_, clip_, SelectionNotify, &ev)) {
+                if (ev.xselection.property == None) return {};
+                Atom type = None;
+                int format = 0;
+                unsigned long items = 0, after = 0;
+                unsigned char* data = nullptr;
+                std::string text;
+                if (XGetWindowProperty(d_, clip_, paste_, 0, 1 << 20, True, AnyPropertyType, &type, &format, &items,
+                                       &after, &data) == Success &&
+                    data != nullptr) {
+                    text.assign(reinterpret_cast<const char*>(data), items);
+                }
+                if (data) XFree(data);
+                return text;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        std::fprintf(stderr, "practice_game: the clipboard owner did not answer\n");
+        return {};
+    }
+
     void run() {
-        Display* d = XOpenDisplay(nullptr);
+        Display* d = d_;
         if (d == nullptr) return;
         // Only one client may take a window's button presses: when the toolkit holds them, the
         // second request fails alone (its error is swallowed by the toolkit's handler) and the
@@ -85,6 +165,10 @@ private:
             XEvent ev;
             XNextEvent(d, &ev);
             if (trace_) std::fprintf(stderr, "practice_game: X event %d send_event %d\n", ev.type, ev.xany.send_event);
+            if (ev.type == SelectionRequest) {
+                answer(ev.xselectionrequest);
+                continue;
+            }
             if (ev.type == MappingNotify) {
                 XRefreshKeyboardMapping(&ev.xmapping);
                 continue;
@@ -128,6 +212,11 @@ private:
                     e.type = ev.xcookie.evtype == XI_RawKeyPress ? input_event::kind::raw_key
                                                                  : input_event::kind::raw_key_up;
                     e.key = key_name(XkbKeycodeToKeysym(d, static_cast<KeyCode>(raw->detail), 0, 0));
+                    if (e.type == input_event::kind::raw_key) {
+                        if (e.key == "LeftControl") control_held_ = true;
+                    } else if (e.key == "LeftControl") {
+                        control_held_ = false;
+                    }
                     Window root = 0, child = 0;
                     int rx = 0, ry = 0, wx = 0, wy = 0;
                     unsigned int state = 0;
@@ -137,6 +226,12 @@ private:
                 }
                 XFreeEventData(d, &ev.xcookie);
                 post(e);
+                if (e.type == input_event::kind::raw_key && e.key == "V" && control_held_) {
+                    input_event paste;
+                    paste.type = input_event::kind::paste;
+                    paste.text = read_clipboard();
+                    post(paste);
+                }
             }
         }
         XCloseDisplay(d);
@@ -146,6 +241,12 @@ private:
     unsigned long target_;
     std::atomic<bool> stop_{false};
     bool trace_ = false;
+    bool control_held_ = false;
+    Display* d_ = nullptr;
+    Window clip_ = 0;
+    Atom clipboard_ = 0, utf8_ = 0, targets_ = 0, paste_ = 0;
+    std::mutex text_mutex_;
+    std::string owned_text_;
     std::thread thread_;
 };
 
@@ -154,5 +255,9 @@ x_input::x_input(unsigned long window, std::function<void(const input_event&)> s
     : reader_(std::make_unique<reader>(window, std::move(sink))) {}
 
 x_input::~x_input() = default;
+
+void x_input::own_clipboard(const std::string& text) { reader_->own_clipboard(text); }
+
+void prepare_x_threads() { XInitThreads(); }
 
 }  // namespace practice
