@@ -61,5 +61,12 @@ TEST(PracticeRoad, PegoVisitAt2560x1440) {
     if (HasFailure()) explain(r);
 }
 
+TEST(PracticeRoad, PegoVisitAt1920x1080) {
+    const road_result r = run_road({scenario_file("pego_1920.json"), "pego1", 1, std::chrono::seconds(300),
+                                    std::getenv("QV_PRACTICE_KEEP") != nullptr});
+    expect_pego_visit(r);
+    if (HasFailure()) explain(r);
+}
+
 }  // namespace
 }  // namespace practice

@@ -87,11 +87,22 @@ scenario parse_scenario(const json& d) {
     return s;
 }
 
-scenario load_scenario(const std::string& path) {
+json load_scenario_document(const std::string& path) {
     std::ifstream in(path);
     if (!in) throw std::runtime_error("cannot open the scenario " + path);
-    return parse_scenario(json::parse(in));
+    json document = json::parse(in);
+    // A scenario may name another in its folder as its base and change only what differs.
+    if (const auto base = document.find("base"); base != document.end()) {
+        const std::string folder = path.substr(0, path.find_last_of('/') + 1);
+        json whole = load_scenario_document(folder + base->get<std::string>());
+        document.erase("base");
+        whole.merge_patch(document);
+        return whole;
+    }
+    return document;
 }
+
+scenario load_scenario(const std::string& path) { return parse_scenario(load_scenario_document(path)); }
 
 const place* find_place(const scenario& s, const std::string& teleporter) {
     for (const auto& p : s.places) {

@@ -65,6 +65,7 @@ struct scenario {
     json vaults;
 };
 
+json load_scenario_document(const std::string& path);  // with its base merged in
 scenario load_scenario(const std::string& path);
 scenario parse_scenario(const json& document);
 
