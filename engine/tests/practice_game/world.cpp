@@ -184,6 +184,7 @@ void world::handle(const input_event& e, double now) {
                     close_screen(now);
                     if (on_lay_down) {
                         in_pod_ = true;
+                        pitch_ = 0;  // lying down levels the camera
                         note("entered_pod", {{"place", here().spec->teleporter}});
                     }
                 }
@@ -338,6 +339,7 @@ void world::click(int x, int y, double now) {
             buffs_shown_ = true;
             changed_ = true;
         } else if (at_.hits(x, y, "drop_all_x", "transfer_all_y")) {
+            note("drop_all", {{"from", "character"}});
             item_bag ground;
             move_all(carried_, ground, "character", "ground", player_filter_);
         } else if (at_.hits(x, y, "search_inventory_x", "transfer_all_y")) {
