@@ -3,6 +3,7 @@
 // state and journal), not on the calls it made.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <iostream>
 
@@ -99,6 +100,37 @@ TEST(PracticeRoad, RenderTaskLiesInThePodAndTheNextTaskLeavesIt) {
     EXPECT_GT(index_of(r, "left_pod", pod), tribelog) << "the next task did not leave the pod";
     EXPECT_FALSE(r.state.value("in_pod", true));
     EXPECT_FALSE(log_has_error(r.log)) << "the clean road logged an error";
+    if (HasFailure()) explain(r);
+}
+
+double yaw_gap(double a, double b) {
+    const double d = std::fmod(std::fmod(a - b + 180.0, 360.0) + 360.0, 360.0) - 180.0;
+    return std::fabs(d);
+}
+
+TEST(PracticeRoad, PegoVisitGetsThroughItsFaults) {
+    road_options o{scenario_file("recovery_2560.json"), "pego1", 1, std::chrono::seconds(300),
+                   std::getenv("QV_PRACTICE_KEEP") != nullptr};
+    const road_result r = run_road(o);
+    ASSERT_TRUE(r.finished) << "the pego task was not counted in time";
+    EXPECT_FALSE(r.keys_held) << "a key is still held on the X server";
+    // The pego that opens only at the third press is still emptied.
+    EXPECT_EQ(events_of(r, "open_refused").size(), 2u);
+    EXPECT_EQ(count_moved(r, "crystal", "character"), 12);
+    EXPECT_EQ(r.state.at("structures").at("pego1").value("crystal", 0L), 0);
+    EXPECT_NE(r.log.find("trying to open strucuture inventory 3 / 3"), std::string::npos);
+    // Garbage console text once: discarded, read again, and the visit still faces the station.
+    EXPECT_EQ(events_of(r, "console_garbage").size(), 1u);
+    EXPECT_NE(r.log.find("ccc data failed validation, discarding and retrying"), std::string::npos);
+    EXPECT_LE(yaw_gap(r.state.value("yaw", 999.0), 0.0), 3.0) << r.state.dump();
+    // The late teleporter screen is waited for.
+    EXPECT_EQ(events_of(r, "screen_late").size(), 1u);
+    // The full vault is opened, logged and left as it was; the visit goes on to the end.
+    EXPECT_NE(r.log.find("your vault is full skipping adding items"), std::string::npos);
+    EXPECT_EQ(r.state.at("structures").at("vault_full_one").value("metal", 0L), 100);
+    EXPECT_EQ(r.state.at("structures").at("dedi_metal").value("metal", 0L), 36);
+    EXPECT_TRUE(r.state.at("carried").empty()) << r.state.dump();
+    EXPECT_FALSE(log_has_error(r.log)) << "none of these faults is an error for the engine";
     if (HasFailure()) explain(r);
 }
 

@@ -146,6 +146,28 @@ bool world::fault_blocks_open(const std::string& target, live_structure* st) {
     return false;
 }
 
+bool world::opens_late(screen s, const std::string& of, double now) {
+    if (late_screen_) return true;  // already on its way
+    for (const auto& f : s_.faults) {
+        if (f.kind != "late_screen" || f.target != screen_name(s)) continue;
+        if (std::find(late_used_.begin(), late_used_.end(), f.target) != late_used_.end()) continue;
+        late_used_.push_back(f.target);
+        late_screen_ = s;
+        late_of_ = of;
+        late_at_ = now + f.seconds;
+        note("screen_late", {{"screen", f.target}, {"seconds", f.seconds}});
+        return true;
+    }
+    return false;
+}
+
+bool world::full(const live_structure& st) const {
+    if (st.spec.capacity < 0) return false;
+    long total = 0;
+    for (const auto& [item, count] : st.items) total += count;
+    return total >= st.spec.capacity;
+}
+
 void world::handle(const input_event& e, double now) {
     using k = input_event::kind;
     switch (e.type) {
@@ -275,7 +297,9 @@ void world::use_pressed(double now) {
     }
     if (pitch_ <= UNDERFOOT_PITCH) {
         if (standing_on_ == "teleporter") {
-            open_screen(screen::teleporter, now, here().spec->teleporter);
+            if (!opens_late(screen::teleporter, here().spec->teleporter, now)) {
+                open_screen(screen::teleporter, now, here().spec->teleporter);
+            }
         } else if (!here().spec->bed.empty()) {
             open_screen(screen::bed, now, here().spec->bed);
         }
@@ -349,7 +373,11 @@ void world::click(int x, int y, double now) {
         } else if (open_structure_ != nullptr && at_.hits(x, y, "transfer_all_from_x", "transfer_all_y")) {
             move_all(open_structure_->items, carried_, open_structure_->spec.name, "character", structure_filter_);
         } else if (open_structure_ != nullptr && at_.hits(x, y, "transfer_all_inventory_x", "transfer_all_y")) {
-            move_all(carried_, open_structure_->items, "character", open_structure_->spec.name, player_filter_);
+            if (full(*open_structure_)) {
+                note("storage_full", {{"storage", open_structure_->spec.name}});
+            } else {
+                move_all(carried_, open_structure_->items, "character", open_structure_->spec.name, player_filter_);
+            }
         } else if (open_structure_ != nullptr && at_.hits(x, y, "drop_all_obj_x", "transfer_all_y")) {
             item_bag ground;
             move_all(open_structure_->items, ground, open_structure_->spec.name, "ground", structure_filter_);
@@ -457,6 +485,10 @@ std::optional<std::string> world::take_clipboard_text() { return std::exchange(c
 
 
 void world::tick(double now) {
+    if (late_screen_ && now >= late_at_) {
+        if (screen_ == screen::world) open_screen(*late_screen_, now, late_of_);
+        late_screen_.reset();
+    }
     if (flash_until_ > 0 && now >= flash_until_) {
         flash_until_ = 0;
         changed_ = true;
@@ -514,6 +546,7 @@ void world::render(cv::Mat& frame, double now) const {
             if (open_structure_ != nullptr) {
                 const std::string& kind = open_structure_->spec.kind;
                 if (kind == "vault" || kind == "dedi" || kind == "grinder") draw(kind, kind);
+                if (full(*open_structure_)) draw("vault_full", "vault_full");
             }
             break;
         case screen::teleporter:

@@ -76,6 +76,8 @@ private:
     void open_crystals(double now);
     std::vector<std::string> list_entries() const;
     bool fault_blocks_open(const std::string& target, live_structure* s);
+    bool opens_late(screen s, const std::string& of, double now);
+    bool full(const live_structure& s) const;
     void write_state();
     std::string ccc_line() const;
 
@@ -114,6 +116,12 @@ private:
     bool garbage_once_ = false;
     std::optional<std::string> clipboard_out_;
     std::vector<std::string> raw_held_;
+
+    // a screen that the scenario makes late: opened by tick() when its time comes
+    std::optional<screen> late_screen_;
+    std::string late_of_;
+    double late_at_ = 0;
+    std::vector<std::string> late_used_;
 
     bool changed_ = true;
     bool unsaved_ = true;
