@@ -45,15 +45,18 @@ void write_bot_folder(const scenario& s, const fs::path& bot) {
     write_json(files / ("vaults" + profile), s.vaults);
 
     layout at{s.width, s.height};
-    // The engine names its built-in sizes by their height.
-    const std::string size = (s.width == 2560 && s.height == 1440)   ? "1440"
-                             : (s.width == 1920 && s.height == 1080) ? "1080"
-                                                                     : std::to_string(s.width) + "x" + std::to_string(s.height);
-    const fs::path icons = bot / "assets" / ("icons" + size);
+    const fs::path icons = bot / "assets" / ("icons" + size_folder(at));
     fs::create_directories(icons);
     for (const auto& spec : engine_templates()) {
         if (!cv::imwrite((icons / (spec.name + ".png")).string(), template_image(spec.name, at))) {
             throw std::runtime_error("cannot write the template " + spec.name);
+        }
+    }
+    const fs::path join_icons = bot / "source" / "join_sim" / "assets" / ("icons" + size_folder(at));
+    fs::create_directories(join_icons);
+    for (const auto& name : join_templates()) {
+        if (!cv::imwrite((join_icons / (name + ".png")).string(), join_template_image(name, at))) {
+            throw std::runtime_error("cannot write the rejoin template " + name);
         }
     }
     fs::create_directories(bot / "source" / "logs");

@@ -134,5 +134,22 @@ TEST(PracticeRoad, PegoVisitGetsThroughItsFaults) {
     if (HasFailure()) explain(r);
 }
 
+TEST(PracticeRoad, DisconnectEndsWithTheServerRejoinedAndTheNextTaskRun) {
+    road_options o{scenario_file("disconnect_2560.json"), "pego1", 2, std::chrono::seconds(300),
+                   std::getenv("QV_PRACTICE_KEEP") != nullptr};
+    const road_result r = run_road(o);
+    ASSERT_TRUE(r.finished) << "the task after the disconnect was not counted in time";
+    EXPECT_FALSE(r.keys_held) << "a key is still held on the X server";
+    const long dropped = index_of(r, "disconnected");
+    ASSERT_GE(dropped, 0);
+    const long rejoined = index_of(r, "rejoined", dropped);
+    EXPECT_GT(rejoined, dropped) << "the server was not rejoined";
+    EXPECT_GT(index_of(r, "left_pod", rejoined), rejoined) << "the next task did not run after the rejoin";
+    EXPECT_NE(r.log.find("we are disconnected from the server"), std::string::npos);
+    EXPECT_NE(r.log.find("joined back into the server"), std::string::npos);
+    EXPECT_EQ(r.state.value("screen", ""), "world");
+    if (HasFailure()) explain(r);
+}
+
 }  // namespace
 }  // namespace practice

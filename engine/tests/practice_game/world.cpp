@@ -57,6 +57,9 @@ const char* screen_name(screen s) {
         case screen::tribelog: return "tribelog";
         case screen::death: return "death";
         case screen::radial: return "radial";
+        case screen::main_menu: return "main_menu";
+        case screen::join_game: return "join_game";
+        case screen::server_list: return "server_list";
     }
     return "?";
 }
@@ -166,6 +169,41 @@ bool world::full(const live_structure& st) const {
     long total = 0;
     for (const auto& [item, count] : st.items) total += count;
     return total >= st.spec.capacity;
+}
+
+void world::arm_disconnect(const std::string& when, double now) {
+    if (!disconnect_armed_) return;
+    for (const auto& f : s_.faults) {
+        if (f.kind == "disconnect" && f.target == when) {
+            disconnect_armed_ = false;
+            disconnect_at_ = now + f.seconds;
+        }
+    }
+}
+
+void world::menu_click(int x, int y, double now) {
+    if (screen_ == screen::main_menu && at_.join_hits(x, y, "start")) {
+        open_screen(screen::join_game, now);
+    } else if (screen_ == screen::join_game && join_game_at_.contains(cv::Point(x, y))) {
+        open_screen(screen::server_list, now);
+        server_filter_.clear();
+        server_selected_ = false;
+    } else if (screen_ == screen::server_list && at_.join_hits(x, y, "search")) {
+        field_ = "server";
+    } else if (screen_ == screen::server_list && at_.join_hits(x, y, "first_server")) {
+        field_.clear();
+        const std::string server = s_.settings.value("server_number", "");
+        server_selected_ = !server_filter_.empty() && server.find(server_filter_) != std::string::npos;
+        changed_ = true;
+    } else if (screen_ == screen::server_list && server_selected_ && at_.join_hits(x, y, "join")) {
+        note("rejoined", {{"server", s_.settings.value("server_number", "")}});
+        screen_ = screen::world;
+        field_.clear();
+    } else if (screen_ == screen::server_list && at_.join_hits(x, y, "back")) {
+        open_screen(screen::join_game, now);
+    } else if (screen_ != screen::main_menu || !at_.join_hits(x, y, "accept")) {
+        note("click_missed", {{"screen", screen_name(screen_)}, {"x", x}, {"y", y}});
+    }
 }
 
 void world::handle(const input_event& e, double now) {
@@ -283,6 +321,7 @@ void world::handle(const input_event& e, double now) {
         open_screen(screen::player_inventory, now);
     } else if (action == "ShowTribeManager") {
         open_screen(screen::tribelog, now);
+        if (in_pod_) arm_disconnect("tribelog_in_pod", now);
     } else if (action == "UseItem1") {
         open_crystals(now);
     }
@@ -354,6 +393,10 @@ void world::move_all(item_bag& from, item_bag& to, const std::string& from_name,
 }
 
 void world::click(int x, int y, double now) {
+    if (screen_ == screen::main_menu || screen_ == screen::join_game || screen_ == screen::server_list) {
+        menu_click(x, y, now);
+        return;
+    }
     const bool inventory = screen_ == screen::player_inventory || screen_ == screen::structure_inventory;
     if (inventory) {
         field_.clear();
@@ -416,7 +459,10 @@ void world::click(int x, int y, double now) {
 }
 
 void world::type_text(const std::string& text) {
-    std::string& target = field_ == "list" ? search_ : field_ == "player" ? player_filter_ : structure_filter_;
+    std::string& target = field_ == "list"     ? search_
+                          : field_ == "player" ? player_filter_
+                          : field_ == "server" ? server_filter_
+                                               : structure_filter_;
     if (select_all_) target.clear();
     select_all_ = false;
     target += text;
@@ -485,6 +531,13 @@ std::optional<std::string> world::take_clipboard_text() { return std::exchange(c
 
 
 void world::tick(double now) {
+    if (disconnect_at_ && now >= *disconnect_at_) {
+        disconnect_at_.reset();
+        console_open_ = false;
+        open_structure_ = nullptr;
+        open_screen(screen::main_menu, now);
+        note("disconnected");
+    }
     if (late_screen_ && now >= late_at_) {
         if (screen_ == screen::world) open_screen(*late_screen_, now, late_of_);
         late_screen_.reset();
@@ -563,6 +616,19 @@ void world::render(cv::Mat& frame, double now) const {
             break;
         case screen::tribelog: draw("tribelog_check", "tribelog_check"); break;
         case screen::radial: draw("bed_radical", "bed_radical"); break;
+        case screen::main_menu:
+            draw_join_template(frame, "escape", at_);
+            draw_join_template(frame, "join_last_session", at_);
+            break;
+        case screen::join_game:
+            draw_join_template(frame, "escape", at_);
+            join_game_at_ = draw_join_template(frame, "join_game", at_);
+            break;
+        case screen::server_list:
+            draw_join_template(frame, "escape", at_);
+            draw_join_template(frame, "multiplayer", at_);
+            if (server_selected_) draw_join_template(frame, "join_button", at_);
+            break;
     }
     const bool list = screen_ == screen::teleporter || screen_ == screen::bed || screen_ == screen::death;
     if (list && selected_ >= 0) {

@@ -25,7 +25,10 @@ struct input_event {
     double dx = 0, dy = 0;
 };
 
-enum class screen { world, player_inventory, structure_inventory, teleporter, bed, tribelog, death, radial };
+enum class screen {
+    world, player_inventory, structure_inventory, teleporter, bed, tribelog, death, radial,
+    main_menu, join_game, server_list  // the game's menus after a disconnect
+};
 const char* screen_name(screen s);
 
 class world {
@@ -78,6 +81,8 @@ private:
     bool fault_blocks_open(const std::string& target, live_structure* s);
     bool opens_late(screen s, const std::string& of, double now);
     bool full(const live_structure& s) const;
+    void arm_disconnect(const std::string& when, double now);
+    void menu_click(int x, int y, double now);
     void write_state();
     std::string ccc_line() const;
 
@@ -122,6 +127,13 @@ private:
     std::string late_of_;
     double late_at_ = 0;
     std::vector<std::string> late_used_;
+
+    // the disconnect of the scenario, armed by its event and due at its time
+    std::optional<double> disconnect_at_;
+    bool disconnect_armed_ = true;
+    std::string server_filter_;
+    bool server_selected_ = false;
+    mutable cv::Rect join_game_at_;
 
     bool changed_ = true;
     bool unsaved_ = true;
