@@ -107,6 +107,11 @@ child start_server(int width, int height, std::string& display) {
 
 }  // namespace
 
+void forget(const road_result& r) {
+    std::error_code ec;
+    fs::remove_all(r.folder, ec);
+}
+
 std::vector<json> events_of(const road_result& r, const std::string& event) {
     std::vector<json> out;
     for (const auto& e : r.journal) {
@@ -189,10 +194,6 @@ road_result run_road(const road_options& o) {
     std::ifstream state_in(state);
     result.state = json::parse(state_in, nullptr, false);
     result.log = read_text(bot / "source" / "logs" / "logs.txt");
-    if (!o.keep_folder && result.finished) {
-        std::error_code ec;
-        fs::remove_all(result.folder, ec);
-    }
     return result;
 }
 

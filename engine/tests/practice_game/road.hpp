@@ -28,10 +28,12 @@ struct road_options {
     std::string task;                       // the count that ends the road
     int runs = 1;                           // how many runs of the task
     std::chrono::seconds limit{300};
-    bool keep_folder = false;               // for watching by hand
 };
 
 road_result run_road(const road_options& o);
+
+// Removes the road's folder (kept when a test failed, to be looked at).
+void forget(const road_result& r);
 
 // Events of one kind from the journal.
 std::vector<json> events_of(const road_result& r, const std::string& event);

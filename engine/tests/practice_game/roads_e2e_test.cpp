@@ -30,6 +30,21 @@ void explain(const road_result& r) {
 }
 
 // CRITICAL is no failure here: the engine reports lying down in the pod at that level.
+// A failed road keeps its folder (bot folder, journal, state, log) and says where it is.
+void finish(const road_result& r) {
+    if (::testing::Test::HasFailure()) {
+        explain(r);
+    } else if (std::getenv("QV_PRACTICE_KEEP") == nullptr) {
+        forget(r);
+    }
+}
+
+// Runs finish() however the test ends, an ASSERT included.
+struct finisher {
+    const road_result& r;
+    ~finisher() { finish(r); }
+};
+
 bool log_has_error(const std::string& log) { return log.find(" - ERROR - ") != std::string::npos; }
 
 void expect_pego_visit(const road_result& r) {
@@ -55,17 +70,15 @@ void expect_pego_visit(const road_result& r) {
 }
 
 TEST(PracticeRoad, PegoVisitAt2560x1440) {
-    const road_result r = run_road({scenario_file("pego_2560.json"), "pego1", 1, std::chrono::seconds(300),
-                                    std::getenv("QV_PRACTICE_KEEP") != nullptr});
+    const road_result r = run_road({scenario_file("pego_2560.json"), "pego1", 1, std::chrono::seconds(300)});
+    const finisher done{r};
     expect_pego_visit(r);
-    if (HasFailure()) explain(r);
 }
 
 TEST(PracticeRoad, PegoVisitAt1920x1080) {
-    const road_result r = run_road({scenario_file("pego_1920.json"), "pego1", 1, std::chrono::seconds(300),
-                                    std::getenv("QV_PRACTICE_KEEP") != nullptr});
+    const road_result r = run_road({scenario_file("pego_1920.json"), "pego1", 1, std::chrono::seconds(300)});
+    const finisher done{r};
     expect_pego_visit(r);
-    if (HasFailure()) explain(r);
 }
 
 // Index of the first event of a kind at or after a position, or -1.
@@ -78,9 +91,9 @@ long index_of(const road_result& r, const std::string& event, long from = 0) {
 
 TEST(PracticeRoad, RenderTaskLiesInThePodAndTheNextTaskLeavesIt) {
     // The pego visit first, then the render task, then the pego again once its delay is over.
-    road_options o{scenario_file("render_2560.json"), "pego1", 2, std::chrono::seconds(300),
-                   std::getenv("QV_PRACTICE_KEEP") != nullptr};
+    road_options o{scenario_file("render_2560.json"), "pego1", 2, std::chrono::seconds(300)};
     const road_result r = run_road(o);
+    const finisher done{r};
     ASSERT_TRUE(r.finished) << "the second pego visit was not counted in time";
     EXPECT_GE(r.snapshot.at("counts").value("render", 0), 1);
     EXPECT_FALSE(r.keys_held) << "a key is still held on the X server";
@@ -100,7 +113,6 @@ TEST(PracticeRoad, RenderTaskLiesInThePodAndTheNextTaskLeavesIt) {
     EXPECT_GT(index_of(r, "left_pod", pod), tribelog) << "the next task did not leave the pod";
     EXPECT_FALSE(r.state.value("in_pod", true));
     EXPECT_FALSE(log_has_error(r.log)) << "the clean road logged an error";
-    if (HasFailure()) explain(r);
 }
 
 double yaw_gap(double a, double b) {
@@ -109,9 +121,9 @@ double yaw_gap(double a, double b) {
 }
 
 TEST(PracticeRoad, PegoVisitGetsThroughItsFaults) {
-    road_options o{scenario_file("recovery_2560.json"), "pego1", 1, std::chrono::seconds(300),
-                   std::getenv("QV_PRACTICE_KEEP") != nullptr};
+    road_options o{scenario_file("recovery_2560.json"), "pego1", 1, std::chrono::seconds(300)};
     const road_result r = run_road(o);
+    const finisher done{r};
     ASSERT_TRUE(r.finished) << "the pego task was not counted in time";
     EXPECT_FALSE(r.keys_held) << "a key is still held on the X server";
     // The pego that opens only at the third press is still emptied.
@@ -131,13 +143,12 @@ TEST(PracticeRoad, PegoVisitGetsThroughItsFaults) {
     EXPECT_EQ(r.state.at("structures").at("dedi_metal").value("metal", 0L), 36);
     EXPECT_TRUE(r.state.at("carried").empty()) << r.state.dump();
     EXPECT_FALSE(log_has_error(r.log)) << "none of these faults is an error for the engine";
-    if (HasFailure()) explain(r);
 }
 
 TEST(PracticeRoad, DisconnectEndsWithTheServerRejoinedAndTheNextTaskRun) {
-    road_options o{scenario_file("disconnect_2560.json"), "pego1", 2, std::chrono::seconds(300),
-                   std::getenv("QV_PRACTICE_KEEP") != nullptr};
+    road_options o{scenario_file("disconnect_2560.json"), "pego1", 2, std::chrono::seconds(300)};
     const road_result r = run_road(o);
+    const finisher done{r};
     ASSERT_TRUE(r.finished) << "the task after the disconnect was not counted in time";
     EXPECT_FALSE(r.keys_held) << "a key is still held on the X server";
     const long dropped = index_of(r, "disconnected");
@@ -148,7 +159,6 @@ TEST(PracticeRoad, DisconnectEndsWithTheServerRejoinedAndTheNextTaskRun) {
     EXPECT_NE(r.log.find("we are disconnected from the server"), std::string::npos);
     EXPECT_NE(r.log.find("joined back into the server"), std::string::npos);
     EXPECT_EQ(r.state.value("screen", ""), "world");
-    if (HasFailure()) explain(r);
 }
 
 }  // namespace
