@@ -137,6 +137,7 @@ road_result run_road(const road_options& o) {
     std::string display;
     {
         child server = start_server(s.width, s.height, display);
+        std::cerr << "road \"" << s.name << "\": display " << display << ", folder " << result.folder.string() << std::endl;
         const std::vector<std::string> env{"DISPLAY=" + display, "HOME=" + (result.folder / "home").string(),
                                            "XDG_CONFIG_HOME=" + (result.folder / "home" / ".config").string(),
                                            "XDG_CACHE_HOME=" + (result.folder / "home" / ".cache").string(),
