@@ -61,6 +61,16 @@ public:
             }
         });
         ticks->start(20);
+        connect(ticks, &QTimer::timeout, this, [this] {
+            if (!world_.take_crash()) return;
+            // The crash dialog: a window of its own over a game that answers no more.
+            auto* crash = new QWidget(nullptr, Qt::Window);
+            crash->setWindowTitle("Crash!");
+            crash->resize(480, 200);
+            crash->move(200, 200);
+            crash->show();
+            frozen_ = true;
+        });
     }
 
     std::function<void(const std::string&)> own_clipboard;
@@ -68,6 +78,7 @@ public:
     double now() const { return static_cast<double>(clock_.elapsed()) / 1000.0; }
 
     void deliver(const input_event& e) {
+        if (frozen_) return;
         if (world_.wants_pointer() && e.type == input_event::kind::raw_key_up) {
             world_.set_pointer(e.x, e.y);
         }
@@ -97,6 +108,7 @@ private:
     cv::Mat frame_;
     cv::Mat texture_;
     int shift_ = 0;
+    bool frozen_ = false;
     QElapsedTimer clock_;
 };
 

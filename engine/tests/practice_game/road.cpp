@@ -105,6 +105,24 @@ child start_server(int width, int height, std::string& display) {
     return server;
 }
 
+// Other processes that the engine would take for the game: it looks the game's folder up by
+// the process name, so a game of another test would lend it the wrong folder.
+std::vector<pid_t> other_games(pid_t ours) {
+    std::vector<pid_t> found;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        const pid_t pid = static_cast<pid_t>(std::stol(name));
+        if (pid == ours) continue;
+        std::string comm = read_text(entry.path() / "comm");
+        std::string command = read_text(entry.path() / "cmdline");
+        command = command.substr(0, command.find('\0'));
+        command = command.substr(command.find_last_of("/\\") == std::string::npos ? 0 : command.find_last_of("/\\") + 1);
+        if (comm.rfind("ArkAscended.exe", 0) == 0 || command == "ArkAscended.exe") found.push_back(pid);
+    }
+    return found;
+}
+
 }  // namespace
 
 void forget(const road_result& r) {
@@ -134,6 +152,26 @@ road_result run_road(const road_options& o) {
     const fs::path state = result.folder / "state.json";
     fs::create_directories(result.folder / "home");
 
+    // The stand-ins for a game restart: a process named steam (a copy of sleep) and a link
+    // handler that starts the game again for the Steam link, noting its PID for the end.
+    const fs::path bin = result.folder / "bin";
+    const fs::path restarted = result.folder / "restarted.pid";
+    if (o.steam) {
+        fs::create_directories(bin);
+        fs::copy_file("/bin/sleep", bin / "steam");
+        std::ofstream handler(bin / "xdg-open");
+        handler << "#!/bin/sh\n"
+                << "# Stand-in link handler: the Steam link starts the game again.\n"
+                << "if [ \"$1\" = \"steam://run/2399830\" ]; then\n"
+                << "  '" << exe.string() << "' --scenario '" << o.scenario_file << "' --journal '" << journal.string()
+                << "' --state '" << state.string() << "' >/dev/null 2>&1 &\n"
+                << "  echo $! >> '" << restarted.string() << "'\n"
+                << "fi\n"
+                << "exit 0\n";
+        handler.close();
+        fs::permissions(bin / "xdg-open", fs::perms::owner_all, fs::perm_options::add);
+    }
+
     std::string display;
     {
         child server = start_server(s.width, s.height, display);
@@ -160,8 +198,18 @@ road_result run_road(const road_options& o) {
             30s);
         if (!game_up) throw std::runtime_error("the practice game did not start");
         std::this_thread::sleep_for(500ms);
+        if (!eventually([&] { return other_games(game_process.pid()).empty(); }, 60s)) {
+            throw std::runtime_error("another program named ArkAscended.exe keeps running beside the road's game");
+        }
 
-        child engine(child::options{{"/usr/bin/env", "-C", bot.string(), QUORVEL_PROGRAM}, {}, env, true, false});
+        std::optional<child> steam;
+        std::vector<std::string> engine_env = env;
+        if (o.steam) {
+            steam.emplace(child::options{{(bin / "steam").string(), "infinity"}, {}, env, false, true});
+            const char* path = std::getenv("PATH");
+            engine_env.push_back("PATH=" + bin.string() + ":" + (path ? path : "/usr/bin:/bin"));
+        }
+        child engine(child::options{{"/usr/bin/env", "-C", bot.string(), QUORVEL_PROGRAM}, {}, engine_env, true, false});
         const auto deadline = std::chrono::steady_clock::now() + o.limit;
         while (std::chrono::steady_clock::now() < deadline && engine.running()) {
             const std::string line = engine.read_line(1000ms);
@@ -188,6 +236,15 @@ road_result run_road(const road_options& o) {
         }
         engine.wait(5000ms);
         game_process.stop();
+        // A game started again by the link handler is no child of ours: ended by its PID.
+        std::ifstream pids(restarted);
+        for (pid_t pid = 0; pids >> pid;) {
+            if (pid > 0 && ::kill(pid, SIGTERM) == 0) {
+                eventually([pid] { return ::kill(pid, 0) != 0; }, 3000ms);
+                ::kill(pid, SIGKILL);
+            }
+        }
+        if (steam) steam->stop();
         manager.stop();
         server.stop();
     }

@@ -28,6 +28,7 @@ struct road_options {
     std::string task;                       // the count that ends the road
     int runs = 1;                           // how many runs of the task
     std::chrono::seconds limit{300};
+    bool steam = false;  // a stand-in Steam client running and a stand-in link handler on PATH
 };
 
 road_result run_road(const road_options& o);

@@ -161,5 +161,23 @@ TEST(PracticeRoad, DisconnectEndsWithTheServerRejoinedAndTheNextTaskRun) {
     EXPECT_EQ(r.state.value("screen", ""), "world");
 }
 
+TEST(PracticeRoad, CrashEndsWithTheGameRestartedThroughSteamAndTheServerRejoined) {
+    road_options o{scenario_file("crash_2560.json"), "pego1", 2, std::chrono::seconds(300)};
+    o.steam = true;
+    const road_result r = run_road(o);
+    const finisher done{r};
+    ASSERT_TRUE(r.finished) << "the task after the crash was not counted in time";
+    EXPECT_FALSE(r.keys_held) << "a key is still held on the X server";
+    const long crashed = index_of(r, "crashed");
+    ASSERT_GE(crashed, 0);
+    const long restarted = index_of(r, "game_restarted", crashed);
+    EXPECT_GT(restarted, crashed) << "the game was not started again";
+    const long rejoined = index_of(r, "rejoined", restarted);
+    EXPECT_GT(rejoined, restarted) << "the server was not rejoined";
+    EXPECT_GT(index_of(r, "left_pod", rejoined), rejoined) << "the next task did not run after the rejoin";
+    EXPECT_NE(r.log.find("launching game with appid 2399830 via steam"), std::string::npos);
+    EXPECT_NE(r.log.find("we are disconnected from the server"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace practice

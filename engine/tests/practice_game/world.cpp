@@ -82,7 +82,42 @@ world::world(scenario s, const std::string& journal_path, const std::string& sta
     for (const auto& f : s_.faults) {
         if (f.kind == "console_garbage") garbage_once_ = true;
     }
+    // A game started again (after its crash) goes on from the world it left, at its main menu.
+    std::ifstream saved(state_path_);
+    if (saved) {
+        const json state = json::parse(saved, nullptr, false);
+        if (state.is_object()) {
+            restore(state);
+            disconnect_armed_ = false;
+            screen_ = screen::main_menu;
+            note("game_restarted");
+        }
+    }
     write_state();
+}
+
+void world::restore(const json& state) {
+    for (std::size_t i = 0; i < places_.size(); ++i) {
+        if (places_[i].spec->teleporter == state.value("place", "")) place_ = i;
+    }
+    standing_on_ = state.value("standing_on", standing_on_);
+    yaw_ = state.value("yaw", yaw_);
+    pitch_ = state.value("pitch", pitch_);
+    crouched_ = state.value("crouched", false);
+    in_pod_ = state.value("in_pod", false);
+    crashed_ = true;  // a crash fault happens once
+    carried_.clear();
+    for (auto it = state.at("carried").begin(); it != state.at("carried").end(); ++it) {
+        carried_[it.key()] = it.value().get<long>();
+    }
+    for (auto& p : places_) {
+        for (auto& st : p.structures) {
+            st.items.clear();
+            const auto saved = state.at("structures").find(st.spec.name);
+            if (saved == state.at("structures").end()) continue;
+            for (auto it = saved->begin(); it != saved->end(); ++it) st.items[it.key()] = it.value().get<long>();
+        }
+    }
 }
 
 void world::note(const std::string& event, json fields) {
@@ -172,6 +207,12 @@ bool world::full(const live_structure& st) const {
 }
 
 void world::arm_disconnect(const std::string& when, double now) {
+    for (const auto& f : s_.faults) {
+        if (f.kind == "crash" && f.target == when && !crashed_) {
+            crashed_ = true;
+            crash_at_ = now + f.seconds;
+        }
+    }
     if (!disconnect_armed_) return;
     for (const auto& f : s_.faults) {
         if (f.kind == "disconnect" && f.target == when) {
@@ -537,6 +578,11 @@ void world::tick(double now) {
         open_structure_ = nullptr;
         open_screen(screen::main_menu, now);
         note("disconnected");
+    }
+    if (crash_at_ && now >= *crash_at_) {
+        crash_at_.reset();
+        crash_now_ = true;
+        note("crashed");
     }
     if (late_screen_ && now >= late_at_) {
         if (screen_ == screen::world) open_screen(*late_screen_, now, late_of_);

@@ -46,6 +46,9 @@ public:
     void set_pointer(int x, int y) { pointer_x_ = x; pointer_y_ = y; }
 
     // True once after each change, for a repaint; the state file is written by tick().
+    // The game shows its crash window once this answers true.
+    bool take_crash() { return std::exchange(crash_now_, false); }
+
     bool changed() {
         unsaved_ = unsaved_ || changed_;
         return std::exchange(changed_, false);
@@ -82,6 +85,7 @@ private:
     bool opens_late(screen s, const std::string& of, double now);
     bool full(const live_structure& s) const;
     void arm_disconnect(const std::string& when, double now);
+    void restore(const json& state);
     void menu_click(int x, int y, double now);
     void write_state();
     std::string ccc_line() const;
@@ -131,6 +135,9 @@ private:
     // the disconnect of the scenario, armed by its event and due at its time
     std::optional<double> disconnect_at_;
     bool disconnect_armed_ = true;
+    std::optional<double> crash_at_;
+    bool crash_now_ = false;
+    bool crashed_ = false;
     std::string server_filter_;
     bool server_selected_ = false;
     mutable cv::Rect join_game_at_;
