@@ -22,6 +22,14 @@ long count_moved(const road_result& r, const std::string& item, const std::strin
     return total;
 }
 
+long count_taken(const road_result& r, const std::string& item, const std::string& from) {
+    long total = 0;
+    for (const auto& e : events_of(r, "item_moved")) {
+        if (e.value("item", "") == item && e.value("from", "") == from) total += e.value("count", 0L);
+    }
+    return total;
+}
+
 void explain(const road_result& r) {
     std::cerr << "road folder: " << r.folder << "\n--- engine output (last lines) ---\n";
     const std::size_t from = r.output.size() > 40 ? r.output.size() - 40 : 0;
@@ -177,6 +185,33 @@ TEST(PracticeRoad, CrashEndsWithTheGameRestartedThroughSteamAndTheServerRejoined
     EXPECT_GT(index_of(r, "left_pod", rejoined), rejoined) << "the next task did not run after the rejoin";
     EXPECT_NE(r.log.find("launching game with appid 2399830 via steam"), std::string::npos);
     EXPECT_NE(r.log.find("we are disconnected from the server"), std::string::npos);
+}
+
+TEST(PracticeRoad, DudezRoomVisitMakesSeedsAndFeedsBothSides) {
+    road_options o{scenario_file("dudez_2560.json"), "dudez1_right+dudez1_left", 1, std::chrono::seconds(300)};
+    const road_result r = run_road(o);
+    const finisher done{r};
+    ASSERT_TRUE(r.finished) << "the dudez task was not counted in time";
+    EXPECT_FALSE(r.keys_held) << "a key is still held on the X server";
+    const auto& structures = r.state.at("structures");
+    // The berry refill, once, before the first seeds.
+    EXPECT_EQ(count_taken(r, "mejoberry", "berries_upper"), 100);
+    EXPECT_EQ(count_taken(r, "mejoberry", "berries_lower"), 60);
+    EXPECT_TRUE(structures.at("berries_upper").empty());
+    EXPECT_TRUE(structures.at("berries_lower").empty());
+    const auto made = events_of(r, "seeds_made");
+    ASSERT_EQ(made.size(), 2u) << "seeds are made once for each side";
+    EXPECT_EQ(made[0].value("seeds", 0L), 80);
+    EXPECT_EQ(made[1].value("seeds", 0L), 80);
+    // Both sides: emptied, their crop plots fertilized, and fed the seeds.
+    for (const char* side : {"right", "left"}) {
+        const std::string dudez = std::string("dudez1_") + side;
+        EXPECT_EQ(structures.at(dudez).value("seed", 0L), 80) << dudez;
+        EXPECT_EQ(structures.at(dudez).value("snow owl pellet", 0L), 0) << dudez;
+    }
+    EXPECT_EQ(structures.at("crop_right").value("snow owl pellet", 0L), 20);
+    EXPECT_EQ(structures.at("crop_left").value("snow owl pellet", 0L), 15);
+    EXPECT_FALSE(log_has_error(r.log)) << "the clean road logged an error";
 }
 
 }  // namespace

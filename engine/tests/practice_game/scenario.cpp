@@ -47,6 +47,7 @@ scenario parse_scenario(const json& d) {
     s.start_standing_on = value_or<std::string>(start, "standing_on", "teleporter");
     s.render_pushout = d.at("settings").at("render_pushout").get<double>();
     s.crystals_per_press = value_or<int>(d, "crystals_per_press", 3);
+    s.seeds_per_berry = value_or<int>(d, "seeds_per_berry", 1);
     s.crystal_loot = bag_of(d.at("crystal_loot"));
     for (const auto& p : d.at("places")) {
         place pl;
@@ -66,6 +67,8 @@ scenario parse_scenario(const json& d) {
             t.item = value_or<std::string>(st, "item", "");
             t.items = bag_of(value_or<json>(st, "items", json::object()));
             t.capacity = value_or<long>(st, "capacity", -1);
+            t.accepts = value_or<std::string>(st, "accepts", "");
+            t.per_use = value_or<long>(st, "per_use", -1);
             pl.structures.push_back(std::move(t));
         }
         s.places.push_back(std::move(pl));

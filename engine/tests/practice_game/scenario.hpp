@@ -23,6 +23,8 @@ struct structure {
     std::string item;        // a dedicated storage's one item
     item_bag items;          // what it holds at the start
     long capacity = -1;      // -1: no limit
+    long per_use = -1;       // an iguanadon: berries it turns into seeds at one Use (-1: all)
+    std::string accepts;     // only items whose name holds this go in (a crop plot takes fertilizer)
 };
 
 struct place {
@@ -54,6 +56,7 @@ struct scenario {
     std::string start_standing_on = "teleporter";
     double render_pushout = 0;
     int crystals_per_press = 3;
+    int seeds_per_berry = 1;
     item_bag crystal_loot;  // what one crystal holds
     std::vector<place> places;
     std::vector<fault> faults;

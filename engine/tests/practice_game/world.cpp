@@ -392,6 +392,21 @@ void world::use_pressed(double now) {
     }
     if (st->spec.kind == "tek_pod") {
         open_screen(screen::bed, now, st->spec.name);
+    } else if (st->spec.kind == "iguanadon") {
+        // The iguanadon turns the berries it holds into seeds.
+        long berries = 0;
+        for (auto& [item, count] : st->items) {
+            if (item.find("berry") == std::string::npos || count <= 0) continue;
+            const long taken = st->spec.per_use < 0 ? count : std::min(count, st->spec.per_use - berries);
+            berries += taken;
+            count -= taken;
+        }
+        if (berries > 0) {
+            st->items["seed"] += berries * s_.seeds_per_berry;
+            note("seeds_made", {{"by", st->spec.name}, {"berries", berries}, {"seeds", berries * s_.seeds_per_berry}});
+        } else {
+            note("use_nothing", {{"storage", st->spec.name}});
+        }
     } else if (st->spec.kind == "dedi") {
         const long have = carried_[st->spec.item];
         long room = have;
@@ -459,6 +474,28 @@ void world::click(int x, int y, double now) {
         } else if (open_structure_ != nullptr && at_.hits(x, y, "transfer_all_inventory_x", "transfer_all_y")) {
             if (full(*open_structure_)) {
                 note("storage_full", {{"storage", open_structure_->spec.name}});
+            } else if (!open_structure_->spec.accepts.empty()) {
+                item_bag taken;
+                for (auto& [item, count] : carried_) {
+                    if (matches(item, open_structure_->spec.accepts) && matches(item, player_filter_)) {
+                        taken[item] = count;
+                    }
+                }
+                for (const auto& [item, count] : taken) carried_[item] -= count;
+                move_all(taken, open_structure_->items, "character", open_structure_->spec.name);
+            } else if (open_structure_->spec.capacity >= 0) {
+                // As much as there is room for, in the order of the names.
+                long room = open_structure_->spec.capacity;
+                for (const auto& [item, count] : open_structure_->items) room -= count;
+                item_bag taken;
+                for (auto& [item, count] : carried_) {
+                    if (room <= 0 || count <= 0 || !matches(item, player_filter_)) continue;
+                    const long moved = std::min(count, room);
+                    taken[item] = moved;
+                    count -= moved;
+                    room -= moved;
+                }
+                move_all(taken, open_structure_->items, "character", open_structure_->spec.name);
             } else {
                 move_all(carried_, open_structure_->items, "character", open_structure_->spec.name, player_filter_);
             }
@@ -644,7 +681,7 @@ void world::render(cv::Mat& frame, double now) const {
             draw("inventory", "inventory");
             if (open_structure_ != nullptr) {
                 const std::string& kind = open_structure_->spec.kind;
-                if (kind == "vault" || kind == "dedi" || kind == "grinder") draw(kind, kind);
+                if (kind == "vault" || kind == "dedi" || kind == "grinder" || kind == "crop_plot") draw(kind, kind);
                 if (full(*open_structure_)) draw("vault_full", "vault_full");
             }
             break;
