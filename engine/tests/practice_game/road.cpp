@@ -252,6 +252,10 @@ road_result run_road(const road_options& o) {
     std::ifstream state_in(state);
     result.state = json::parse(state_in, nullptr, false);
     result.log = read_text(bot / "source" / "logs" / "logs.txt");
+    std::error_code ec;
+    for (const auto& shot : fs::directory_iterator(bot / "source" / "logs" / "screenshots", ec)) {
+        result.screenshots.push_back(shot.path().filename().string());
+    }
     return result;
 }
 

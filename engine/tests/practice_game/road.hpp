@@ -18,6 +18,7 @@ struct road_result {
     std::vector<json> journal;      // the game's events
     json state;                     // the game's last written state
     std::string log;                // source/logs/logs.txt
+    std::vector<std::string> screenshots;  // file names under source/logs/screenshots
     bool keys_held = false;         // a key still down on the X server at the end
     std::vector<std::string> output;  // the engine's printed lines
     std::filesystem::path folder;

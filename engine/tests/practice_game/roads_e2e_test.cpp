@@ -3,6 +3,7 @@
 // state and journal), not on the calls it made.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
@@ -52,6 +53,11 @@ struct finisher {
     const road_result& r;
     ~finisher() { finish(r); }
 };
+
+bool has_screenshot_of(const road_result& r, const std::string& function) {
+    return std::any_of(r.screenshots.begin(), r.screenshots.end(),
+                       [&](const std::string& name) { return name.find("_" + function + "_") != std::string::npos; });
+}
 
 bool log_has_error(const std::string& log) { return log.find(" - ERROR - ") != std::string::npos; }
 
@@ -166,6 +172,7 @@ TEST(PracticeRoad, DisconnectEndsWithTheServerRejoinedAndTheNextTaskRun) {
     EXPECT_GT(index_of(r, "left_pod", rejoined), rejoined) << "the next task did not run after the rejoin";
     EXPECT_NE(r.log.find("we are disconnected from the server"), std::string::npos);
     EXPECT_NE(r.log.find("joined back into the server"), std::string::npos);
+    EXPECT_TRUE(has_screenshot_of(r, "check_disconnected")) << "the disconnect's CRITICAL record saved no screenshot";
     EXPECT_EQ(r.state.value("screen", ""), "world");
 }
 
@@ -184,6 +191,7 @@ TEST(PracticeRoad, CrashEndsWithTheGameRestartedThroughSteamAndTheServerRejoined
     EXPECT_GT(rejoined, restarted) << "the server was not rejoined";
     EXPECT_GT(index_of(r, "left_pod", rejoined), rejoined) << "the next task did not run after the rejoin";
     EXPECT_NE(r.log.find("launching game with appid 2399830 via steam"), std::string::npos);
+    EXPECT_TRUE(has_screenshot_of(r, "check_disconnected")) << "the crash's CRITICAL record saved no screenshot";
     EXPECT_NE(r.log.find("we are disconnected from the server"), std::string::npos);
 }
 
