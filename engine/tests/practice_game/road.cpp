@@ -1,0 +1,262 @@
+#include "road.hpp"
+
+#include <X11/Xlib.h>
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+#include "bot_folder.hpp"
+#include "x_session.hpp"
+
+namespace practice {
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using x11_test::child;
+using x11_test::eventually;
+
+namespace {
+
+bool manager_ready(const std::string& display) {
+    Display* d = XOpenDisplay(display.c_str());
+    if (d == nullptr) return false;
+    const Atom wm_state = XInternAtom(d, "WM_STATE", False);
+    Window probe = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 10, 10, 0, 0, 0);
+    XMapWindow(d, probe);
+    XSync(d, False);
+    const bool managed = eventually(
+        [&] {
+            Atom type = None;
+            int format = 0;
+            unsigned long items = 0, after = 0;
+            unsigned char* data = nullptr;
+            const bool has = XGetWindowProperty(d, probe, wm_state, 0, 2, False, wm_state, &type, &format, &items,
+                                                &after, &data) == Success &&
+                             items > 0;
+            if (data) XFree(data);
+            return has;
+        },
+        500ms);
+    XDestroyWindow(d, probe);
+    XCloseDisplay(d);
+    return managed;
+}
+
+bool any_key_down(const std::string& display) {
+    Display* d = XOpenDisplay(display.c_str());
+    if (d == nullptr) return false;
+    char keys[32] = {};
+    XQueryKeymap(d, keys);
+    XCloseDisplay(d);
+    for (char k : keys) {
+        if (k != 0) return true;
+    }
+    return false;
+}
+
+std::vector<json> read_lines(const fs::path& file) {
+    std::vector<json> out;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty()) out.push_back(json::parse(line, nullptr, false));
+    }
+    return out;
+}
+
+std::string read_text(const fs::path& file) {
+    std::ifstream in(file);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Xvfb at a size of our own, on the display number it chooses and tells us.
+child start_server(int width, int height, std::string& display) {
+    int ready[2];
+    if (::pipe(ready) != 0) throw std::runtime_error("pipe failed");
+    child server(child::options{{"/usr/bin/Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0",
+                                 std::to_string(width) + "x" + std::to_string(height) + "x24", "-nolisten", "tcp",
+                                 "-noreset"},
+                                {},
+                                {},
+                                false,
+                                true});
+    ::close(ready[1]);
+    std::string number;
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (number.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+        pollfd fd{ready[0], POLLIN, 0};
+        if (::poll(&fd, 1, 200) <= 0) continue;
+        char chunk[32];
+        const auto n = ::read(ready[0], chunk, sizeof chunk);
+        if (n <= 0) break;
+        number.append(chunk, static_cast<std::size_t>(n));
+    }
+    ::close(ready[0]);
+    if (number.find('\n') == std::string::npos) throw std::runtime_error("Xvfb did not start");
+    display = ":" + number.substr(0, number.find('\n'));
+    return server;
+}
+
+// Other processes that the engine would take for the game: it looks the game's folder up by
+// the process name, so a game of another test would lend it the wrong folder.
+std::vector<pid_t> other_games(pid_t ours) {
+    std::vector<pid_t> found;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        const pid_t pid = static_cast<pid_t>(std::stol(name));
+        if (pid == ours) continue;
+        std::string comm = read_text(entry.path() / "comm");
+        std::string command = read_text(entry.path() / "cmdline");
+        command = command.substr(0, command.find('\0'));
+        command = command.substr(command.find_last_of("/\\") == std::string::npos ? 0 : command.find_last_of("/\\") + 1);
+        if (comm.rfind("ArkAscended.exe", 0) == 0 || command == "ArkAscended.exe") found.push_back(pid);
+    }
+    return found;
+}
+
+}  // namespace
+
+void forget(const road_result& r) {
+    std::error_code ec;
+    fs::remove_all(r.folder, ec);
+}
+
+std::vector<json> events_of(const road_result& r, const std::string& event) {
+    std::vector<json> out;
+    for (const auto& e : r.journal) {
+        if (e.is_object() && e.value("event", "") == event) out.push_back(e);
+    }
+    return out;
+}
+
+road_result run_road(const road_options& o) {
+    road_result result;
+    const scenario s = load_scenario(o.scenario_file);
+    std::string pattern = (fs::temp_directory_path() / "qv_practice_XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    result.folder = fs::canonical(pattern);
+    const fs::path bot = result.folder / "bot";
+    const fs::path game = result.folder / "game";
+    write_bot_folder(s, bot);
+    const fs::path exe = write_game_folder(s, game, PRACTICE_GAME_PROGRAM);
+    const fs::path journal = result.folder / "journal.jsonl";
+    const fs::path state = result.folder / "state.json";
+    fs::create_directories(result.folder / "home");
+
+    // The stand-ins for a game restart: a process named steam (a copy of sleep) and a link
+    // handler that starts the game again for the Steam link, noting its PID for the end.
+    const fs::path bin = result.folder / "bin";
+    const fs::path restarted = result.folder / "restarted.pid";
+    if (o.steam) {
+        fs::create_directories(bin);
+        fs::copy_file("/bin/sleep", bin / "steam");
+        std::ofstream handler(bin / "xdg-open");
+        handler << "#!/bin/sh\n"
+                << "# Stand-in link handler: the Steam link starts the game again.\n"
+                << "if [ \"$1\" = \"steam://run/2399830\" ]; then\n"
+                << "  '" << exe.string() << "' --scenario '" << o.scenario_file << "' --journal '" << journal.string()
+                << "' --state '" << state.string() << "' >/dev/null 2>&1 &\n"
+                << "  echo $! >> '" << restarted.string() << "'\n"
+                << "fi\n"
+                << "exit 0\n";
+        handler.close();
+        fs::permissions(bin / "xdg-open", fs::perms::owner_all, fs::perm_options::add);
+    }
+
+    std::string display;
+    {
+        child server = start_server(s.width, s.height, display);
+        std::cerr << "road \"" << s.name << "\": display " << display << ", folder " << result.folder.string() << std::endl;
+        const std::vector<std::string> env{"DISPLAY=" + display, "HOME=" + (result.folder / "home").string(),
+                                           "XDG_CONFIG_HOME=" + (result.folder / "home" / ".config").string(),
+                                           "XDG_CACHE_HOME=" + (result.folder / "home" / ".cache").string(),
+                                           "QT_QPA_PLATFORM=xcb"};
+        child manager(child::options{{"/usr/bin/openbox", "--sm-disable"}, {}, env, false, true});
+        if (!eventually([&] { return manager_ready(display); }, 20s)) throw std::runtime_error("openbox did not start");
+        child game_process(child::options{
+            {exe.string(), "--scenario", o.scenario_file, "--journal", journal.string(), "--state", state.string()},
+            {},
+            env,
+            false,
+            false});
+        const bool game_up = eventually(
+            [&] {
+                for (const auto& e : read_lines(journal)) {
+                    if (e.is_object() && e.value("event", "") == "game_started") return true;
+                }
+                return false;
+            },
+            30s);
+        if (!game_up) throw std::runtime_error("the practice game did not start");
+        std::this_thread::sleep_for(500ms);
+        if (!eventually([&] { return other_games(game_process.pid()).empty(); }, 60s)) {
+            throw std::runtime_error("another program named ArkAscended.exe keeps running beside the road's game");
+        }
+
+        std::optional<child> steam;
+        std::vector<std::string> engine_env = env;
+        if (o.steam) {
+            steam.emplace(child::options{{(bin / "steam").string(), "infinity"}, {}, env, false, true});
+            const char* path = std::getenv("PATH");
+            engine_env.push_back("PATH=" + bin.string() + ":" + (path ? path : "/usr/bin:/bin"));
+        }
+        child engine(child::options{{"/usr/bin/env", "-C", bot.string(), QUORVEL_PROGRAM}, {}, engine_env, true, false});
+        const auto deadline = std::chrono::steady_clock::now() + o.limit;
+        while (std::chrono::steady_clock::now() < deadline && engine.running()) {
+            const std::string line = engine.read_line(1000ms);
+            if (line.empty()) continue;
+            result.output.push_back(line);
+            if (line.rfind("STATUS_JSON:", 0) != 0) continue;
+            const json snapshot = json::parse(line.substr(12), nullptr, false);
+            if (!snapshot.is_object()) continue;
+            result.snapshot = snapshot;
+            const auto counts = snapshot.value("counts", json::object());
+            const bool counted = counts.contains(o.task) && counts[o.task].get<int>() >= o.runs;
+            if (counted && snapshot.value("running", json()).is_null()) {
+                // Held still at once, so no next task starts before the checks.
+                ::kill(engine.pid(), SIGSTOP);
+                result.finished = true;
+                break;
+            }
+        }
+        std::this_thread::sleep_for(300ms);
+        result.keys_held = any_key_down(display);
+        if (engine.running()) {
+            ::kill(engine.pid(), SIGKILL);
+            ::kill(engine.pid(), SIGCONT);
+        }
+        engine.wait(5000ms);
+        game_process.stop();
+        // A game started again by the link handler is no child of ours: ended by its PID.
+        std::ifstream pids(restarted);
+        for (pid_t pid = 0; pids >> pid;) {
+            if (pid > 0 && ::kill(pid, SIGTERM) == 0) {
+                eventually([pid] { return ::kill(pid, 0) != 0; }, 3000ms);
+                ::kill(pid, SIGKILL);
+            }
+        }
+        if (steam) steam->stop();
+        manager.stop();
+        server.stop();
+    }
+    result.journal = read_lines(journal);
+    std::ifstream state_in(state);
+    result.state = json::parse(state_in, nullptr, false);
+    result.log = read_text(bot / "source" / "logs" / "logs.txt");
+    std::error_code ec;
+    for (const auto& shot : fs::directory_iterator(bot / "source" / "logs" / "screenshots", ec)) {
+        result.screenshots.push_back(shot.path().filename().string());
+    }
+    return result;
+}
+
+}  // namespace practice

@@ -1,0 +1,43 @@
+#pragma once
+// One road: a scenario played end to end on a desktop of its own. Xvfb at the scenario's size
+// (a free display that Xvfb picks itself), openbox, the practice game started as
+// ArkAscended.exe from its game folder, and the real quorvel in the bot folder, until a
+// snapshot shows the task counted with nothing running.
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "scenario.hpp"
+
+namespace practice {
+
+struct road_result {
+    bool finished = false;          // the snapshot came in time
+    json snapshot;                  // the last snapshot read
+    std::vector<json> journal;      // the game's events
+    json state;                     // the game's last written state
+    std::string log;                // source/logs/logs.txt
+    std::vector<std::string> screenshots;  // file names under source/logs/screenshots
+    bool keys_held = false;         // a key still down on the X server at the end
+    std::vector<std::string> output;  // the engine's printed lines
+    std::filesystem::path folder;
+};
+
+struct road_options {
+    std::string scenario_file;
+    std::string task;                       // the count that ends the road
+    int runs = 1;                           // how many runs of the task
+    std::chrono::seconds limit{300};
+    bool steam = false;  // a stand-in Steam client running and a stand-in link handler on PATH
+};
+
+road_result run_road(const road_options& o);
+
+// Removes the road's folder (kept when a test failed, to be looked at).
+void forget(const road_result& r);
+
+// Events of one kind from the journal.
+std::vector<json> events_of(const road_result& r, const std::string& event);
+
+}  // namespace practice

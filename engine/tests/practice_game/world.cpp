@@ -1,0 +1,733 @@
+#include "world.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+
+#include <opencv2/imgproc.hpp>
+
+#include "source/utility/windows.hpp"
+
+namespace practice {
+namespace {
+
+double angle_gap(double a, double b) {
+    const double d = std::fmod(std::fmod(a - b + 180.0, 360.0) + 360.0, 360.0) - 180.0;
+    return std::fabs(d);
+}
+
+double normal_yaw(double yaw) {
+    double r = std::fmod(std::fmod(yaw, 360.0) + 360.0, 360.0);
+    if (r >= 180.0) r -= 360.0;
+    return r;
+}
+
+std::string lower(std::string t) {
+    for (char& c : t) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return t;
+}
+
+bool matches(const std::string& name, const std::string& filter) {
+    return filter.empty() || lower(name).find(lower(filter)) != std::string::npos;
+}
+
+json bag_json(const item_bag& bag) {
+    json out = json::object();
+    for (const auto& [k, v] : bag) {
+        if (v != 0) out[k] = v;
+    }
+    return out;
+}
+
+constexpr double FLASH_SECONDS = 0.5;
+constexpr double UNDERFOOT_PITCH = -70;  // at or below: looking at what the character stands on
+constexpr double PITCH_MIN = -80;
+constexpr double PITCH_MAX = 87;
+
+}  // namespace
+
+const char* screen_name(screen s) {
+    switch (s) {
+        case screen::world: return "world";
+        case screen::player_inventory: return "player_inventory";
+        case screen::structure_inventory: return "structure_inventory";
+        case screen::teleporter: return "teleporter";
+        case screen::bed: return "bed";
+        case screen::tribelog: return "tribelog";
+        case screen::death: return "death";
+        case screen::radial: return "radial";
+        case screen::main_menu: return "main_menu";
+        case screen::join_game: return "join_game";
+        case screen::server_list: return "server_list";
+    }
+    return "?";
+}
+
+world::world(scenario s, const std::string& journal_path, const std::string& state_path)
+    : s_(std::move(s)), journal_(journal_path, std::ios::app), state_path_(state_path) {
+    at_.width = s_.width;
+    at_.height = s_.height;
+    for (const auto& p : s_.places) {
+        live_place lp{&p, {}};
+        for (const auto& st : p.structures) lp.structures.push_back({st, st.items, 0});
+        places_.push_back(std::move(lp));
+    }
+    for (std::size_t i = 0; i < places_.size(); ++i) {
+        if (places_[i].spec->teleporter == s_.start_place) place_ = i;
+    }
+    standing_on_ = s_.start_standing_on;
+    yaw_ = s_.start_yaw;
+    pitch_ = s_.start_pitch;
+    for (const auto& f : s_.faults) {
+        if (f.kind == "console_garbage") garbage_once_ = true;
+    }
+    // A game started again (after its crash) goes on from the world it left, at its main menu.
+    std::ifstream saved(state_path_);
+    if (saved) {
+        const json state = json::parse(saved, nullptr, false);
+        if (state.is_object()) {
+            restore(state);
+            disconnect_armed_ = false;
+            screen_ = screen::main_menu;
+            note("game_restarted");
+        }
+    }
+    write_state();
+}
+
+void world::restore(const json& state) {
+    for (std::size_t i = 0; i < places_.size(); ++i) {
+        if (places_[i].spec->teleporter == state.value("place", "")) place_ = i;
+    }
+    standing_on_ = state.value("standing_on", standing_on_);
+    yaw_ = state.value("yaw", yaw_);
+    pitch_ = state.value("pitch", pitch_);
+    crouched_ = state.value("crouched", false);
+    in_pod_ = state.value("in_pod", false);
+    crashed_ = true;  // a crash fault happens once
+    carried_.clear();
+    for (auto it = state.at("carried").begin(); it != state.at("carried").end(); ++it) {
+        carried_[it.key()] = it.value().get<long>();
+    }
+    for (auto& p : places_) {
+        for (auto& st : p.structures) {
+            st.items.clear();
+            const auto saved = state.at("structures").find(st.spec.name);
+            if (saved == state.at("structures").end()) continue;
+            for (auto it = saved->begin(); it != saved->end(); ++it) st.items[it.key()] = it.value().get<long>();
+        }
+    }
+}
+
+void world::note(const std::string& event, json fields) {
+    json line = json::object();
+    line["event"] = event;
+    for (auto it = fields.begin(); it != fields.end(); ++it) line[it.key()] = it.value();
+    journal_ << line.dump() << '\n';
+    journal_.flush();
+    changed_ = true;
+}
+
+std::string world::action_of(const std::string& key) const {
+    if (key == s_.console_key) return "ConsoleKeys";
+    for (const auto& [action, bound] : s_.bindings) {
+        if (bound == key) return action;
+    }
+    return key;
+}
+
+world::live_place& world::here() { return places_[place_]; }
+
+world::live_structure* world::faced(const std::string& kind_filter) {
+    for (auto& st : here().structures) {
+        if (!kind_filter.empty() && st.spec.kind != kind_filter) continue;
+        if (angle_gap(yaw_, st.spec.yaw) > s_.tolerance) continue;
+        if (std::fabs(pitch_ - st.spec.pitch) > s_.tolerance) continue;
+        if (st.spec.crouched != crouched_) continue;
+        return &st;
+    }
+    return nullptr;
+}
+
+void world::open_screen(screen s, double, const std::string& what) {
+    screen_ = s;
+    buffs_shown_ = false;
+    field_.clear();
+    search_.clear();
+    selected_ = -1;
+    player_filter_.clear();
+    structure_filter_.clear();
+    json fields{{"screen", screen_name(s)}};
+    if (!what.empty()) fields["of"] = what;
+    note("screen_opened", fields);
+}
+
+void world::close_screen(double) {
+    if (screen_ == screen::world) return;
+    note("screen_closed", {{"screen", screen_name(screen_)}});
+    screen_ = screen::world;
+    open_structure_ = nullptr;
+    field_.clear();
+}
+
+bool world::fault_blocks_open(const std::string& target, live_structure* st) {
+    for (const auto& f : s_.faults) {
+        if (f.kind == "open_at_press" && f.target == target && st != nullptr) {
+            ++st->presses;
+            if (st->presses < f.press) {
+                note("open_refused", {{"of", target}, {"press", st->presses}});
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool world::opens_late(screen s, const std::string& of, double now) {
+    if (late_screen_) return true;  // already on its way
+    for (const auto& f : s_.faults) {
+        if (f.kind != "late_screen" || f.target != screen_name(s)) continue;
+        if (std::find(late_used_.begin(), late_used_.end(), f.target) != late_used_.end()) continue;
+        late_used_.push_back(f.target);
+        late_screen_ = s;
+        late_of_ = of;
+        late_at_ = now + f.seconds;
+        note("screen_late", {{"screen", f.target}, {"seconds", f.seconds}});
+        return true;
+    }
+    return false;
+}
+
+bool world::full(const live_structure& st) const {
+    if (st.spec.capacity < 0) return false;
+    long total = 0;
+    for (const auto& [item, count] : st.items) total += count;
+    return total >= st.spec.capacity;
+}
+
+void world::arm_disconnect(const std::string& when, double now) {
+    for (const auto& f : s_.faults) {
+        if (f.kind == "crash" && f.target == when && !crashed_) {
+            crashed_ = true;
+            crash_at_ = now + f.seconds;
+        }
+    }
+    if (!disconnect_armed_) return;
+    for (const auto& f : s_.faults) {
+        if (f.kind == "disconnect" && f.target == when) {
+            disconnect_armed_ = false;
+            disconnect_at_ = now + f.seconds;
+        }
+    }
+}
+
+void world::menu_click(int x, int y, double now) {
+    if (screen_ == screen::main_menu && at_.join_hits(x, y, "start")) {
+        open_screen(screen::join_game, now);
+    } else if (screen_ == screen::join_game && join_game_at_.contains(cv::Point(x, y))) {
+        open_screen(screen::server_list, now);
+        server_filter_.clear();
+        server_selected_ = false;
+    } else if (screen_ == screen::server_list && at_.join_hits(x, y, "search")) {
+        field_ = "server";
+    } else if (screen_ == screen::server_list && at_.join_hits(x, y, "first_server")) {
+        field_.clear();
+        const std::string server = s_.settings.value("server_number", "");
+        server_selected_ = !server_filter_.empty() && server.find(server_filter_) != std::string::npos;
+        changed_ = true;
+    } else if (screen_ == screen::server_list && server_selected_ && at_.join_hits(x, y, "join")) {
+        note("rejoined", {{"server", s_.settings.value("server_number", "")}});
+        screen_ = screen::world;
+        field_.clear();
+    } else if (screen_ == screen::server_list && at_.join_hits(x, y, "back")) {
+        open_screen(screen::join_game, now);
+    } else if (screen_ != screen::main_menu || !at_.join_hits(x, y, "accept")) {
+        note("click_missed", {{"screen", screen_name(screen_)}, {"x", x}, {"y", y}});
+    }
+}
+
+void world::handle(const input_event& e, double now) {
+    using k = input_event::kind;
+    switch (e.type) {
+        case k::raw_motion: {
+            if (screen_ != screen::world || console_open_) return;
+            const double scale_x = source::utility::windows::PIXELS_PER_DEGREE *
+                                   (source::utility::windows::max_lr_sens / s_.look_lr) *
+                                   (source::utility::windows::max_fov / s_.fov);
+            const double scale_y = source::utility::windows::PIXELS_PER_DEGREE *
+                                   (source::utility::windows::max_ud_sens / s_.look_ud) *
+                                   (source::utility::windows::max_fov / s_.fov);
+            yaw_ = normal_yaw(yaw_ + e.dx / scale_x);
+            pitch_ = std::clamp(pitch_ - e.dy / scale_y, PITCH_MIN, PITCH_MAX);
+            changed_ = true;
+            return;
+        }
+        case k::raw_key: {
+            if (std::find(raw_held_.begin(), raw_held_.end(), e.key) == raw_held_.end()) raw_held_.push_back(e.key);
+            const bool control = std::find(raw_held_.begin(), raw_held_.end(), "LeftControl") != raw_held_.end();
+            if (e.key == "V" && control) {
+                // the paste itself follows as its own event, with the clipboard's text
+            } else if (e.key == "Up" && console_open_) {
+                console_text_ = last_console_;
+            } else if (action_of(e.key) == "Use" && screen_ == screen::world && !console_open_) {
+                use_held_ = true;
+                if (faced("tek_pod") != nullptr && !in_pod_) open_screen(screen::radial, now, "tek_pod");
+            }
+            return;
+        }
+        case k::raw_key_up: {
+            raw_held_.erase(std::remove(raw_held_.begin(), raw_held_.end(), e.key), raw_held_.end());
+            if (action_of(e.key) == "Use") {
+                use_held_ = false;
+                if (screen_ == screen::radial) {
+                    const bool on_lay_down = at_.hits(pointer_x_, pointer_y_, "radical_laydown_x", "radical_laydown_y", 40);
+                    close_screen(now);
+                    if (on_lay_down) {
+                        in_pod_ = true;
+                        pitch_ = 0;  // lying down levels the camera
+                        note("entered_pod", {{"place", here().spec->teleporter}});
+                    }
+                }
+            }
+            return;
+        }
+        case k::posted_key_up: return;
+        case k::paste: {
+            if (console_open_) console_text_ += e.text;
+            changed_ = true;
+            return;
+        }
+        case k::posted_button: {
+            if (e.button == 1) click(e.x, e.y, now);
+            return;
+        }
+        case k::posted_key: break;
+    }
+
+    // a posted key press
+    if (console_open_) {
+        if (e.key == "Enter") {
+            const std::string command = console_text_;
+            console_open_ = false;
+            console_text_.clear();
+            note("console_closed");
+            run_console(command, now);
+        } else if (e.key == "Escape") {
+            console_open_ = false;
+            note("console_closed");
+        } else if (!e.text.empty() && !e.control) {
+            console_text_ += e.text;
+        }
+        changed_ = true;
+        return;
+    }
+    const std::string action = action_of(e.key);
+    if (action == "ConsoleKeys") {
+        console_open_ = true;
+        console_text_.clear();
+        note("console_opened");
+        return;
+    }
+    if (!field_.empty()) {
+        if (e.control && e.key == "A") {
+            select_all_ = true;
+            return;
+        }
+        if (!e.text.empty() && !e.control && e.key != "Enter" && e.key != "Escape") {
+            type_text(e.text);
+            return;
+        }
+    }
+    if (e.key == "Escape") {
+        close_screen(now);
+        return;
+    }
+    if (action == "Run") {
+        if (crouched_) note("stood_up");
+        crouched_ = false;
+        return;
+    }
+    if (action == "Crouch") {
+        crouched_ = !crouched_;
+        note(crouched_ ? "crouched" : "stood_up");
+        return;
+    }
+    if (screen_ != screen::world) return;
+    if (action == "Use") {
+        use_pressed(now);
+    } else if (action == "AccessInventory") {
+        access_inventory(now);
+    } else if (action == "ShowMyInventory") {
+        open_screen(screen::player_inventory, now);
+    } else if (action == "ShowTribeManager") {
+        open_screen(screen::tribelog, now);
+        if (in_pod_) arm_disconnect("tribelog_in_pod", now);
+    } else if (action == "UseItem1") {
+        open_crystals(now);
+    }
+}
+
+void world::use_pressed(double now) {
+    if (in_pod_) {
+        in_pod_ = false;
+        yaw_ = normal_yaw(s_.render_pushout);
+        note("left_pod", {{"place", here().spec->teleporter}});
+        return;
+    }
+    if (pitch_ <= UNDERFOOT_PITCH) {
+        if (standing_on_ == "teleporter") {
+            if (!opens_late(screen::teleporter, here().spec->teleporter, now)) {
+                open_screen(screen::teleporter, now, here().spec->teleporter);
+            }
+        } else if (!here().spec->bed.empty()) {
+            open_screen(screen::bed, now, here().spec->bed);
+        }
+        return;
+    }
+    live_structure* st = faced();
+    if (st == nullptr) {
+        note("use_missed", {{"yaw", yaw_}, {"pitch", pitch_}});
+        return;
+    }
+    if (st->spec.kind == "tek_pod") {
+        open_screen(screen::bed, now, st->spec.name);
+    } else if (st->spec.kind == "iguanadon") {
+        // The iguanadon turns the berries it holds into seeds.
+        long berries = 0;
+        for (auto& [item, count] : st->items) {
+            if (item.find("berry") == std::string::npos || count <= 0) continue;
+            const long taken = st->spec.per_use < 0 ? count : std::min(count, st->spec.per_use - berries);
+            berries += taken;
+            count -= taken;
+        }
+        if (berries > 0) {
+            st->items["seed"] += berries * s_.seeds_per_berry;
+            note("seeds_made", {{"by", st->spec.name}, {"berries", berries}, {"seeds", berries * s_.seeds_per_berry}});
+        } else {
+            note("use_nothing", {{"storage", st->spec.name}});
+        }
+    } else if (st->spec.kind == "dedi") {
+        const long have = carried_[st->spec.item];
+        long room = have;
+        if (st->spec.capacity >= 0) room = std::min(have, st->spec.capacity - st->items[st->spec.item]);
+        if (room <= 0 && have > 0) {
+            note("storage_full", {{"storage", st->spec.name}, {"item", st->spec.item}});
+            return;
+        }
+        if (room > 0) {
+            carried_[st->spec.item] -= room;
+            st->items[st->spec.item] += room;
+            note("item_moved", {{"item", st->spec.item}, {"count", room}, {"from", "character"}, {"to", st->spec.name}});
+        } else {
+            note("use_nothing", {{"storage", st->spec.name}});
+        }
+    } else {
+        access_inventory(now);
+    }
+}
+
+void world::access_inventory(double now) {
+    live_structure* st = faced();
+    if (st == nullptr || st->spec.kind == "tek_pod") {
+        note("access_missed", {{"yaw", yaw_}, {"pitch", pitch_}});
+        return;
+    }
+    if (fault_blocks_open(st->spec.name, st)) return;
+    open_screen(screen::structure_inventory, now, st->spec.name);
+    open_structure_ = st;
+}
+
+void world::move_all(item_bag& from, item_bag& to, const std::string& from_name, const std::string& to_name,
+                     const std::string& only) {
+    for (auto& [item, count] : from) {
+        if (count <= 0 || !matches(item, only)) continue;
+        to[item] += count;
+        note("item_moved", {{"item", item}, {"count", count}, {"from", from_name}, {"to", to_name}});
+        count = 0;
+    }
+}
+
+void world::click(int x, int y, double now) {
+    if (screen_ == screen::main_menu || screen_ == screen::join_game || screen_ == screen::server_list) {
+        menu_click(x, y, now);
+        return;
+    }
+    const bool inventory = screen_ == screen::player_inventory || screen_ == screen::structure_inventory;
+    if (inventory) {
+        field_.clear();
+        if (at_.hits(x, y, "close_inv_x", "close_inv_y")) {
+            close_screen(now);
+        } else if (screen_ == screen::player_inventory && at_.hits(x, y, "buff_button_x", "buff_button_y")) {
+            buffs_shown_ = true;
+            changed_ = true;
+        } else if (at_.hits(x, y, "drop_all_x", "transfer_all_y")) {
+            note("drop_all", {{"from", "character"}});
+            item_bag ground;
+            move_all(carried_, ground, "character", "ground", player_filter_);
+        } else if (at_.hits(x, y, "search_inventory_x", "transfer_all_y")) {
+            field_ = "player";
+        } else if (open_structure_ != nullptr && at_.hits(x, y, "search_object_x", "transfer_all_y")) {
+            field_ = "structure";
+        } else if (open_structure_ != nullptr && at_.hits(x, y, "transfer_all_from_x", "transfer_all_y")) {
+            move_all(open_structure_->items, carried_, open_structure_->spec.name, "character", structure_filter_);
+        } else if (open_structure_ != nullptr && at_.hits(x, y, "transfer_all_inventory_x", "transfer_all_y")) {
+            if (full(*open_structure_)) {
+                note("storage_full", {{"storage", open_structure_->spec.name}});
+            } else if (!open_structure_->spec.accepts.empty()) {
+                item_bag taken;
+                for (auto& [item, count] : carried_) {
+                    if (matches(item, open_structure_->spec.accepts) && matches(item, player_filter_)) {
+                        taken[item] = count;
+                    }
+                }
+                for (const auto& [item, count] : taken) carried_[item] -= count;
+                move_all(taken, open_structure_->items, "character", open_structure_->spec.name);
+            } else if (open_structure_->spec.capacity >= 0) {
+                // As much as there is room for, in the order of the names.
+                long room = open_structure_->spec.capacity;
+                for (const auto& [item, count] : open_structure_->items) room -= count;
+                item_bag taken;
+                for (auto& [item, count] : carried_) {
+                    if (room <= 0 || count <= 0 || !matches(item, player_filter_)) continue;
+                    const long moved = std::min(count, room);
+                    taken[item] = moved;
+                    count -= moved;
+                    room -= moved;
+                }
+                move_all(taken, open_structure_->items, "character", open_structure_->spec.name);
+            } else {
+                move_all(carried_, open_structure_->items, "character", open_structure_->spec.name, player_filter_);
+            }
+        } else if (open_structure_ != nullptr && at_.hits(x, y, "drop_all_obj_x", "transfer_all_y")) {
+            item_bag ground;
+            move_all(open_structure_->items, ground, open_structure_->spec.name, "ground", structure_filter_);
+        } else {
+            note("click_missed", {{"screen", screen_name(screen_)}, {"x", x}, {"y", y}});
+        }
+        return;
+    }
+    if (screen_ == screen::teleporter || screen_ == screen::bed || screen_ == screen::death) {
+        if (at_.hits(x, y, "search_bar_bed_alive_x", "search_bar_bed_y", 30) ||
+            at_.hits(x, y, "search_bar_bed_dead_x", "search_bar_bed_y", 30)) {
+            field_ = "list";
+        } else if (at_.hits(x, y, "first_bed_slot_x", "first_bed_slot_y", 20)) {
+            field_.clear();
+            selected_ = list_entries().empty() ? -1 : 0;
+            changed_ = true;
+        } else if (at_.hits(x, y, "spawn_button_x", "spawn_button_y", 20)) {
+            const auto entries = list_entries();
+            if (selected_ >= 0 && selected_ < static_cast<int>(entries.size())) {
+                travel_to(entries[static_cast<std::size_t>(selected_)], screen_ != screen::teleporter, now);
+            } else {
+                note("spawn_refused", {{"screen", screen_name(screen_)}});
+            }
+        } else if (at_.hits(x, y, "back_button_tp_x", "back_button_tp_y", 20)) {
+            close_screen(now);
+        } else {
+            note("click_missed", {{"screen", screen_name(screen_)}, {"x", x}, {"y", y}});
+        }
+        return;
+    }
+    if (screen_ == screen::tribelog && at_.hits(x, y, "close_inv_x", "close_inv_y")) {
+        close_screen(now);
+        return;
+    }
+    note("click_missed", {{"screen", screen_name(screen_)}, {"x", x}, {"y", y}});
+}
+
+void world::type_text(const std::string& text) {
+    std::string& target = field_ == "list"     ? search_
+                          : field_ == "player" ? player_filter_
+                          : field_ == "server" ? server_filter_
+                                               : structure_filter_;
+    if (select_all_) target.clear();
+    select_all_ = false;
+    target += text;
+    if (field_ == "list") selected_ = -1;
+    changed_ = true;
+}
+
+std::vector<std::string> world::list_entries() const {
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < places_.size(); ++i) {
+        const place& p = *places_[i].spec;
+        if (screen_ == screen::teleporter) {
+            if (i != place_ && matches(p.teleporter, search_)) out.push_back(p.teleporter);
+        } else if (!p.bed.empty() && matches(p.bed, search_)) {
+            out.push_back(p.teleporter);
+        }
+    }
+    return out;
+}
+
+void world::travel_to(const std::string& teleporter, bool by_bed, double now) {
+    for (std::size_t i = 0; i < places_.size(); ++i) {
+        if (places_[i].spec->teleporter == teleporter) place_ = i;
+    }
+    note("screen_closed", {{"screen", screen_name(screen_)}});
+    screen_ = screen::world;
+    open_structure_ = nullptr;
+    field_.clear();
+    standing_on_ = "teleporter";
+    in_pod_ = false;
+    flash_until_ = now + FLASH_SECONDS;
+    note("teleported", {{"to", teleporter}, {"by", by_bed ? "bed" : "teleporter"}});
+}
+
+void world::open_crystals(double) {
+    long& crystals = carried_["crystal"];
+    if (crystals <= 0) return;
+    const long opened = std::min<long>(crystals, s_.crystals_per_press);
+    crystals -= opened;
+    for (const auto& [item, count] : s_.crystal_loot) carried_[item] += count * opened;
+    note("crystals_opened", {{"count", opened}});
+}
+
+void world::run_console(const std::string& command, double) {
+    note("console_command", {{"command", command}});
+    last_console_ = command;
+    if (command == "ccc") {
+        if (garbage_once_) {
+            garbage_once_ = false;
+            clipboard_out_ = "Ccc: unknown 7#x";
+            note("console_garbage");
+        } else {
+            clipboard_out_ = ccc_line();
+        }
+    }
+}
+
+std::string world::ccc_line() const {
+    const place& p = *places_[place_].spec;
+    char line[256];
+    std::snprintf(line, sizeof line, "%.6f %.6f %.6f %.6f %.6f", p.x, p.y, p.z, normal_yaw(yaw_), pitch_);
+    return line;
+}
+
+std::optional<std::string> world::take_clipboard_text() { return std::exchange(clipboard_out_, std::nullopt); }
+
+
+void world::tick(double now) {
+    if (disconnect_at_ && now >= *disconnect_at_) {
+        disconnect_at_.reset();
+        console_open_ = false;
+        open_structure_ = nullptr;
+        open_screen(screen::main_menu, now);
+        note("disconnected");
+    }
+    if (crash_at_ && now >= *crash_at_) {
+        crash_at_.reset();
+        crash_now_ = true;
+        note("crashed");
+    }
+    if (late_screen_ && now >= late_at_) {
+        if (screen_ == screen::world) open_screen(*late_screen_, now, late_of_);
+        late_screen_.reset();
+    }
+    if (flash_until_ > 0 && now >= flash_until_) {
+        flash_until_ = 0;
+        changed_ = true;
+    }
+    if (changed_ || unsaved_) write_state();
+    unsaved_ = false;
+}
+
+void world::write_state() {
+    json state = json::object();
+    state["place"] = places_[place_].spec->teleporter;
+    state["standing_on"] = standing_on_;
+    state["yaw"] = yaw_;
+    state["pitch"] = pitch_;
+    state["crouched"] = crouched_;
+    state["in_pod"] = in_pod_;
+    state["screen"] = screen_name(screen_);
+    state["console_open"] = console_open_;
+    state["carried"] = bag_json(carried_);
+    json structures = json::object();
+    for (const auto& p : places_) {
+        for (const auto& st : p.structures) structures[st.spec.name] = bag_json(st.items);
+    }
+    state["structures"] = structures;
+    const std::string temporary = state_path_ + ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::trunc);
+        out << state.dump(2) << '\n';
+    }
+    std::error_code ec;
+    std::filesystem::rename(temporary, state_path_, ec);
+}
+
+void world::render(cv::Mat& frame, double now) const {
+    if (flash_until_ > 0 && now < flash_until_) {
+        frame.setTo(cv::Scalar(255, 255, 255, 255));
+        return;
+    }
+    auto draw = [&](const std::string& name, const std::string& region) { draw_template(frame, name, region, at_); };
+    switch (screen_) {
+        case screen::world:
+            if (carried_.count("crystal") && carried_.at("crystal") > 0) draw("crystal_in_hotbar", "crystal_in_hotbar");
+            if (in_pod_) draw("tek_pod_recovering", "tek_pod_recovering");
+            break;
+        case screen::player_inventory:
+            draw("inventory", "inventory");
+            if (!buffs_shown_) {
+                draw("show_buff", "show_buff");
+            } else if (in_pod_) {
+                draw("tek_pod_buff", "player_stats");
+            }
+            break;
+        case screen::structure_inventory:
+            draw("inventory", "inventory");
+            if (open_structure_ != nullptr) {
+                const std::string& kind = open_structure_->spec.kind;
+                if (kind == "vault" || kind == "dedi" || kind == "grinder" || kind == "crop_plot") draw(kind, kind);
+                if (full(*open_structure_)) draw("vault_full", "vault_full");
+            }
+            break;
+        case screen::teleporter:
+            draw("teleporter_title", "teleporter_title");
+            draw("teleporter_icon", "teleporter_icon");
+            if (search_.empty()) draw("search", "search");
+            break;
+        case screen::bed:
+            draw("beds_title", "beds_title");
+            break;
+        case screen::death:
+            draw("beds_title", "beds_title");
+            draw("death_regions", "death_regions");
+            break;
+        case screen::tribelog: draw("tribelog_check", "tribelog_check"); break;
+        case screen::radial: draw("bed_radical", "bed_radical"); break;
+        case screen::main_menu:
+            draw_join_template(frame, "escape", at_);
+            draw_join_template(frame, "join_last_session", at_);
+            break;
+        case screen::join_game:
+            draw_join_template(frame, "escape", at_);
+            join_game_at_ = draw_join_template(frame, "join_game", at_);
+            break;
+        case screen::server_list:
+            draw_join_template(frame, "escape", at_);
+            draw_join_template(frame, "multiplayer", at_);
+            if (server_selected_) draw_join_template(frame, "join_button", at_);
+            break;
+    }
+    const bool list = screen_ == screen::teleporter || screen_ == screen::bed || screen_ == screen::death;
+    if (list && selected_ >= 0) {
+        // The entry's ready marker: a dark orange inside the detector's colour range.
+        cv::Mat hsv(1, 1, CV_8UC3, cv::Scalar(12, 235, 80));
+        cv::Mat bgr;
+        cv::cvtColor(hsv, bgr, cv::COLOR_HSV2BGR);
+        const cv::Vec3b c = bgr.at<cv::Vec3b>(0, 0);
+        const cv::Point at = at_.small() ? cv::Point(static_cast<int>(705 * 0.75), static_cast<int>(290 * 0.75))
+                                         : cv::Point(705, 290);
+        cv::rectangle(frame, cv::Rect(at.x - 3, at.y - 3, 7, 7), cv::Scalar(c[0], c[1], c[2], 255), cv::FILLED);
+    }
+    if (console_open_) {
+        const int bottom = at_.small() ? 1059 : 1419;
+        frame(cv::Rect(0, bottom - 2, frame.cols, 6)).setTo(cv::Scalar(s_.console_grey, s_.console_grey, s_.console_grey, 255));
+    }
+}
+
+}  // namespace practice
