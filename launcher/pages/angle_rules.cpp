@@ -446,3 +446,63 @@ json settings_after_save(json settings, const save_values& values) {
 }
 
 }  // namespace launcher::angle_rules
+
+namespace launcher::angle_rules {
+
+std::string vault_side_label(const json& record) {
+    const auto it = record.is_object() ? record.find("side") : record.end();
+    return it != record.end() && *it == "left" ? "يسار" : "يمين";
+}
+
+std::string side_of_label(const std::string& label) { return label == "يسار" ? "left" : "right"; }
+
+std::string vault_angle_text(const json& record) {
+    if (!record.is_object() || !record.contains("yaw") || !record.contains("pitch")) return {};
+    return angle_text(number_of(record["yaw"]), number_of(record["pitch"]));
+}
+
+std::vector<std::string> vault_words(const json& record) {
+    std::vector<std::string> words;
+    const auto it = record.is_object() ? record.find("items") : record.end();
+    if (it == record.end() || !it->is_array()) return words;
+    for (const auto& word : *it) words.push_back(word.is_string() ? word.get<std::string>() : common::compact_json(word));
+    return words;
+}
+
+std::vector<std::string> synced_words(const std::vector<std::string>& rows, std::optional<std::size_t> skipped) {
+    std::vector<std::string> words;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (skipped && *skipped == i) continue;
+        auto word = std::string(trimmed(rows[i]));
+        if (!word.empty()) words.push_back(std::move(word));
+    }
+    return words;
+}
+
+json saved_vault(json record, const std::string& name, const std::string& side_label, const std::optional<angle_pair>& angle,
+                 const std::vector<std::string>& words) {
+    if (!record.is_object()) record = json::object();
+    record["name"] = name;
+    record["side"] = side_of_label(side_label);
+    record["items"] = words;
+    if (angle) {
+        record["yaw"] = angle->first;
+        record["pitch"] = angle->second;
+    } else {
+        record.erase("yaw");
+        record.erase("pitch");
+    }
+    return record;
+}
+
+json new_vault(const std::string& name, const std::string& side_label) {
+    json record = json::object();
+    record["name"] = name;
+    record["side"] = side_of_label(side_label);
+    record["items"] = json::array();
+    return record;
+}
+
+std::string next_vault_name(std::size_t count) { return "vault" + std::to_string(count + 1); }
+
+}  // namespace launcher::angle_rules

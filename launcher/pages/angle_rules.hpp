@@ -138,4 +138,19 @@ save_check check_angle_save(const save_fields& fields);
 // station_yaw and the key of the record's own world.
 json settings_after_save(json settings, const save_values& values);
 
+// ---- vaults ------------------------------------------------------------------------------
+// "يمين" for "right" and for anything but "left".
+std::string vault_side_label(const json& record);
+std::string side_of_label(const std::string& label);  // "يسار" -> "left", else "right"
+// "yaw pitch" when both keys are present, else blank.
+std::string vault_angle_text(const json& record);
+std::vector<std::string> vault_words(const json& record);
+// The rows' words, trimmed, blank ones and the skipped row left out.
+std::vector<std::string> synced_words(const std::vector<std::string>& rows, std::optional<std::size_t> skipped = std::nullopt);
+// The record with name, side and words set in place and the angle keys added or removed together.
+json saved_vault(json record, const std::string& name, const std::string& side_label, const std::optional<angle_pair>& angle,
+                 const std::vector<std::string>& words);
+json new_vault(const std::string& name, const std::string& side_label);
+std::string next_vault_name(std::size_t count);
+
 }  // namespace launcher::angle_rules

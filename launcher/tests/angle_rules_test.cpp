@@ -316,3 +316,30 @@ TEST(AngleRules, SaveCheckReadsEveryValue) {
 
 }  // namespace
 }  // namespace launcher::angle_rules
+
+namespace launcher::angle_rules {
+namespace {
+
+TEST(AngleRules, VaultRecords) {
+    EXPECT_EQ(vault_side_label(json::parse(R"({"side": "left"})")), "يسار");
+    for (const char* r : {R"({"side": "right"})", R"({})", R"({"side": "up"})"}) EXPECT_EQ(vault_side_label(json::parse(r)), "يمين");
+    EXPECT_EQ(vault_angle_text(json::parse(R"({"yaw": 12.5, "pitch": -3})")), "12.50 -3.00");
+    EXPECT_EQ(vault_angle_text(json::parse(R"({"yaw": 12.5})")), "");
+    EXPECT_EQ(synced_words({" metal ", "", "  ", "poly"}), (std::vector<std::string>{"metal", "poly"}));
+    EXPECT_EQ(synced_words({"a", "", "c"}, 2), std::vector<std::string>{"a"});
+    EXPECT_EQ(synced_words({"a", "", "c"}, 1), (std::vector<std::string>{"a", "c"}));
+
+    const json record = json::parse(R"({"name": "v", "side": "up", "items": ["x"], "note": 1})");
+    const json angled = saved_vault(record, "vault 1", "يسار", angle_pair{12.5, -20}, {"a"});
+    EXPECT_EQ(common::format_json(angled, "\n"),
+              common::format_json(json::parse(R"({"name": "vault 1", "side": "left", "items": ["a"], "note": 1,
+                                                  "yaw": 12.5, "pitch": -20.0})"), "\n"));
+    const json plain = saved_vault(angled, "vault 1", "يمين", std::nullopt, {});
+    EXPECT_EQ(plain, json::parse(R"({"name": "vault 1", "side": "right", "items": [], "note": 1})"));
+    const json fresh = new_vault(" spaced ", "يمين");
+    EXPECT_EQ(fresh.dump(), R"({"name":" spaced ","side":"right","items":[]})");
+    EXPECT_EQ(next_vault_name(2), "vault3");
+}
+
+}  // namespace
+}  // namespace launcher::angle_rules
