@@ -429,16 +429,24 @@ TEST_F(AnglePages, ScreenshotsOfTheDepositAndIndustryPages) {
         launcher_test::save_shot(image, std::string("angle_pages_") + page);
     }
     // The deposit page scrolled to its vaults.
-    auto* vaults = window->findChild<QWidget*>("vaults_card");
-    ASSERT_NE(vaults, nullptr);
-    for (auto* area : window->findChildren<QAbstractScrollArea*>()) {
-        if (area->isAncestorOf(vaults) && area->isVisible()) {
-            if (auto* bar = area->verticalScrollBar()) bar->setValue(vaults->mapTo(area->viewport(), QPoint(0, 0)).y() + bar->value() - 10);
-        }
-    }
     b.show_page("deposit");
     settle();
+    auto* vaults = window->findChild<QWidget*>("vaults_card");
+    ASSERT_NE(vaults, nullptr);
+    auto* scroller = b.pages.at("deposit")->findChild<QAbstractScrollArea*>();
+    ASSERT_NE(scroller, nullptr);
+    auto* bar = scroller->verticalScrollBar();
+    bar->setValue(vaults->mapTo(scroller->viewport(), QPoint(0, 0)).y() + bar->value() - 10);
+    settle();
     launcher_test::save_shot(window->grab().toImage(), "angle_pages_deposit_vaults");
+    // The industry page scrolled to its angle card.
+    b.show_page("industry");
+    settle();
+    auto* industry = b.pages.at("industry")->findChild<QAbstractScrollArea*>();
+    ASSERT_NE(industry, nullptr);
+    industry->verticalScrollBar()->setValue(industry->verticalScrollBar()->maximum());
+    settle();
+    launcher_test::save_shot(window->grab().toImage(), "angle_pages_industry_angles");
 }
 
 }  // namespace
