@@ -123,12 +123,4 @@ QWidget* TorvanekBot::_build_dudez_page(QWidget* parent, bool) { return not_read
 // STAND-IN until the station pages issue: the Y-TRAP station editor.
 QWidget* TorvanekBot::_build_y_trap_page(QWidget* parent, bool) { return not_ready_frame(parent ? parent : content); }
 
-// STAND-IN until the angle pages issue: the dudez angles card.
-void TorvanekBot::_card_dudez_angles(QWidget* body) {
-    const auto& p = palette();
-    auto* note = parts::label(body, QStringLiteral("مو جاهز بعد"), p.TEXT_MUTED, p.BG_MAIN, FONT_LABEL);
-    note->setObjectName(QStringLiteral("not_ready"));
-    parts::stack_of(body)->addWidget(note, 0, Qt::AlignRight | Qt::AlignAbsolute);
-}
-
 }  // namespace launcher

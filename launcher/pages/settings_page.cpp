@@ -61,30 +61,6 @@ QWidget* TorvanekBot::_build_settings_page() {
     return page;
 }
 
-void TorvanekBot::_card_tek_bed(QWidget* body) {
-    // STAND-IN until the angle pages issue: two plain fields, no console-line paste.
-    const auto& p = palette();
-    QWidget* inner = _ang_card(body, QStringLiteral("🛏"), QStringLiteral("سرير التك (الرندر)"));
-    station_yaw_var = widgets::make_text_variable(settings_rules::field_text(_current_station_yaw()));
-    const auto pushout = settings.find("render_pushout");
-    render_pushout_var =
-        widgets::make_text_variable(settings_rules::field_text(pushout != settings.end() ? *pushout : common::json(0)));
-    const std::pair<QString, widgets::text_variable> rows[] = {{QStringLiteral("زاوية الدخول"), station_yaw_var},
-                                                              {QStringLiteral("زاوية الخروج"), render_pushout_var}};
-    for (const auto& [label, var] : rows) {
-        auto* row = new QWidget(inner);
-        auto* line = new QHBoxLayout(row);
-        line->setContentsMargins(0, 3, 0, 3);
-        line->setSpacing(6);
-        auto* name = parts::label(row, rtl(label), p.TEXT_PRIMARY, p.BG_CARD, FONT_LABEL);
-        name->setFixedWidth(QFontMetrics(name->font()).averageCharWidth() * ANGLE_LABEL_W);
-        line->addWidget(name);
-        line->addWidget(new widgets::RoundedEntry(row, var, 17, "center"));
-        line->addStretch(1);
-        parts::stack_of(inner)->addWidget(row);
-    }
-}
-
 void TorvanekBot::_build_theme_card(QWidget* body) {
     const auto& p = palette();
     QWidget* inner = _ang_card(body, QStringLiteral("🎨"), QStringLiteral("المظهر"));

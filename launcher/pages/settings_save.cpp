@@ -109,12 +109,10 @@ bool TorvanekBot::save_settings(bool quiet) {
 }
 
 void TorvanekBot::save_everything() {
-    if (save_settings(true)) save_all_angles();
-}
-
-void TorvanekBot::save_all_angles() {
-    // STAND-IN until the angle pages land: the angle files are not written yet.
-    show_toast(QStringLiteral("الإعدادات اتحفظت - حفظ الزوايا مو جاهز بعد"), "info");
+    // A settings write that switched the world has just refilled the angle pages from the new
+    // world's files: those are shown for review, not written.
+    const int reloads = _angle_reload_count;
+    if (save_settings(true) && _angle_reload_count == reloads) save_all_angles();
 }
 
 void TorvanekBot::_autosave_server_number(const widgets::text_variable& var) {

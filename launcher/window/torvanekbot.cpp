@@ -432,6 +432,10 @@ void TorvanekBot::_build_layout() {
             _page_builders.emplace_back(std::string(key), [this] { return _build_settings_page(); });
         } else if (key == "dudez") {
             _page_builders.emplace_back(std::string(key), [this] { return _build_dudez_hub_page(); });
+        } else if (key == "deposit") {
+            _page_builders.emplace_back(std::string(key), [this] { return _build_deposit_page(); });
+        } else if (key == "industry") {
+            _page_builders.emplace_back(std::string(key), [this] { return _build_industry_page(); });
         } else if (key == "discord") {
             _page_builders.emplace_back(std::string(key), [this] { return _build_discord_page(); });
         } else if (key == "templates") {

@@ -34,6 +34,10 @@
 #include "utilities/update_probe.hpp"
 #include "widgets/text_variable.hpp"
 #include "window/self_update.hpp"
+// The angle pages.
+#include "dialogs/edit_dialog.hpp"
+#include "pages/angle_rules.hpp"
+#include "pages/angle_vars.hpp"
 #include "window/tray.hpp"
 #include "widgets/ark_button.hpp"
 #include "widgets/seams.hpp"
@@ -515,6 +519,93 @@ public:
     widgets::one_shot_timer* _pulse_job = nullptr;
     widgets::one_shot_timer* _resolution_job = nullptr;
     std::shared_ptr<int> _alive = std::make_shared<int>(0);  // the brightness worker posts only while it lives
+
+    // ---- Angle pages: angle fields, angle cards, deposit page and vaults, industry page ----
+    // (pages/angle_fields.cpp, angle_cards.cpp, angle_save.cpp, vaults_section.cpp, industry_page.cpp)
+    using row_pair = std::pair<widgets::text_variable, widgets::bool_variable>;
+    static std::optional<angle_rules::angle_pair> _parse_ccc_numbers(const QString& text);
+    widgets::text_variable _make_angle_var(const common::json& yaw_value, const common::json& pitch_value);
+    void _attach_angle_normalize(const widgets::text_variable& var);
+    void _bind_smart_angle_paste_single(const widgets::text_variable& angle_var);
+    angle_rules::angle_pair _read_angle_var(const widgets::text_variable& var);
+    std::optional<angle_rules::angle_pair> _parse_optional_angle_pair(const QString& text);
+    QWidget* _ang_row(QWidget* parent_frame, const QString& label, const widgets::text_variable& var);
+    widgets::text_variable _ang_paired_row(QWidget* parent_frame, const QString& label, const common::json& yaw_value,
+                                           const common::json& pitch_value);
+    std::pair<widgets::text_variable, widgets::text_variable> _ang_resource_row(QWidget* parent_frame, const QString& resource_value,
+                                                                                const common::json& yaw_value,
+                                                                                const common::json& pitch_value);
+    std::vector<row_pair> _build_y_trap_group_rows(QWidget* parent, const QString& group_label, const common::json& rows_data);
+    // The files.
+    common::json _load_deposit_angles();
+    common::json _load_polymer_angles();
+    std::vector<std::string> _shared_angle_station_names(const std::string& kind);
+    void _load_shared_angle(const std::string& kind, const widgets::text_variable& var);
+    void _apply_shared_angle(const std::string& kind, double yaw);
+    // The cards and pages.
+    void _card_grinder(QWidget* body);
+    void _card_front_dedis(QWidget* body);
+    void _card_heights(QWidget* body);
+    QWidget* _build_deposit_page();
+    QWidget* _build_industry_page();
+    void _card_industry_angles(QWidget* body);
+    // A card built inside its own holder, so a world switch can build it again from the new files;
+    // a card whose file cannot be shown keeps its title and the reason, and refuses its sections.
+    void _angle_card_in_holder(QWidget* body, const std::vector<int>& sections, const QString& icon, const QString& title,
+                               std::function<void(QWidget*)> build);
+    struct angle_holder {
+        QPointer<QWidget> holder;
+        std::vector<int> sections;
+        QString icon, title;
+        std::function<void(QWidget*)> build;
+    };
+    std::vector<angle_holder> _angle_holders;
+    std::map<int, QString> _angle_refusals;  // section -> the card's reason
+    void _reload_angle_pages();
+    std::optional<bool> _angle_world;  // the world the angle fields were read from
+    int _angle_reload_count = 0;
+    bool _in_angle_reload = false;
+    bool _angle_reload_registered = false;
+    void _register_angle_reload();
+    bool _disk_world_singleplayer();
+    // The fields.
+    widgets::text_variable dudez_face_right_var, dudez_face_left_var, dudez_seed_dedi_var;
+    widgets::text_variable grinder_deposit_angle_var, grinder_collect_angle_var;
+    std::vector<row_pair> right_dedi_stack_row_vars, rear_dedi_stack_row_vars;
+    std::map<std::string, std::vector<widgets::text_variable>> front_dedi_angle_vars, front_dedi_resource_vars;
+    struct front_dedi_fields {
+        std::size_t position = 0;
+        std::optional<common::json> id;
+        std::vector<widgets::text_variable> angles, resources;
+    };
+    std::vector<front_dedi_fields> _front_dedi_records;
+    widgets::text_variable height_ele_var, height_grind_var;
+    widgets::text_variable pego_angle_var;  // the pego page's; none until it exists
+    widgets::text_variable megalab_left_angle_var, polymer_megalab_angle_var;
+    std::vector<row_pair> lab_stack_row_vars, polymer_stack_row_vars, tek_ceiling_stack_row_vars,
+        replicator_rear_stack_row_vars;
+    // Vaults.
+    common::json vaults_data = common::json::array();
+    std::map<std::size_t, widgets::text_variable> vault_name_vars, vault_side_vars, vault_angle_vars;
+    std::map<std::size_t, std::vector<widgets::text_variable>> vault_item_vars;
+    QPointer<QWidget> vaults_list_frame;
+    std::optional<QString> _vaults_read_error;  // after a failed read: shown, nothing written
+    std::string _vaults_path;                   // the file the list was read from
+    QWidget* _build_vaults_card(QWidget* parent);
+    void _build_vault_card(QWidget* parent, const common::json& vault, std::size_t index);
+    void refresh_vaults_section();
+    void _sync_vault_items_from_widgets(std::size_t index, std::optional<std::size_t> skipped = std::nullopt);
+    void save_vault(std::size_t index);
+    void add_vault_item(std::size_t index);
+    void delete_vault_item(std::size_t index, std::size_t item_index);
+    void add_vault();
+    void delete_vault(std::size_t index);
+    bool _vault_write_allowed();
+    void _write_vaults();
+    // The add dialog; tests put scripted answers in.
+    std::function<std::optional<dialogs::edit_answer>(const QString& title, const std::vector<dialogs::edit_field>& fields)>
+        ask_vault_edit;
+    // ---- end of the angle pages ----
 
 private:
     void _setup_style();

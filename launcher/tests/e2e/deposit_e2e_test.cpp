@@ -1,0 +1,113 @@
+// The deposit page in a real window: an angle typed through XTest into the grinder's field and
+// saved with the footer button lands in the deposit_angles file.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <random>
+#include <thread>
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QLineEdit>
+#include <QWidget>
+
+#include "common/json_store.hpp"
+#include "constants/default_tables.hpp"
+#include "constants/folder_layout.hpp"
+#include "platform/platform.hpp"
+#include "widgets/rounded_button.hpp"
+#include "widgets/rounded_entry.hpp"
+#include "window/torvanekbot.hpp"
+
+// Last: its macros share names with the toolkit's.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+bool wait_until(const std::function<bool()>& condition, std::chrono::milliseconds limit = 8000ms) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        QApplication::processEvents();
+        if (condition()) return true;
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(10ms);
+    }
+}
+
+void click(Display* display, const QPoint& at) {
+    XTestFakeMotionEvent(display, -1, at.x(), at.y(), 0);
+    XTestFakeButtonEvent(display, 1, True, 0);
+    XTestFakeButtonEvent(display, 1, False, 0);
+    XSync(display, False);
+}
+
+void key(Display* display, KeySym sym, bool with_control = false) {
+    const KeyCode control = XKeysymToKeycode(display, XK_Control_L);
+    if (with_control) XTestFakeKeyEvent(display, control, True, 0);
+    XTestFakeKeyEvent(display, XKeysymToKeycode(display, sym), True, 0);
+    XTestFakeKeyEvent(display, XKeysymToKeycode(display, sym), False, 0);
+    if (with_control) XTestFakeKeyEvent(display, control, False, 0);
+    XSync(display, False);
+}
+
+TEST(DepositOnTheDesktop, AnAngleTypedAndSavedIsInTheFile) {
+    const fs::path folder = fs::temp_directory_path() / ("qv_deposit_e2e_" + std::to_string(std::random_device{}()));
+    fs::create_directories(folder / "bot" / "json_files");
+    fs::create_directories(folder / "tmp");
+    launcher::set_layout(launcher::make_folder_layout(folder, folder / "tmp"));
+    platform::install(platform::make_desktop_backend());
+    {
+        std::ofstream out(launcher::layout().SETTINGS_FILE);
+        out << launcher::DEFAULT_SETTINGS().dump();
+    }
+    auto root = std::make_unique<QWidget>();
+    auto app = std::make_unique<launcher::TorvanekBot>(root.get());
+    app->show_page("deposit");
+    QWidget* page = app->pages.at("deposit");
+    QLineEdit* field = nullptr;
+    for (auto* entry : page->findChildren<launcher::widgets::RoundedEntry*>()) {
+        if (entry->variable() == app->grinder_deposit_angle_var) field = entry->entry;
+    }
+    ASSERT_NE(field, nullptr);
+    auto* scroller = page->findChild<QAbstractScrollArea*>();
+    launcher::widgets::RoundedButton* save = nullptr;
+    for (auto* button : page->findChildren<launcher::widgets::RoundedButton*>()) {
+        if (!scroller->isAncestorOf(button)) save = button;  // the footer's
+    }
+    ASSERT_NE(save, nullptr);
+    ASSERT_TRUE(wait_until([&] { return field->isVisible() && root->isVisible(); }));
+    wait_until([] { return false; }, 500ms);  // placed, slid in and drawn
+
+    Display* display = XOpenDisplay(std::getenv("DISPLAY"));
+    ASSERT_NE(display, nullptr);
+    click(display, field->mapToGlobal(field->rect().center()));
+    ASSERT_TRUE(wait_until([&] { return field->hasFocus(); }));
+    key(display, XK_a, true);
+    for (KeySym sym : {XK_4, XK_5, XK_space, XK_minus, XK_1, XK_2}) key(display, sym);
+    EXPECT_TRUE(wait_until([&] { return app->grinder_deposit_angle_var->get() == QStringLiteral("45 -12"); }))
+        << app->grinder_deposit_angle_var->get().toStdString();
+    click(display, save->mapToGlobal(QPoint(save->width() / 2, save->height() / 2)));
+    XCloseDisplay(display);
+
+    const fs::path file = launcher::layout().JSON_DIR / "deposit_angles_official.json";
+    EXPECT_TRUE(wait_until([&] { return fs::exists(file); }));
+    const auto read = common::read_json(file);
+    ASSERT_TRUE(read.ok()) << read.error;
+    EXPECT_EQ(read.document.at("grinder_deposit"), common::json::parse("[45.0, -12.0]"));
+    app.reset();
+    root.reset();
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+}
+
+}  // namespace
