@@ -6,28 +6,18 @@
 
 #include "constants/fonts_and_sizes.hpp"
 #include "constants/palette.hpp"
+#include "pages/page_parts.hpp"
 #include "utilities/text_direction.hpp"
 #include "widgets/card_frame.hpp"
 #include "window/torvanekbot.hpp"
 
 namespace launcher {
 
-namespace {
-
-QVBoxLayout* stack_of(QWidget* parent) {
-    if (auto* stack = qobject_cast<QVBoxLayout*>(parent->layout())) return stack;
-    auto* stack = new QVBoxLayout(parent);
-    stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(0);
-    return stack;
-}
-
-}  // namespace
 
 QWidget* TorvanekBot::_ang_card(QWidget* parent, const QString& icon, const QString& title) {
     const auto& p = palette();
     auto* card = new widgets::Card(parent);
-    QVBoxLayout* outer = stack_of(parent);
+    QVBoxLayout* outer = page_parts::stack_of(parent);
     outer->addWidget(card);
     outer->addSpacing(10);
 

@@ -28,15 +28,6 @@ QString setting_text(const json& settings, const char* key, const json& fallback
     return settings_rules::field_text(it != settings.end() ? *it : fallback);
 }
 
-void clear_frame(QWidget* frame) {
-    QLayout* layout = frame->layout();
-    if (layout == nullptr) return;
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* widget = item->widget()) delete widget;
-        delete item;
-    }
-}
-
 const json& member(const json& object, const char* key) {
     static const json none;
     const auto it = object.find(key);
@@ -67,7 +58,7 @@ void TorvanekBot::_register_angle_reload() {
 // Builds the holder's card; a file it cannot show leaves the card's title and the reason,
 // and the angle save refuses the card's sections with the same text.
 void run_holder(TorvanekBot& bot, const TorvanekBot::angle_holder& h) {
-    clear_frame(h.holder);
+    parts::clear_frame(h.holder);
     for (int section : h.sections) bot._angle_refusals.erase(section);
     QString reason;
     try {
@@ -80,7 +71,7 @@ void run_holder(TorvanekBot& bot, const TorvanekBot::angle_holder& h) {
     } catch (const nlohmann::json::exception& e) {
         reason = QString::fromStdString(e.what());
     }
-    clear_frame(h.holder);
+    parts::clear_frame(h.holder);
     const QString text = QStringLiteral("ما قدرت أقرأ الملف: ") + reason;
     bot._ang_note(bot._ang_card(h.holder, h.icon, h.title), text);
     for (int section : h.sections) bot._angle_refusals[section] = text;

@@ -17,6 +17,24 @@ QVBoxLayout* stack_of(QWidget* frame) {
     return stack;
 }
 
+void empty_layout(QLayout* layout) {
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QWidget* widget = item->widget()) {
+            delete widget;
+            delete item;
+        } else if (QLayout* inner = item->layout()) {
+            empty_layout(inner);
+            delete inner;  // a nested layout is its own item
+        } else {
+            delete item;
+        }
+    }
+}
+
+void clear_frame(QWidget* frame) {
+    if (QLayout* layout = frame->layout()) empty_layout(layout);
+}
+
 void fill(QWidget* widget, const std::string& bg) {
     // Through the palette, not a style sheet: a sheet would reach every child widget.
     QPalette colours = widget->palette();

@@ -14,6 +14,10 @@ namespace launcher::page_parts {
 
 // The frame's vertical stack, made when it has none.
 QVBoxLayout* stack_of(QWidget* frame);
+// Takes every item out of the layout, destroying its widgets and nested layouts.
+void empty_layout(QLayout* layout);
+// The same for the frame's layout, when it has one.
+void clear_frame(QWidget* frame);
 // The widget's own background in the colour; its children stay see-through.
 void fill(QWidget* widget, const std::string& bg);
 // A frame filled with the colour, with a vertical stack of these margins.

@@ -30,15 +30,6 @@ QString read_failure(const std::string& message) {
     return QStringLiteral("ما قدرت أقرأ الملف: ") + QString::fromStdString(settings_rules::shown_store_message(message));
 }
 
-void clear_frame(QWidget* frame) {
-    QLayout* layout = frame->layout();
-    if (layout == nullptr) return;
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* widget = item->widget()) delete widget;
-        delete item;
-    }
-}
-
 std::string text(const widgets::text_variable& var) { return var->get().toStdString(); }
 
 }  // namespace
@@ -210,7 +201,7 @@ void TorvanekBot::_build_vault_card(QWidget* parent, const json& vault, std::siz
 
 void TorvanekBot::refresh_vaults_section() {
     if (!vaults_list_frame) return;
-    clear_frame(vaults_list_frame);
+    parts::clear_frame(vaults_list_frame);
     std::string path;
     json data;
     try {

@@ -46,6 +46,7 @@
 #include "widgets/heartbeat_monitor.hpp"
 #include "widgets/mini_toggle.hpp"
 #include "pages/control_page.hpp"
+#include "pages/page_parts.hpp"
 #include "window/engine_output.hpp"
 #include "window/torvanekbot.hpp"
 
@@ -116,22 +117,6 @@ QFont font_of(const char* family, int points, bool bold = false) {
     return font;
 }
 
-// Takes every item out of a layout, destroying its widgets and nested layouts (a nested layout
-// is its own item, deleted once).
-void empty_layout(QLayout* layout) {
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            delete w;
-            delete item;
-        } else if (QLayout* inner = item->layout()) {
-            empty_layout(inner);
-            delete inner;
-        } else {
-            delete item;
-        }
-    }
-}
-
 // Empties a container widget's layout, destroying the widgets in it.
 QBoxLayout* emptied_box(QWidget* body) {
     auto* box = qobject_cast<QBoxLayout*>(body->layout());
@@ -141,7 +126,7 @@ QBoxLayout* emptied_box(QWidget* body) {
         box->setContentsMargins(0, 0, 0, 0);
         box->setSpacing(0);
     }
-    empty_layout(box);
+    page_parts::empty_layout(box);
     return box;
 }
 
