@@ -442,6 +442,8 @@ void TorvanekBot::_build_layout() {
             _page_builders.emplace_back(std::string(key), [this] { return _build_templates_page(); });
         } else if (key == "capture") {
             _page_builders.emplace_back(std::string(key), [this] { return _build_capture_page(); });
+        } else if (key == "pego") {
+            _page_builders.emplace_back(std::string(key), [this] { return _build_pego_page(); });
         } else {
             _page_builders.emplace_back(std::string(key), [this] { return _build_stand_in_page(); });
         }

@@ -38,6 +38,7 @@
 #include "dialogs/edit_dialog.hpp"
 #include "pages/angle_rules.hpp"
 #include "pages/angle_vars.hpp"
+#include "pages/station_rules.hpp"
 #include "window/tray.hpp"
 #include "widgets/ark_button.hpp"
 #include "widgets/seams.hpp"
@@ -51,6 +52,7 @@ class QScrollArea;
 class QTextEdit;
 class QTimer;
 class QWidget;
+class QTreeWidget;  // pego page
 class QLabel;  // control page
 
 namespace launcher {
@@ -606,6 +608,27 @@ public:
     std::function<std::optional<dialogs::edit_answer>(const QString& title, const std::vector<dialogs::edit_field>& fields)>
         ask_vault_edit;
     // ---- end of the angle pages ----
+    // ---- Station list pages (pages/pego_page.cpp) ----
+    QWidget* _build_pego_page(QWidget* parent = nullptr, bool show_header = true);
+    widgets::ToggleSwitch* pego_enabled_toggle = nullptr;
+    widgets::ToggleSwitch* pego_combined_toggle = nullptr;
+    widgets::text_variable pego_search_var;
+    QTreeWidget* pego_tree = nullptr;
+    std::vector<station_rules::pego_row> _pego_rows;  // the rows shown, in table order
+    void refresh_pego_tree();
+    void add_pego();
+    void edit_pego();
+    void delete_pego();
+    std::optional<station_rules::pego_row> _selected_pego_row() const;
+    void _reload_pego_angle();
+    // A list file read as a list of records, or nothing after its toast; a write, false after its toast.
+    std::optional<common::json> _read_station_list(const std::filesystem::path& path);
+    bool _write_station_list(const std::filesystem::path& path, const common::json& list);
+    // The station forms; tests put scripted answers in.
+    std::function<std::optional<dialogs::edit_answer>(const QString& title, const std::vector<dialogs::edit_field>& fields)>
+        ask_station_edit;
+    std::optional<dialogs::edit_answer> _ask_station_form(const QString& title, const std::vector<dialogs::edit_field>& fields);
+    // ---- end of the station list pages ----
 
 private:
     void _setup_style();

@@ -1,0 +1,326 @@
+// The pego stations page: the pego switches, the combined visit delay, the shared entry yaw
+// and the table of json_files/pego.json with its add, edit and delete.
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTreeWidget>
+
+#include "constants/default_tables.hpp"
+#include "constants/palette.hpp"
+#include "pages/page_parts.hpp"
+#include "pages/settings_store.hpp"
+#include "pages/station_rules.hpp"
+#include "utilities/json_store.hpp"
+#include "widgets/card_frame.hpp"
+#include "widgets/ghost_button.hpp"
+#include "widgets/rounded_button.hpp"
+#include "widgets/rounded_entry.hpp"
+#include "widgets/scrollbar.hpp"
+#include "window/torvanekbot.hpp"
+
+namespace launcher {
+
+using common::json;
+namespace parts = page_parts;
+namespace rules = station_rules;
+
+namespace {
+
+QString qtext(const std::string& utf8) { return QString::fromStdString(utf8); }
+
+// The stored value of a setting, else its default.
+json setting_or_default(const json& settings, const char* key) {
+    if (const auto it = settings.find(key); it != settings.end()) return *it;
+    const json& defaults = DEFAULT_SETTINGS();
+    if (const auto it = defaults.find(key); it != defaults.end()) return *it;
+    return nullptr;
+}
+
+QString answer_of(const dialogs::edit_answer& answer, const std::string& key) {
+    for (const auto& [k, value] : answer) {
+        if (k == key) return value;
+    }
+    return {};
+}
+
+QWidget* row_frame(QWidget* parent, const std::string& bg, int left, int top, int right, int bottom) {
+    auto* row = new QWidget(parent);
+    parts::fill(row, bg);
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(left, top, right, bottom);
+    line->setSpacing(0);
+    return row;
+}
+
+}  // namespace
+
+std::optional<json> TorvanekBot::_read_station_list(const std::filesystem::path& path) {
+    try {
+        json list = load_json(path, json::array());
+        rules::check_record_list(list, path.string());
+        return list;
+    } catch (const std::exception& e) {
+        show_toast(QStringLiteral("ما قدرت أقرأ الملف: ") + qtext(settings_rules::shown_store_message(e.what())), "error");
+        return std::nullopt;
+    }
+}
+
+bool TorvanekBot::_write_station_list(const std::filesystem::path& path, const json& list) {
+    try {
+        save_json(path, list);
+        return true;
+    } catch (const json_store_error& e) {
+        show_toast(QStringLiteral("ما قدرت أحفظ الملف: ") + qtext(settings_rules::shown_store_message(e.what())), "error");
+        return false;
+    }
+}
+
+std::optional<dialogs::edit_answer> TorvanekBot::_ask_station_form(const QString& title,
+                                                                   const std::vector<dialogs::edit_field>& fields) {
+    return ask_station_edit ? ask_station_edit(title, fields) : dialogs::ask_edit(root, title, fields);
+}
+
+QWidget* TorvanekBot::_build_pego_page(QWidget* parent, bool show_header) {
+    const auto& p = palette();
+    QWidget* page = parent ? parts::frame(parent, p.BG_MAIN) : _build_stand_in_page();
+    page->setObjectName(QStringLiteral("pego_page"));
+    auto* page_stack = parts::stack_of(page);
+    if (show_header) {
+        page_header(page, QStringLiteral("محطات البيغو"), QStringLiteral("أضف أو عدّل أو احذف محطات البيغو (دبل كليك للتعديل)"));
+    }
+    auto* body = parts::frame(page, p.BG_MAIN, 32, 0, 32, 24);
+    page_stack->addWidget(body, 1);
+    auto* stack = parts::stack_of(body);
+
+    // The enable card.
+    auto* enable_card = new widgets::Card(body);
+    stack->addWidget(enable_card);
+    stack->addSpacing(14);
+    auto* enable_inner = parts::frame(enable_card, p.BG_CARD, 20, 12, 20, 12);
+    parts::stack_of(enable_card)->addWidget(enable_inner);
+    pego_enabled_toggle = _toggle_row(enable_inner, QStringLiteral("🦖"), QStringLiteral("تفعيل مهام البيغو"), "pego_enabled",
+                                      QStringLiteral("طفّيه عشان توقف كل مهام البيغو وتجرب الدودز لحالها. يسري من التشغيل الجاي."));
+
+    // The timing card.
+    auto* timing_card = new widgets::Card(body);
+    stack->addWidget(timing_card);
+    stack->addSpacing(14);
+    auto* timing = parts::stack_of(timing_card);
+    auto* timing_row = row_frame(timing_card, p.BG_CARD, 20, 14, 20, 6);
+    timing_row->layout()->addWidget(
+        parts::label(timing_row, QStringLiteral("⏱ توقيت البيغو"), p.ACCENT, p.BG_CARD, {"Segoe UI Semibold", 12}));
+    static_cast<QHBoxLayout*>(timing_row->layout())->addStretch(1);
+    timing->addWidget(timing_row);
+    const bool combined = truthy(setting_or_default(settings, "pego_combined"));
+    pego_delay_row_holder.emplace();
+    auto* combined_wrap = parts::frame(timing_card, p.BG_CARD, 20, 0, 20, 0);
+    timing->addWidget(combined_wrap);
+    pego_combined_toggle =
+        _toggle_row(combined_wrap, QStringLiteral("🔗"), QStringLiteral("دمج توقيت البيغو"), "pego_combined",
+                    QStringLiteral("كل محطات البيغو تُزار سوا بمهمة وحدة بالتوقيت اللي تحت، والتوقيت الفردي بالجدول يُتجاهل"),
+                    [this](bool value) { _set_pego_delay_row_state(value); });
+
+    auto* delay_row = row_frame(timing_card, p.BG_CARD, 20, 0, 20, 14);
+    delay_row->setObjectName(QStringLiteral("pego_delay_row"));
+    auto* delay_line = static_cast<QHBoxLayout*>(delay_row->layout());
+    (*pego_delay_row_holder)["row"] = delay_row;
+    delay_line->addWidget(parts::label(delay_row, QStringLiteral("⏱ توقيت الدمج (ثانية)"), p.TEXT_MUTED, p.BG_CARD, {"Segoe UI", 9}));
+    delay_line->addSpacing(8);
+    delay_line->addStretch(1);
+    auto delay_var = widgets::make_text_variable(settings_rules::field_text(setting_or_default(settings, "pego_visit_delay")));
+    _register_text_setting("pego_visit_delay", delay_var);
+    auto* delay_save = widgets::ghost_button(delay_row, QStringLiteral("حفظ"), [this] { save_settings(); }, 8);
+    delay_line->addWidget(delay_save);
+    delay_line->addSpacing(8);
+    auto* delay_entry = new widgets::RoundedEntry(delay_row, delay_var, 10, "center");
+    delay_entry->setObjectName(QStringLiteral("pego_visit_delay"));
+    delay_line->addWidget(delay_entry);
+    timing->addWidget(delay_row);
+    if (!combined) _set_pego_delay_row_state(false);
+
+    auto* separator = row_frame(timing_card, p.BG_CARD, 20, 0, 20, 0);
+    auto* line = new QWidget(separator);
+    parts::fill(line, p.BORDER);
+    line->setFixedHeight(1);
+    separator->layout()->addWidget(line);
+    timing->addWidget(separator);
+
+    auto* angle_row = row_frame(timing_card, p.BG_CARD, 20, 12, 20, 12);
+    auto* angle_line = static_cast<QHBoxLayout*>(angle_row->layout());
+    angle_line->addWidget(parts::label(angle_row, QStringLiteral("🎯 زاوية دخول كل محطات البيغو"), p.ACCENT, p.BG_CARD,
+                                       {"Segoe UI Semibold", 11}));
+    angle_line->addSpacing(8);
+    angle_line->addWidget(
+        parts::label(angle_row, QStringLiteral("(فاضية = تبقى الزاوية المحفوظة)"), p.TEXT_MUTED, p.BG_CARD, {"Segoe UI", 9}));
+    angle_line->addStretch(1);
+    pego_angle_var = widgets::make_text_variable();
+    _bind_smart_angle_paste_single(pego_angle_var);
+    _reload_pego_angle();
+    _profile_reloads.push_back([this] { _reload_pego_angle(); });
+    auto* angle_save = widgets::ghost_button(angle_row, QStringLiteral("حفظ"), [this] { save_everything(); }, 8);
+    angle_line->addWidget(angle_save);
+    angle_line->addSpacing(8);
+    auto* angle_entry = new widgets::RoundedEntry(angle_row, pego_angle_var, 10, "center");
+    angle_entry->setObjectName(QStringLiteral("pego_angle"));
+    angle_line->addWidget(angle_entry);
+    timing->addWidget(angle_row);
+
+    // The toolbar.
+    auto* toolbar = row_frame(body, p.BG_MAIN, 0, 0, 0, 0);
+    auto* tools = static_cast<QHBoxLayout*>(toolbar->layout());
+    tools->setSpacing(8);
+    auto* add = new widgets::RoundedButton(toolbar, QStringLiteral("＋  إضافة بيغو"), [this] { add_pego(); }, p.ACCENT,
+                                           p.ACCENT_HOVER, "white", 150, 36, {"Segoe UI Semibold", 11}, 8, p.GRADIENT_END,
+                                           p.GRADIENT_END_HOVER);
+    add->setObjectName(QStringLiteral("add_pego"));
+    tools->addWidget(add);
+    auto* edit = new widgets::RoundedButton(toolbar, QStringLiteral("تعديل"), [this] { edit_pego(); }, p.GRAY_BTN,
+                                            p.GRAY_BTN_HOVER, "white", 100, 36, {"Segoe UI Semibold", 11}, 8);
+    edit->setObjectName(QStringLiteral("edit_pego"));
+    tools->addWidget(edit);
+    auto* remove = new widgets::RoundedButton(toolbar, QStringLiteral("حذف"), [this] { delete_pego(); }, p.DANGER,
+                                              p.DANGER_HOVER, "white", 100, 36, {"Segoe UI Semibold", 11}, 8);
+    remove->setObjectName(QStringLiteral("delete_pego"));
+    tools->addWidget(remove);
+    tools->addWidget(widgets::ghost_button(toolbar, QStringLiteral("⟳ تحديث"), [this] { refresh_pego_tree(); }, 10));
+    tools->addStretch(1);
+    pego_search_var = widgets::make_text_variable();
+    QObject::connect(pego_search_var.get(), &widgets::TextVariable::changed, toolbar, [this] { refresh_pego_tree(); });
+    auto* search_wrap = row_frame(toolbar, p.BG_FIELD, 0, 0, 0, 0);
+    search_wrap->setObjectName(QStringLiteral("pego_search"));
+    auto* search_line = static_cast<QHBoxLayout*>(search_wrap->layout());
+    search_line->setContentsMargins(8, 2, 4, 2);
+    search_line->addWidget(parts::label(search_wrap, QStringLiteral("🔍"), p.TEXT_MUTED, p.BG_FIELD, {"Segoe UI", 10}));
+    search_line->addSpacing(8);
+    search_line->addWidget(new widgets::RoundedEntry(search_wrap, pego_search_var, 22, "right"));
+    tools->addWidget(search_wrap);
+    stack->addWidget(toolbar);
+    stack->addSpacing(14);
+
+    // The table card.
+    auto* card = new widgets::Card(body);
+    stack->addWidget(card, 1);
+    auto* tree_frame = row_frame(card, p.BG_CARD, 16, 16, 16, 16);
+    parts::stack_of(card)->addWidget(tree_frame);
+    pego_tree = new QTreeWidget(tree_frame);
+    pego_tree->setObjectName(QStringLiteral("pego_tree"));
+    pego_tree->setColumnCount(3);
+    pego_tree->setHeaderLabels({QStringLiteral("الاسم"), QStringLiteral("التيليبورت"), QStringLiteral("التوقيت (ثانية)")});
+    pego_tree->setRootIsDecorated(false);
+    pego_tree->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    pego_tree->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    pego_tree->header()->setDefaultAlignment(Qt::AlignCenter);
+    for (int column = 0; column < 3; ++column) pego_tree->setColumnWidth(column, 220);
+    pego_tree->setMinimumHeight(6 * 26);
+    pego_tree->setStyleSheet(QStringLiteral("QTreeWidget { background: %1; color: %2; border: none; }"
+                                            "QHeaderView::section { background: %3; color: %2; border: none; padding: 4px; }"
+                                            "QTreeWidget::item { height: 26px; }"
+                                            "QTreeWidget::item:selected { background: %4; }")
+                                 .arg(qtext(p.BG_FIELD), qtext(p.TEXT_PRIMARY), qtext(p.BG_CARD), qtext(p.ACCENT)));
+    QObject::connect(pego_tree, &QTreeWidget::itemDoubleClicked, pego_tree, [this] { edit_pego(); });
+    auto* tree_line = static_cast<QHBoxLayout*>(tree_frame->layout());
+    tree_line->addWidget(pego_tree, 1);
+    auto* psb = new widgets::DiscordScrollbar(
+        tree_frame,
+        [this](const std::string& action, double fraction) {
+            QScrollBar* bar = pego_tree->verticalScrollBar();
+            if (action == "moveto") bar->setValue(static_cast<int>(fraction * (bar->maximum() + bar->pageStep())));
+        },
+        p.BG_CARD);
+    tree_line->addWidget(psb);
+    const auto follow = [this, psb] {
+        QScrollBar* bar = pego_tree->verticalScrollBar();
+        const double total = bar->maximum() + bar->pageStep();
+        if (total <= 0) return psb->set(0.0, 1.0);
+        psb->set(bar->value() / total, (bar->value() + bar->pageStep()) / total);
+    };
+    QObject::connect(pego_tree->verticalScrollBar(), &QScrollBar::valueChanged, psb, follow);
+    QObject::connect(pego_tree->verticalScrollBar(), &QScrollBar::rangeChanged, psb, follow);
+
+    refresh_pego_tree();
+    return page;
+}
+
+void TorvanekBot::_reload_pego_angle() {
+    if (!pego_angle_var) return;
+    try {
+        _load_shared_angle("pego", pego_angle_var);
+    } catch (const std::exception&) {
+        pego_angle_var->set(QString());  // an unreadable stations file: each station keeps its yaw
+    }
+}
+
+void TorvanekBot::refresh_pego_tree() {
+    if (!pego_tree) return;
+    pego_tree->clear();
+    _pego_rows.clear();
+    const std::string query = pego_search_var ? rules::search_query(pego_search_var->get().toStdString()) : std::string();
+    json list;
+    try {
+        list = load_json(layout().PEGO_FILE, json::array());
+        rules::check_record_list(list, layout().PEGO_FILE.string());
+    } catch (const std::exception& e) {
+        show_toast(QStringLiteral("ما قدرت أقرأ الملف: ") + qtext(settings_rules::shown_store_message(e.what())), "error");
+        return;
+    }
+    for (auto& row : rules::pego_rows(list, query)) {
+        auto* item = new QTreeWidgetItem(pego_tree, {qtext(row.name), qtext(row.teleporter), qtext(row.delay)});
+        for (int column = 0; column < 3; ++column) item->setTextAlignment(column, Qt::AlignCenter);
+        _pego_rows.push_back(std::move(row));
+    }
+}
+
+std::optional<rules::pego_row> TorvanekBot::_selected_pego_row() const {
+    if (!pego_tree) return std::nullopt;
+    std::optional<int> top;
+    for (auto* item : pego_tree->selectedItems()) {
+        const int index = pego_tree->indexOfTopLevelItem(item);
+        if (index >= 0 && (!top || index < *top)) top = index;
+    }
+    if (!top || static_cast<std::size_t>(*top) >= _pego_rows.size()) return std::nullopt;
+    return _pego_rows[static_cast<std::size_t>(*top)];
+}
+
+void TorvanekBot::add_pego() {
+    const auto answer = _ask_station_form(QStringLiteral("إضافة بيغو جديد"),
+                                          {{"name", QStringLiteral("الاسم"), "entry", json("pego3"), {}},
+                                           {"delay", QStringLiteral("التوقيت (ثانية)"), "entry", json("1800"), {}}});
+    if (!answer) return;
+    const std::string name = answer_of(*answer, "name").toStdString();
+    // A name of blanks would send the engine to a teleporter without a name.
+    if (rules::search_query(name).empty()) return;
+    const auto delay = rules::read_pego_delay(answer_of(*answer, "delay").toStdString());
+    if (!delay.seconds) return show_toast(qtext(delay.toast), "error");
+    const auto list = _read_station_list(layout().PEGO_FILE);
+    if (!list) return;
+    if (_write_station_list(layout().PEGO_FILE, rules::add_pego(*list, name, *delay.seconds))) refresh_pego_tree();
+}
+
+void TorvanekBot::edit_pego() {
+    const auto row = _selected_pego_row();
+    if (!row) return show_toast(QStringLiteral("اختر صف عشان تعدله"), "warning");
+    const auto answer = _ask_station_form(QStringLiteral("تعديل ") + qtext(row->name),
+                                          {{"teleporter", QStringLiteral("التيليبورت"), "entry", json(row->teleporter), {}},
+                                           {"delay", QStringLiteral("التوقيت (ثانية)"), "entry", json(row->delay), {}}});
+    if (!answer) return;
+    const auto delay = rules::read_pego_delay(answer_of(*answer, "delay").toStdString());
+    if (!delay.seconds) return show_toast(qtext(delay.toast), "error");
+    const auto list = _read_station_list(layout().PEGO_FILE);
+    if (!list) return;
+    const json edited = rules::edit_pego(*list, *row, answer_of(*answer, "teleporter").toStdString(), *delay.seconds);
+    if (_write_station_list(layout().PEGO_FILE, edited)) refresh_pego_tree();
+}
+
+void TorvanekBot::delete_pego() {
+    const auto row = _selected_pego_row();
+    if (!row) return show_toast(QStringLiteral("اختر صف عشان تحذفه"), "warning");
+    if (!ask_confirm(QStringLiteral("تأكيد الحذف"), QStringLiteral("تحذف ") + qtext(row->name) + QStringLiteral("؟"),
+                     QStringLiteral("حذف"), true)) {
+        return;
+    }
+    const auto list = _read_station_list(layout().PEGO_FILE);
+    if (!list) return;
+    if (_write_station_list(layout().PEGO_FILE, rules::delete_pego(*list, *row))) refresh_pego_tree();
+}
+
+}  // namespace launcher

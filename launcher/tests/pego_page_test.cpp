@@ -1,0 +1,189 @@
+// The pego stations page: its switches and delay row, the shared yaw, and the table's add,
+// edit and delete through scripted forms, compared with the file's bytes.
+#include <QApplication>
+#include <QTreeWidget>
+
+#include "render_shots.hpp"
+#include "settings_fixture.hpp"
+#include "widgets/toggle_switch.hpp"
+
+namespace {
+
+using common::json;
+namespace fs = std::filesystem;
+
+class PegoPage : public launcher_test::settings_window {
+protected:
+    void settle() {
+        for (int i = 0; i < 2000 && timers->fire_next(); ++i) desk->advance(0.5);
+        QApplication::processEvents();
+    }
+    launcher::TorvanekBot& open(const json& stations) {
+        write_json(paths().PEGO_FILE, stations);
+        auto& b = make();
+        b.ask_station_edit = [this](const QString& title, const std::vector<launcher::dialogs::edit_field>& fields) {
+            forms.push_back(title);
+            shown_fields = fields;
+            return form_answer;
+        };
+        b._ensure_page("pego");
+        return b;
+    }
+    std::vector<QString> row_names() const {
+        std::vector<QString> out;
+        for (int i = 0; i < bot->pego_tree->topLevelItemCount(); ++i) out.push_back(bot->pego_tree->topLevelItem(i)->text(0));
+        return out;
+    }
+    void select(int row) {
+        bot->pego_tree->clearSelection();
+        bot->pego_tree->topLevelItem(row)->setSelected(true);
+    }
+    json file() const { return read_json(paths().PEGO_FILE); }
+    bool delay_row_enabled() const {
+        auto* row = bot->pego_delay_row_holder->at("row");
+        for (auto* child : row->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (!child->isEnabled()) return false;
+        }
+        return true;
+    }
+
+    std::optional<launcher::dialogs::edit_answer> form_answer;
+    std::vector<QString> forms;
+    std::vector<launcher::dialogs::edit_field> shown_fields;
+};
+
+const json TWO = json::parse(R"([{"name": "pego3", "teleporter": "X", "delay": 1800},
+                                 {"name": "pego3", "teleporter": "Y", "delay": 1800, "note": "kept"}])");
+
+TEST_F(PegoPage, TheTableShowsTheFileAndFollowsTheSearch) {
+    auto& b = open(json::parse(R"([{"name": "pego3", "teleporter": "T", "delay": 1800}, {"name": "b", "delay": 600}])"));
+    EXPECT_EQ(row_names(), (std::vector<QString>{"pego3", "b"}));
+    EXPECT_EQ(b.pego_tree->topLevelItem(1)->text(1), "");
+    b.pego_search_var->set("PEGO");
+    EXPECT_EQ(row_names(), std::vector<QString>{"pego3"});
+    b.pego_search_var->set("180");
+    EXPECT_EQ(row_names(), std::vector<QString>{"pego3"});
+    b.pego_search_var->set("   ");
+    EXPECT_EQ(row_names().size(), 2u);
+}
+
+TEST_F(PegoPage, AddAppendsWithTheDefaultsAndRefusesBadDelays) {
+    auto& b = open(json::array());
+    form_answer = launcher::dialogs::edit_answer{{"name", "pego3"}, {"delay", "1800"}};
+    b.add_pego();
+    EXPECT_EQ(forms.back(), QStringLiteral("إضافة بيغو جديد"));
+    EXPECT_EQ(shown_fields.at(0).value, "pego3");
+    EXPECT_EQ(read(paths().PEGO_FILE), "[\r\n    {\r\n        \"name\": \"pego3\",\r\n        \"teleporter\": \"pego3\",\r\n"
+                                       "        \"delay\": 1800\r\n    }\r\n]");
+    const std::string before = read(paths().PEGO_FILE);
+    struct row {
+        const char* name;
+        const char* delay;
+        const char* toast;
+    };
+    for (const row& r : std::vector<row>{{"p", "900.5", "التوقيت لازم يكون رقم"},
+                                         {"p", "", "التوقيت لازم يكون رقم"},
+                                         {"p", "-60", "التوقيت لازم يكون ثانية وحدة أو أكثر"},
+                                         {"p", "0", "التوقيت لازم يكون ثانية وحدة أو أكثر"},
+                                         {"", "900", nullptr},
+                                         {"   ", "900", nullptr}}) {
+        clear_toasts();
+        form_answer = launcher::dialogs::edit_answer{{"name", r.name}, {"delay", r.delay}};
+        b.add_pego();
+        EXPECT_EQ(read(paths().PEGO_FILE), before) << r.delay;
+        if (r.toast) {
+            ASSERT_TRUE(last_toast()) << r.delay;
+            EXPECT_EQ(last_toast()->message, QString::fromUtf8(r.toast));
+            EXPECT_EQ(last_toast()->kind, "error");
+        } else {
+            EXPECT_FALSE(last_toast());
+        }
+    }
+    form_answer = launcher::dialogs::edit_answer{{"name", "pego3"}, {"delay", " 900 "}};
+    b.add_pego();
+    EXPECT_EQ(file()[1]["delay"], 900);
+    form_answer.reset();
+    b.add_pego();  // cancelled
+    EXPECT_EQ(file().size(), 2u);
+}
+
+TEST_F(PegoPage, EachOfTwoSameNamedRowsActsOnItsOwnRecord) {
+    auto& b = open(TWO);
+    select(1);
+    form_answer = launcher::dialogs::edit_answer{{"teleporter", "Z"}, {"delay", "900"}};
+    b.edit_pego();
+    EXPECT_EQ(forms.back(), QStringLiteral("تعديل pego3"));
+    EXPECT_EQ(shown_fields.at(0).value, "Y");
+    EXPECT_EQ(file()[0], TWO[0]);
+    EXPECT_EQ(file()[1].dump(), R"({"name":"pego3","teleporter":"Z","delay":900,"note":"kept"})");
+    select(0);
+    b.delete_pego();
+    EXPECT_EQ(questions.back(), QStringLiteral("تأكيد الحذف|تحذف pego3؟"));
+    ASSERT_EQ(file().size(), 1u);
+    EXPECT_EQ(file()[0]["teleporter"], "Z");
+    answer = false;
+    select(0);
+    b.delete_pego();
+    EXPECT_EQ(file().size(), 1u);
+}
+
+TEST_F(PegoPage, NoSelectionWarnsAndAnUnreadableFileWritesNothing) {
+    auto& b = open(TWO);
+    b.pego_tree->clearSelection();
+    b.edit_pego();
+    EXPECT_EQ(last_toast()->message, QStringLiteral("اختر صف عشان تعدله"));
+    EXPECT_EQ(last_toast()->kind, "warning");
+    b.delete_pego();
+    EXPECT_EQ(last_toast()->message, QStringLiteral("اختر صف عشان تحذفه"));
+    EXPECT_TRUE(forms.empty());
+
+    select(0);
+    write(paths().PEGO_FILE, R"({"not": "a list"})");
+    form_answer = launcher::dialogs::edit_answer{{"teleporter", "Z"}, {"delay", "900"}};
+    b.edit_pego();
+    EXPECT_TRUE(last_toast()->message.startsWith(QStringLiteral("ما قدرت أقرأ الملف: ")));
+    EXPECT_EQ(read(paths().PEGO_FILE), R"({"not": "a list"})");
+}
+
+TEST_F(PegoPage, TheDelayRowFollowsTheCombinedSwitchEvenWhenTheSaveFails) {
+    auto& b = open(json::array());
+    EXPECT_FALSE(delay_row_enabled());  // pego_combined is off by default
+    EXPECT_EQ(text_field("pego_visit_delay")->get(), "1800");
+    b.pego_combined_toggle->toggle();
+    EXPECT_TRUE(delay_row_enabled());
+    EXPECT_EQ(stored()["pego_combined"], true);
+    text_field("pego_visit_delay")->set("1800.0");
+    clear_toasts();
+    b.pego_combined_toggle->toggle();
+    EXPECT_FALSE(delay_row_enabled());
+    EXPECT_EQ(last_toast()->message, QStringLiteral("قيمة رقمية غير صحيحة بأحد الحقول"));
+    EXPECT_EQ(stored()["pego_combined"], true);  // nothing written
+}
+
+TEST_F(PegoPage, TheCombinedRowIsLiveWhenSavedOnAndTheYawFieldShowsTheSharedYaw) {
+    write_settings({{"pego_combined", true}, {"singleplayer", false}});
+    write_json(json_file("stations_official.json"),
+               json::parse(R"([{"name": "pego1", "yaw": 93.5, "pitch": 0}, {"name": "pego2", "yaw": 93.5, "pitch": 0}])"));
+    auto& b = open(json::parse(R"([{"name": "pego1", "teleporter": "pego1", "delay": 5},
+                                   {"name": "pego2", "teleporter": "pego2", "delay": 5}])"));
+    EXPECT_TRUE(delay_row_enabled());
+    EXPECT_EQ(b.pego_angle_var->get(), "93.50");
+    write_json(json_file("stations_official.json"),
+               json::parse(R"([{"name": "pego1", "yaw": 93.5, "pitch": 0}, {"name": "pego2", "yaw": 12, "pitch": 0}])"));
+    b._reload_pego_angle();
+    EXPECT_EQ(b.pego_angle_var->get(), "");
+}
+
+TEST_F(PegoPage, Screenshot) {
+    write_settings({{"pego_combined", true}});
+    auto& b = open(json::parse(R"([{"name": "pego1", "teleporter": "PEGO TP 1", "delay": 1800},
+        {"name": "pego2", "teleporter": "بيغو الشمال", "delay": 900}, {"name": "pego3", "teleporter": "pego3", "delay": 3600}])"));
+    ASSERT_EQ(window->size(), QSize(1360, 870));
+    b.show_page("pego");
+    settle();
+    const QImage image = window->grab().toImage();
+    EXPECT_EQ(image.size(), QSize(1360, 870));
+    launcher_test::save_shot(image, "station_pages_pego");
+}
+
+}  // namespace
