@@ -67,7 +67,7 @@ void AboutCard::mousePressEvent(QMouseEvent* event) {
 
 QWidget* TorvanekBot::_build_about_page() {
     const auto& p = palette();
-    auto* page = _build_stand_in_page();
+    auto* page = _empty_page();
     auto* stack = new QVBoxLayout(page);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(0);

@@ -235,7 +235,7 @@ void TorvanekBot::_card_heights(QWidget* body) {
 }
 
 QWidget* TorvanekBot::_build_deposit_page() {
-    auto* page = _build_stand_in_page();
+    auto* page = _empty_page();
     page->setObjectName(QStringLiteral("deposit_page"));
     parts::stack_of(page);
     page_header(page, QStringLiteral("الإيداع والطحن"),

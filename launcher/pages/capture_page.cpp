@@ -97,7 +97,7 @@ QLabel* muted_line(QWidget* parent, const QString& line) {
 
 QWidget* TorvanekBot::_build_capture_page() {
     const auto& p = palette();
-    QWidget* page = _build_stand_in_page();
+    QWidget* page = _empty_page();
     page->setLayoutDirection(Qt::RightToLeft);
     auto* stack = new QVBoxLayout(page);
     stack->setContentsMargins(0, 0, 0, 0);

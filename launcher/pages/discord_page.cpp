@@ -75,7 +75,7 @@ private:
 
 QWidget* TorvanekBot::_build_discord_page() {
     const auto& p = palette();
-    auto* page = _build_stand_in_page();
+    auto* page = _empty_page();
     parts::stack_of(page);
     page_header(page, QStringLiteral("الديسكورد"), QStringLiteral("اربط البوت بسيرفرك وحدد القنوات اللي يرسل فيها التحديثات"));
     _save_footer(page, QStringLiteral("💾  حفظ إعدادات الديسكورد"));

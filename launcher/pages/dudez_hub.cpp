@@ -66,7 +66,7 @@ QWidget* not_ready_frame(QWidget* parent) {
 
 QWidget* TorvanekBot::_build_tab_group(const QString& title, const QString& subtitle, const std::vector<tab_entry>& tabs) {
     const auto& p = palette();
-    auto* page = _build_stand_in_page();
+    auto* page = _empty_page();
     auto* page_stack = parts::stack_of(page);
     page_header(page, title, subtitle);
     auto* tabs_row = new QWidget(page);

@@ -37,7 +37,7 @@ json TorvanekBot::_load_polymer_angles() {
 
 QWidget* TorvanekBot::_build_industry_page() {
     const auto& p = palette();
-    auto* page = _build_stand_in_page();
+    auto* page = _empty_page();
     page->setObjectName(QStringLiteral("industry_page"));
     parts::stack_of(page);
     page_header(page, QStringLiteral("الصناعة"), QStringLiteral("المخلاب والربلكيتور: وش ينصنع، كل كم يزورهم البوت، ووين يودع"));

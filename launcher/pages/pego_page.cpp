@@ -82,7 +82,7 @@ std::optional<dialogs::edit_answer> TorvanekBot::_ask_station_form(const QString
 
 QWidget* TorvanekBot::_build_pego_page(QWidget* parent, bool show_header) {
     const auto& p = palette();
-    QWidget* page = parent ? parts::frame(parent, p.BG_MAIN) : _build_stand_in_page();
+    QWidget* page = parent ? parts::frame(parent, p.BG_MAIN) : _empty_page();
     page->setObjectName(QStringLiteral("pego_page"));
     auto* page_stack = parts::stack_of(page);
     if (show_header) {

@@ -42,7 +42,7 @@ QPixmap theme_preview_picture(const settings_rules::theme_preview& colours) {
 }  // namespace
 
 QWidget* TorvanekBot::_build_settings_page() {
-    auto* page = _build_stand_in_page();
+    auto* page = _empty_page();
     parts::stack_of(page);
     page_header(page, QStringLiteral("الإعدادات"), QStringLiteral("أساسيات القاعدة: أسماء التلبورتات، سرير التك، والخيارات العامة"));
     _save_footer(page);

@@ -95,7 +95,7 @@ const char* const INSTRUCTIONS[] = {
 
 QWidget* TorvanekBot::_build_templates_page() {
     const auto& p = palette();
-    QWidget* page = _build_stand_in_page();
+    QWidget* page = _empty_page();
     page->setLayoutDirection(Qt::RightToLeft);
     auto* stack = new QVBoxLayout(page);
     stack->setContentsMargins(0, 0, 0, 0);

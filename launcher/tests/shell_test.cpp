@@ -131,7 +131,7 @@ TEST_F(Shell, PagesAreBuiltInTheBackgroundAroundOneOpenedEarly) {
     for (auto& [key, builder] : b._page_builders) {
         builder = [&b, &order, key = key] {
             order.push_back(key);
-            return b._build_stand_in_page();
+            return b._empty_page();
         };
     }
     b.show_page("deposit");
@@ -155,10 +155,10 @@ TEST_F(Shell, AFailingBuilderShowsNothingAndIsTriedAgain) {
         builder = [&] {
             ++calls;
             if (calls == 1) {
-                half_built = b._build_stand_in_page();
+                half_built = b._empty_page();
                 throw std::runtime_error("broken page");
             }
-            return b._build_stand_in_page();
+            return b._empty_page();
         };
     }
     b.pages.erase("industry");

@@ -423,37 +423,25 @@ void TorvanekBot::_build_layout() {
     pages.clear();
     _deferred_builds.clear();
     _page_builders.clear();
-    for (const auto key : PAGE_KEYS) {
-        if (key == "about") {
-            _page_builders.emplace_back(std::string(key), [this] { return _build_about_page(); });
-        } else if (key == "control") {
-            _page_builders.emplace_back(std::string(key), [this] { return _build_control_page(); });
-        } else if (key == "settings") {
-            _page_builders.emplace_back(std::string(key), [this] { return _build_settings_page(); });
-        } else if (key == "dudez") {
-            _page_builders.emplace_back(std::string(key), [this] { return _build_dudez_hub_page(); });
-        } else if (key == "deposit") {
-            _page_builders.emplace_back(std::string(key), [this] { return _build_deposit_page(); });
-        } else if (key == "industry") {
-            _page_builders.emplace_back(std::string(key), [this] { return _build_industry_page(); });
-        } else if (key == "discord") {
-            _page_builders.emplace_back(std::string(key), [this] { return _build_discord_page(); });
-        } else if (key == "templates") {
-            _page_builders.emplace_back(std::string(key), [this] { return _build_templates_page(); });
-        } else if (key == "capture") {
-            _page_builders.emplace_back(std::string(key), [this] { return _build_capture_page(); });
-        } else if (key == "pego") {
-            _page_builders.emplace_back(std::string(key), [this] { return _build_pego_page(); });
-        } else {
-            _page_builders.emplace_back(std::string(key), [this] { return _build_stand_in_page(); });
-        }
-    }
+    const std::map<std::string_view, std::function<QWidget*()>> builders = {
+        {"control", [this] { return _build_control_page(); }},
+        {"pego", [this] { return _build_pego_page(); }},
+        {"dudez", [this] { return _build_dudez_hub_page(); }},
+        {"deposit", [this] { return _build_deposit_page(); }},
+        {"industry", [this] { return _build_industry_page(); }},
+        {"settings", [this] { return _build_settings_page(); }},
+        {"discord", [this] { return _build_discord_page(); }},
+        {"templates", [this] { return _build_templates_page(); }},
+        {"capture", [this] { return _build_capture_page(); }},
+        {"about", [this] { return _build_about_page(); }},
+    };
+    for (const auto key : PAGE_KEYS) _page_builders.emplace_back(std::string(key), builders.at(key));
     _ensure_page("control");
     refresh_job_->start(30, [this] { _refresh_hud(); });
 }
 
-QWidget* TorvanekBot::_build_stand_in_page() {
-    // The pages' own subsystems are not built yet: an empty page.
+QWidget* TorvanekBot::_empty_page() {
+    // Hidden and empty in the main background: what every page builds on.
     auto* page = new QWidget(content);
     page->hide();
     page->setAutoFillBackground(true);

@@ -194,7 +194,7 @@ public:
     void show_page(const std::string& key);
     void _animate_page_in(QWidget* page, int step = 0, int total = 8, int distance = 18);
     QWidget* page_header(QWidget* parent, const QString& title, const QString& subtitle);
-    QWidget* _build_stand_in_page();
+    QWidget* _empty_page();
     QWidget* _build_about_page();  // pages/about_page.cpp
     std::optional<QImage> _credits_card;  // the about page's rendered card
 
