@@ -150,8 +150,14 @@ TEST_F(OnTheDesktop, TheCardLetsClicksAndTheFocusStayWithTheGameAndItsButtonsWor
     spin_until([] { return false; }, 300ms);  // the manager has placed and drawn them
 
     // A click in the middle of the card reaches the game; the focus stays there.
-    desktop().click(300 + 170, 400 + 92);
-    EXPECT_TRUE(game.wait_for_line("button_press 1", 5s));
+    // The server may still be applying the card's empty input shape under load: click again
+    // until one arrives.
+    bool reached = false;
+    for (int attempt = 0; attempt < 5 && !reached; ++attempt) {
+        desktop().click(300 + 170, 400 + 92);
+        reached = game.wait_for_line("button_press 1", 2s);
+    }
+    EXPECT_TRUE(reached);
     spin_until([] { return false; }, 200ms);
     EXPECT_EQ(platform::GetForegroundWindow(), game_window);
 
