@@ -63,8 +63,19 @@ void TorvanekBot::save_all_angles() {
     // The fields belong to the world they were read from; a save bound for the other world
     // writes nothing and shows the other world's files instead.
     const json next = rules::settings_after_save(settings, values);
-    if (_angle_world && *_angle_world != settings_rules::singleplayer_of(next)) {
+    // The shared pego yaw is read on its own page, and may stand for the other world too.
+    const auto stale = [&](bool world) {
+        return (_angle_world && *_angle_world != world) || (pego_angle_var && _pego_angle_world && *_pego_angle_world != world);
+    };
+    const auto reload = [&] {
+        const auto before = _angle_world;
         _run_profile_reloads();
+        if (before == _angle_world) {
+            show_toast(QStringLiteral("تغيّر العالم المختار - انعادت تعبئة الصفحة من ملفاته، راجعها واحفظ من جديد"), "warning");
+        }
+    };
+    if (stale(settings_rules::singleplayer_of(next))) {
+        reload();
         return;
     }
 
@@ -84,8 +95,8 @@ void TorvanekBot::save_all_angles() {
     settings = next;
 
     try {
-        if (_angle_world && *_angle_world != _disk_world_singleplayer()) {
-            _run_profile_reloads();
+        if (stale(_disk_world_singleplayer())) {
+            reload();
             return;
         }
     } catch (const json_store_error& e) {

@@ -244,6 +244,11 @@ QWidget* TorvanekBot::_build_pego_page(QWidget* parent, bool show_header) {
 void TorvanekBot::_reload_pego_angle() {
     if (!pego_angle_var) return;
     try {
+        _pego_angle_world = _disk_world_singleplayer();
+    } catch (const json_store_error&) {
+        _pego_angle_world.reset();
+    }
+    try {
         _load_shared_angle("pego", pego_angle_var);
     } catch (const std::exception&) {
         pego_angle_var->set(QString());  // an unreadable stations file: each station keeps its yaw

@@ -174,6 +174,30 @@ TEST_F(PegoPage, TheCombinedRowIsLiveWhenSavedOnAndTheYawFieldShowsTheSharedYaw)
     EXPECT_EQ(b.pego_angle_var->get(), "");
 }
 
+TEST_F(PegoPage, ASharedYawReadForTheOtherWorldIsNotSavedIntoThisOne) {
+    // The settings file names another world by the time the angle pages are first built.
+    write_settings({{"singleplayer", false}});
+    const json pego = json::parse(R"([{"name": "pego1", "teleporter": "pego1", "delay": 5}])");
+    write_json(json_file("stations_official.json"), json::parse(R"([{"name": "pego1", "yaw": 10, "pitch": 0}])"));
+    const json single = json::parse(R"([{"name": "pego1", "yaw": 20, "pitch": 0}])");
+    write_json(json_file("stations_singleplayer.json"), single);
+    auto& b = open(pego);
+    ASSERT_EQ(b.pego_angle_var->get(), "10.00");
+    write_settings({{"singleplayer", true}});
+    b.settings["singleplayer"] = true;
+    b.pego_angle_var->set("30");
+    clear_toasts();
+    b.save_all_angles();
+    EXPECT_EQ(read_json(json_file("stations_singleplayer.json")), single);
+    EXPECT_EQ(b.pego_angle_var->get(), "20.00");
+    ASSERT_TRUE(last_toast());
+    EXPECT_EQ(last_toast()->kind, "warning");
+    // Read for this world, the same yaw is saved.
+    b.pego_angle_var->set("30");
+    b.save_all_angles();
+    EXPECT_EQ(read_json(json_file("stations_singleplayer.json"))[0]["yaw"], 30.0);
+}
+
 TEST_F(PegoPage, Screenshot) {
     write_settings({{"pego_combined", true}});
     auto& b = open(json::parse(R"([{"name": "pego1", "teleporter": "PEGO TP 1", "delay": 1800},

@@ -621,6 +621,7 @@ public:
     void delete_pego();
     std::optional<station_rules::pego_row> _selected_pego_row() const;
     void _reload_pego_angle();
+    std::optional<bool> _pego_angle_world;  // the world the shared yaw was read from
     // A list file read as a list of records, or nothing after its toast; a write, false after its toast.
     std::optional<common::json> _read_station_list(const std::filesystem::path& path);
     bool _write_station_list(const std::filesystem::path& path, const common::json& list);
