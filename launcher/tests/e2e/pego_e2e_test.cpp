@@ -1,0 +1,132 @@
+// The pego page in a real window: the add button clicked, the form's delay typed through XTest
+// and saved; the station lands in json_files/pego.json.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <random>
+#include <thread>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QWidget>
+
+#include "common/json_store.hpp"
+#include "constants/default_tables.hpp"
+#include "constants/folder_layout.hpp"
+#include "dialogs/edit_dialog.hpp"
+#include "platform/platform.hpp"
+#include "widgets/rounded_entry.hpp"
+#include "window/torvanekbot.hpp"
+
+// Last: its macros share names with the toolkit's.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+bool wait_until(const std::function<bool()>& condition, std::chrono::milliseconds limit = 10000ms) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        QApplication::processEvents();
+        if (condition()) return true;
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(10ms);
+    }
+}
+
+void click(Display* display, const QPoint& at) {
+    XTestFakeMotionEvent(display, -1, at.x(), at.y(), 0);
+    XTestFakeButtonEvent(display, 1, True, 0);
+    XTestFakeButtonEvent(display, 1, False, 0);
+    XSync(display, False);
+}
+
+void key(Display* display, KeySym sym, bool with_control = false) {
+    const KeyCode control = XKeysymToKeycode(display, XK_Control_L);
+    if (with_control) XTestFakeKeyEvent(display, control, True, 0);
+    XTestFakeKeyEvent(display, XKeysymToKeycode(display, sym), True, 0);
+    XTestFakeKeyEvent(display, XKeysymToKeycode(display, sym), False, 0);
+    if (with_control) XTestFakeKeyEvent(display, control, False, 0);
+    XSync(display, False);
+}
+
+launcher::dialogs::EditDialog* open_form() {
+    for (auto* widget : QApplication::topLevelWidgets()) {
+        if (auto* form = qobject_cast<launcher::dialogs::EditDialog*>(widget); form && form->isVisible()) return form;
+    }
+    return nullptr;
+}
+
+TEST(PegoOnTheDesktop, AStationAddedThroughTheFormIsInTheFile) {
+    const fs::path folder = fs::temp_directory_path() / ("qv_pego_e2e_" + std::to_string(std::random_device{}()));
+    fs::create_directories(folder / "bot" / "json_files");
+    fs::create_directories(folder / "tmp");
+    launcher::set_layout(launcher::make_folder_layout(folder, folder / "tmp"));
+    platform::install(platform::make_desktop_backend());
+    {
+        std::ofstream out(launcher::layout().SETTINGS_FILE);
+        out << launcher::DEFAULT_SETTINGS().dump();
+    }
+    auto root = std::make_unique<QWidget>();
+    auto app = std::make_unique<launcher::TorvanekBot>(root.get());
+    app->show_page("pego");
+    auto* add = app->pages.at("pego")->findChild<QWidget*>(QStringLiteral("add_pego"));
+    ASSERT_NE(add, nullptr);
+    ASSERT_TRUE(wait_until([&] { return add->isVisible() && root->isVisible(); }));
+    wait_until([] { return false; }, 500ms);  // placed, slid in and drawn
+
+    Display* display = XOpenDisplay(std::getenv("DISPLAY"));
+    ASSERT_NE(display, nullptr);
+    // The form waits in its own loop inside the click; it is filled from a timer of that loop.
+    int step = 0;
+    QLineEdit* delay_field = nullptr;
+    QTimer driver;
+    driver.setInterval(100);
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        auto* form = open_form();
+        if (!form) return;
+        if (step == 0) {
+            for (auto* entry : form->findChildren<launcher::widgets::RoundedEntry*>()) {
+                if (entry->variable() == form->vars.at(1).second) delay_field = entry->entry;
+            }
+            if (!delay_field || !delay_field->isVisible()) return;
+            click(display, delay_field->mapToGlobal(delay_field->rect().center()));
+            step = 1;
+        } else if (step == 1 && delay_field->hasFocus()) {
+            key(display, XK_a, true);
+            for (KeySym sym : {XK_9, XK_0, XK_0}) key(display, sym);
+            step = 2;
+        } else if (step == 2 && form->vars.at(1).second->get() == QStringLiteral("900")) {
+            click(display, form->save_button->mapToGlobal(form->save_button->rect().center()));
+            step = 3;
+        }
+    });
+    driver.start();
+    click(display, add->mapToGlobal(add->rect().center()));
+
+    const fs::path file = launcher::layout().PEGO_FILE;
+    EXPECT_TRUE(wait_until([&] { return fs::exists(file); }, 20000ms)) << "form step " << step;
+    driver.stop();
+    XCloseDisplay(display);
+    const auto read = common::read_json(file);
+    ASSERT_TRUE(read.ok()) << read.error;
+    EXPECT_EQ(read.document, common::json::parse(R"([{"name": "pego3", "teleporter": "pego3", "delay": 900}])"));
+    EXPECT_EQ(app->pego_tree->topLevelItemCount(), 1);
+    app.reset();
+    root.reset();
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+}
+
+}  // namespace
