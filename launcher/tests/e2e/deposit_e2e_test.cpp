@@ -25,40 +25,15 @@
 #include "window/torvanekbot.hpp"
 
 // Last: its macros share names with the toolkit's.
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
-#include <X11/keysym.h>
+#include "desktop_input.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-bool wait_until(const std::function<bool()>& condition, std::chrono::milliseconds limit = 8000ms) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    for (;;) {
-        QApplication::processEvents();
-        if (condition()) return true;
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(10ms);
-    }
-}
-
-void click(Display* display, const QPoint& at) {
-    XTestFakeMotionEvent(display, -1, at.x(), at.y(), 0);
-    XTestFakeButtonEvent(display, 1, True, 0);
-    XTestFakeButtonEvent(display, 1, False, 0);
-    XSync(display, False);
-}
-
-void key(Display* display, KeySym sym, bool with_control = false) {
-    const KeyCode control = XKeysymToKeycode(display, XK_Control_L);
-    if (with_control) XTestFakeKeyEvent(display, control, True, 0);
-    XTestFakeKeyEvent(display, XKeysymToKeycode(display, sym), True, 0);
-    XTestFakeKeyEvent(display, XKeysymToKeycode(display, sym), False, 0);
-    if (with_control) XTestFakeKeyEvent(display, control, False, 0);
-    XSync(display, False);
-}
+using launcher_e2e::click;
+using launcher_e2e::key;
+using launcher_e2e::wait_until;
 
 TEST(DepositOnTheDesktop, AnAngleTypedAndSavedIsInTheFile) {
     const fs::path folder = fs::temp_directory_path() / ("qv_deposit_e2e_" + std::to_string(std::random_device{}()));

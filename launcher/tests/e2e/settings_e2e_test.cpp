@@ -22,23 +22,13 @@
 #include "window/torvanekbot.hpp"
 
 // Last: its macros share names with the toolkit's.
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
+#include "desktop_input.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-bool wait_for(const std::function<bool()>& condition, std::chrono::milliseconds limit = 8000ms) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    for (;;) {
-        QApplication::processEvents();
-        if (condition()) return true;
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(10ms);
-    }
-}
+using launcher_e2e::wait_until;
 
 TEST(SettingsOnTheDesktop, AClickOnTheDiscordSwitchWritesAFileTheEngineLoads) {
     const fs::path folder = fs::temp_directory_path() / ("qv_settings_e2e_" + std::to_string(std::random_device{}()));
@@ -55,17 +45,14 @@ TEST(SettingsOnTheDesktop, AClickOnTheDiscordSwitchWritesAFileTheEngineLoads) {
     app->show_page("discord");
     auto* toggle = qobject_cast<launcher::widgets::ToggleSwitch*>(app->setting_vars.at("discord_enabled"));
     ASSERT_NE(toggle, nullptr);
-    ASSERT_TRUE(wait_for([&] { return toggle->isVisible() && root->isVisible(); }));
-    wait_for([] { return false; }, 500ms);  // placed, slid in and drawn
+    ASSERT_TRUE(wait_until([&] { return toggle->isVisible() && root->isVisible(); }));
+    wait_until([] { return false; }, 500ms);  // placed, slid in and drawn
     const QPoint at = toggle->mapToGlobal(toggle->rect().center());
     Display* display = XOpenDisplay(std::getenv("DISPLAY"));
     ASSERT_NE(display, nullptr);
-    XTestFakeMotionEvent(display, -1, at.x(), at.y(), 0);
-    XTestFakeButtonEvent(display, 1, True, 0);
-    XTestFakeButtonEvent(display, 1, False, 0);
-    XSync(display, False);
+    launcher_e2e::click(display, at);
     XCloseDisplay(display);
-    EXPECT_TRUE(wait_for([&] { return !toggle->get(); }));
+    EXPECT_TRUE(wait_until([&] { return !toggle->get(); }));
     source::settings::record r;
     ASSERT_NO_THROW(r = source::settings::read_file(launcher::layout().SETTINGS_FILE));
     EXPECT_FALSE(r.discord_enabled);
