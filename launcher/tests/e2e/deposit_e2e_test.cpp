@@ -23,6 +23,7 @@
 #include "widgets/rounded_button.hpp"
 #include "widgets/rounded_entry.hpp"
 #include "window/torvanekbot.hpp"
+#include "desktop_bot_folder.hpp"
 
 // Last: its macros share names with the toolkit's.
 #include "desktop_input.hpp"
@@ -36,15 +37,7 @@ using launcher_e2e::key;
 using launcher_e2e::wait_until;
 
 TEST(DepositOnTheDesktop, AnAngleTypedAndSavedIsInTheFile) {
-    const fs::path folder = fs::temp_directory_path() / ("qv_deposit_e2e_" + std::to_string(std::random_device{}()));
-    fs::create_directories(folder / "bot" / "json_files");
-    fs::create_directories(folder / "tmp");
-    launcher::set_layout(launcher::make_folder_layout(folder, folder / "tmp"));
-    platform::install(platform::make_desktop_backend());
-    {
-        std::ofstream out(launcher::layout().SETTINGS_FILE);
-        out << launcher::DEFAULT_SETTINGS().dump();
-    }
+    launcher_e2e::desktop_bot_folder bot_folder("qv_deposit_e2e");
     auto root = std::make_unique<QWidget>();
     auto app = std::make_unique<launcher::TorvanekBot>(root.get());
     app->show_page("deposit");
@@ -81,8 +74,6 @@ TEST(DepositOnTheDesktop, AnAngleTypedAndSavedIsInTheFile) {
     EXPECT_EQ(read.document.at("grinder_deposit"), common::json::parse("[45.0, -12.0]"));
     app.reset();
     root.reset();
-    std::error_code ec;
-    fs::remove_all(folder, ec);
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "platform/platform.hpp"
 #include "widgets/rounded_entry.hpp"
 #include "window/torvanekbot.hpp"
+#include "desktop_bot_folder.hpp"
 
 // Last: its macros share names with the toolkit's.
 #include "desktop_input.hpp"
@@ -44,15 +45,7 @@ launcher::dialogs::EditDialog* open_form() {
 }
 
 TEST(PegoOnTheDesktop, AStationAddedThroughTheFormIsInTheFile) {
-    const fs::path folder = fs::temp_directory_path() / ("qv_pego_e2e_" + std::to_string(std::random_device{}()));
-    fs::create_directories(folder / "bot" / "json_files");
-    fs::create_directories(folder / "tmp");
-    launcher::set_layout(launcher::make_folder_layout(folder, folder / "tmp"));
-    platform::install(platform::make_desktop_backend());
-    {
-        std::ofstream out(launcher::layout().SETTINGS_FILE);
-        out << launcher::DEFAULT_SETTINGS().dump();
-    }
+    launcher_e2e::desktop_bot_folder bot_folder("qv_pego_e2e");
     auto root = std::make_unique<QWidget>();
     auto app = std::make_unique<launcher::TorvanekBot>(root.get());
     app->show_page("pego");
@@ -100,8 +93,6 @@ TEST(PegoOnTheDesktop, AStationAddedThroughTheFormIsInTheFile) {
     EXPECT_EQ(app->pego_tree->topLevelItemCount(), 1);
     app.reset();
     root.reset();
-    std::error_code ec;
-    fs::remove_all(folder, ec);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "source/settings.hpp"
 #include "widgets/toggle_switch.hpp"
 #include "window/torvanekbot.hpp"
+#include "desktop_bot_folder.hpp"
 
 // Last: its macros share names with the toolkit's.
 #include "desktop_input.hpp"
@@ -31,15 +32,7 @@ using namespace std::chrono_literals;
 using launcher_e2e::wait_until;
 
 TEST(SettingsOnTheDesktop, AClickOnTheDiscordSwitchWritesAFileTheEngineLoads) {
-    const fs::path folder = fs::temp_directory_path() / ("qv_settings_e2e_" + std::to_string(std::random_device{}()));
-    fs::create_directories(folder / "bot" / "json_files");
-    fs::create_directories(folder / "tmp");
-    launcher::set_layout(launcher::make_folder_layout(folder, folder / "tmp"));
-    platform::install(platform::make_desktop_backend());
-    {
-        std::ofstream out(launcher::layout().SETTINGS_FILE);
-        out << launcher::DEFAULT_SETTINGS().dump();
-    }
+    launcher_e2e::desktop_bot_folder bot_folder("qv_settings_e2e");
     auto root = std::make_unique<QWidget>();
     auto app = std::make_unique<launcher::TorvanekBot>(root.get());
     app->show_page("discord");
@@ -58,8 +51,6 @@ TEST(SettingsOnTheDesktop, AClickOnTheDiscordSwitchWritesAFileTheEngineLoads) {
     EXPECT_FALSE(r.discord_enabled);
     app.reset();
     root.reset();
-    std::error_code ec;
-    fs::remove_all(folder, ec);
 }
 
 }  // namespace
