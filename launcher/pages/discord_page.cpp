@@ -94,6 +94,7 @@ QWidget* TorvanekBot::_build_discord_page() {
     auto* names_card = new widgets::Card(body);
     auto* names_stack = parts::stack_of(names_card);
     auto* head = new QWidget(names_card);
+    parts::fill(head, p.BG_CARD);  // the rounded widgets take their corners' colour from here
     auto* head_line = new QHBoxLayout(head);
     head_line->setContentsMargins(20, 16, 20, 4);
     head_line->addWidget(parts::label(head, rtl(QStringLiteral("⚠ لازم تنشئ 3 قنوات نصية بسيرفرك بنفس الأسماء بالضبط")),
@@ -105,6 +106,7 @@ QWidget* TorvanekBot::_build_discord_page() {
     head_line->addWidget(guide);
     names_stack->addWidget(head);
     auto* chips = new QWidget(names_card);
+    parts::fill(chips, p.BG_CARD);
     auto* chip_line = new QHBoxLayout(chips);
     chip_line->setContentsMargins(20, 0, 20, 6);
     chip_line->setSpacing(8);
@@ -124,6 +126,7 @@ QWidget* TorvanekBot::_build_discord_page() {
 
     auto* fields_card = new widgets::Card(body);
     auto* grid_frame = new QWidget(fields_card);
+    parts::fill(grid_frame, p.BG_CARD);
     auto* grid = new QGridLayout(grid_frame);
     grid->setContentsMargins(20, 18, 20, 18);
     grid->setColumnStretch(1, 1);
@@ -135,6 +138,7 @@ QWidget* TorvanekBot::_build_discord_page() {
         const common::json value = stored != settings.end() ? *stored : DEFAULT_SETTINGS().at(key);
         auto* row = new QWidget(grid_frame);
         row->setObjectName(QStringLiteral("discord_row_") + QString::fromStdString(key));
+        parts::fill(row, p.BG_CARD);
         auto* line = new QHBoxLayout(row);
         line->setContentsMargins(0, 7, 0, 7);
         line->setSpacing(10);

@@ -145,6 +145,21 @@ TEST_F(Shell, PagesAreBuiltInTheBackgroundAroundOneOpenedEarly) {
     EXPECT_TRUE(b.pages.at("control")->isHidden());
 }
 
+// A drawn widget paints its corners in its parent's colour; a parent left in the toolkit's own
+// light colour shows as light corners and edges on the dark pages.
+TEST_F(Shell, EveryDrawnWidgetOfEveryPageSitsOnAPageColour) {
+    auto& b = make();
+    b._ensure_all_pages();
+    const std::string toolkit = QApplication::palette().color(QPalette::Window).name().toStdString();
+    ASSERT_NE(toolkit, launcher::palette().BG_MAIN);
+    for (const auto& [key, page] : b.pages) {
+        for (auto* canvas : page->findChildren<launcher::widgets::Canvas*>()) {
+            EXPECT_NE(canvas->background(), toolkit)
+                << key << ": a " << canvas->metaObject()->className() << " under " << canvas->parentWidget()->objectName().toStdString();
+        }
+    }
+}
+
 TEST_F(Shell, AFailingBuilderShowsNothingAndIsTriedAgain) {
     auto& b = make();
     settle();
