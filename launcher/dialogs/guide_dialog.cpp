@@ -79,6 +79,8 @@ GuideDialog::GuideDialog(QWidget* parent, const QString& title, const QString& h
     canvas = new QScrollArea(body);
     canvas->setFrameShape(QFrame::NoFrame);
     canvas->setWidgetResizable(true);  // the list always spans the visible width
+    // It only scrolls up and down: the steps wrap inside the width.
+    canvas->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     page_coloured(canvas->viewport());
     scrollbar = new widgets::DiscordScrollbar(body, nullptr, p.BG_MAIN);
     across->addWidget(canvas, 1);

@@ -54,6 +54,9 @@ TEST_F(GuideDialogTest, TwelveStepsScrollInside) {
     ASSERT_GT(view->maximum(), 0);
     EXPECT_TRUE(dialog->scrollbar->thumb);
     shot(dialog, "guide_12_steps");
+    // The steps wrap inside the view: nothing to scroll sideways.
+    EXPECT_LE(dialog->wrap->minimumSizeHint().width(), dialog->canvas->viewport()->width());
+    EXPECT_FALSE(dialog->canvas->horizontalScrollBar()->isVisible());
     QLabel* some_title = dialog->wrap->findChildren<QLabel*>().front();
     QWheelEvent wheel(QPointF(2, 2), some_title->mapToGlobal(QPointF(2, 2)), QPoint(), QPoint(0, -120), Qt::NoButton,
                       Qt::NoModifier, Qt::NoScrollPhase, false);

@@ -32,6 +32,8 @@
 #include <QHeaderView>
 #include <QTableWidget>
 #include <QComboBox>
+#include <QScrollArea>
+#include <QScrollBar>
 
 namespace {
 
@@ -928,6 +930,8 @@ TEST_F(Shell, TheDiscordGuideKeepsItsLatinRunsInOrder) {
     ASSERT_NE(guide, nullptr);
     EXPECT_EQ(guide->windowTitle(), QStringLiteral("دليل ربط البوت بالديسكورد"));
     launcher_test::save_shot(guide->grab().toImage(), "discord_guide");
+    EXPECT_LE(guide->wrap->minimumSizeHint().width(), guide->canvas->viewport()->width());
+    EXPECT_FALSE(guide->canvas->horizontalScrollBar()->isVisible());
     guide->close();
     QApplication::processEvents();
 }
