@@ -117,6 +117,32 @@ TEST_F(RoundedEntryTest, StretchedTo400AndNarrowerThanNatural) {
     EXPECT_EQ(entry.entry->width(), 140);
 }
 
+// Where the caret stands before each of the given characters.
+std::vector<int> caret_xs(QLineEdit* line, std::initializer_list<int> positions) {
+    std::vector<int> xs;
+    for (int position : positions) {
+        line->setCursorPosition(position);
+        xs.push_back(line->inputMethodQuery(Qt::ImCursorRectangle).toRect().x());
+    }
+    return xs;
+}
+
+TEST_F(RoundedEntryTest, AnglePairKeepsItsOrderInTheRightToLeftWindowAndArabicReadsRightToLeft) {
+    QApplication::setLayoutDirection(Qt::RightToLeft);
+    QWidget page;
+    const text_variable var = make_text_variable("45.50 -10.00");
+    RoundedEntry entry(&page, var, 20, "center");
+    page.show();
+    entry.resize(300, entry._h);
+    auto xs = caret_xs(entry.entry, {0, 6, 7});
+    EXPECT_LT(xs[0], xs[1]);  // the yaw left of the pitch
+    EXPECT_LT(xs[1], xs[2]);  // the minus sign in front of its number
+    var->set(QStringLiteral("بيغو الشمال"));
+    xs = caret_xs(entry.entry, {0, 5});
+    EXPECT_GT(xs[0], xs[1]);
+    QApplication::setLayoutDirection(Qt::LeftToRight);
+}
+
 TEST_F(RoundedEntryTest, FocusColoursTheOutlineAcrossAResize) {
     RoundedEntry entry(parent.get());
     parent->show();
