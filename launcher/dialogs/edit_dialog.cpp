@@ -1,4 +1,5 @@
 #include "dialogs/edit_dialog.hpp"
+#include "widgets/choice_box.hpp"
 
 #include <QComboBox>
 #include <QFontMetrics>
@@ -69,7 +70,7 @@ EditDialog::EditDialog(QWidget* parent, const QString& title, const std::vector<
         if (field.kind == "choice") {
             // The value is shown as it is, even outside the list, and not added to it.
             variable = widgets::make_text_variable(field_text(field.value));
-            auto* combo = new QComboBox(row);
+            auto* combo = new widgets::ChoiceBox(row);
             combo->setFont(label_font);
             combo->setFixedWidth(22 * char_width);
             for (const QString& choice : field.choices) combo->addItem(choice);

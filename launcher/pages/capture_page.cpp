@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "common/unicode.hpp"
+#include "widgets/choice_box.hpp"
 #include "constants/fonts_and_sizes.hpp"
 #include "constants/palette.hpp"
 #include "dialogs/template_capture.hpp"
@@ -162,7 +163,7 @@ QWidget* TorvanekBot::_build_capture_page() {
     target_row->addWidget(field_label(QStringLiteral("النظام")));
     target_row->addSpacing(10);
     capture_target_var = widgets::make_text_variable(QStringLiteral("main"));
-    capture_target_combo = new QComboBox(second);
+    capture_target_combo = new widgets::ChoiceBox(second);
     capture_target_combo->setEditable(false);
     capture_target_combo->setFont(to_qfont(FONT_LABEL));
     capture_target_combo->setMinimumContentsLength(32);
@@ -184,7 +185,7 @@ QWidget* TorvanekBot::_build_capture_page() {
     name_row->addSpacing(10);
     const auto target = capture_target_config("main");
     capture_name_var = widgets::make_text_variable(text(target.suggestions.front()));
-    capture_name_combo = new QComboBox(second);
+    capture_name_combo = new widgets::ChoiceBox(second);
     capture_name_combo->setEditable(true);
     capture_name_combo->setInsertPolicy(QComboBox::NoInsert);
     capture_name_combo->setFont(to_qfont(FONT_LABEL));

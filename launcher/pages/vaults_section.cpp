@@ -5,6 +5,7 @@
 #include <QLayout>
 
 #include "constants/palette.hpp"
+#include "widgets/choice_box.hpp"
 #include "pages/page_parts.hpp"
 #include "pages/settings_store.hpp"
 #include "utilities/json_store.hpp"
@@ -117,7 +118,7 @@ void TorvanekBot::_build_vault_card(QWidget* parent, const json& vault, std::siz
     head->addSpacing(8);
     auto side = widgets::make_text_variable(QString::fromStdString(rules::vault_side_label(vault)));
     vault_side_vars[index] = side;
-    auto* choice = new QComboBox(header);
+    auto* choice = new widgets::ChoiceBox(header);
     choice->setObjectName(QStringLiteral("vault_side"));
     choice->addItems({RIGHT, LEFT});
     choice->setEditable(false);

@@ -21,6 +21,7 @@
 #include "platform/window_style.hpp"
 #include "utilities/guard.hpp"
 #include "widgets/canvas.hpp"
+#include "widgets/choice_box.hpp"
 #include "widgets/seams.hpp"
 #include "utilities/json_store.hpp"
 #include "widgets/toggle_switch.hpp"
@@ -840,16 +841,39 @@ TEST_F(Shell, TheStyleSheetColoursTablesAndComboBoxes) {
     EXPECT_EQ(shot.pixelColor(150, shot.height() - 3).name(), QString::fromStdString(pal.BG_CARD).toLower())
         << "below the rows";
     EXPECT_EQ(shot.pixelColor(shot.width() - 1, shot.height() - 1).name(), QString::fromStdString(pal.BG_CARD).toLower()) << "no frame";
-    QComboBox later;  // made after start-up, in another window
+    launcher::widgets::ChoiceBox later;  // made after start-up, in another window
     later.ensurePolished();
     const QString sheet = later.styleSheet();
     const auto& p = launcher::palette();
     for (const auto& part : {"QTableView { background: " + p.BG_CARD, "selection-background-color: " + p.ACCENT,
                              "QHeaderView, QHeaderView::section { background: " + p.BG_MAIN + "; color: " + p.TEXT_MUTED,
-                             "QComboBox QAbstractItemView { background: " + p.BG_CARD,
-                             "QComboBox::down-arrow:hover { border-top-color: " + p.ACCENT}) {
+                             "QComboBox QAbstractItemView { background: " + p.BG_CARD}) {
         EXPECT_TRUE(sheet.contains(QString::fromStdString(part))) << part;
     }
+    // Its arrow: a triangle pointing down, lit while the pointer is over the box.
+    later.addItems({QStringLiteral("يمين"), QStringLiteral("يسار")});
+    later.resize(150, 30);
+    later.show();
+    QApplication::processEvents();
+    const auto arrow_rows = [&](const std::string& colour) {
+        const QImage image = later.grab().toImage();
+        std::vector<int> widths;  // pixels of the colour per row, rows that have some
+        for (int y = 0; y < image.height(); ++y) {
+            int n = 0;
+            for (int x = 0; x < image.width(); ++x) n += image.pixelColor(x, y).name() == QString::fromStdString(colour).toLower();
+            if (n > 0) widths.push_back(n);
+        }
+        return widths;
+    };
+    later.setAttribute(Qt::WA_UnderMouse, false);  // wherever the test's pointer stands
+    const auto normal = arrow_rows(p.TEXT_SECONDARY);
+    ASSERT_GE(normal.size(), 2u);
+    EXPECT_GT(normal.front(), normal.back()) << "wide at the top, narrow at the bottom";
+    EXPECT_LE(normal.front(), 9);
+    later.setAttribute(Qt::WA_UnderMouse, true);
+    later.update();
+    QApplication::processEvents();
+    EXPECT_GE(arrow_rows(p.ACCENT).size(), 2u);
 }
 
 }  // namespace

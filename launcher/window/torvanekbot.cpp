@@ -368,13 +368,10 @@ QString TorvanekBot::style_sheet() {
                "QComboBox { background: %1; color: %2; border: 1px solid %7; }"
                "QComboBox:editable, QComboBox:!editable, QComboBox:disabled { background: %1; }"
                "QComboBox::drop-down { background: %1; border: 0; }"
-               "QComboBox::down-arrow { width: 0; height: 0; border-left: 4px solid transparent;"
-               " border-right: 4px solid transparent; border-top: 5px solid %8; }"
-               "QComboBox::down-arrow:hover { border-top-color: %5; }"
+               "QComboBox::down-arrow { image: none; width: 0; height: 0; }"  // drawn by ChoiceBox
                "QComboBox QAbstractItemView { background: %1; color: %2; selection-background-color: %5;"
                " selection-color: #ffffff; %6 }")
-        .arg(c(p.BG_CARD), c(p.TEXT_PRIMARY), c(p.BG_MAIN), c(p.TEXT_MUTED), c(p.ACCENT), label_font, c(p.BORDER),
-             c(p.TEXT_SECONDARY));
+        .arg(c(p.BG_CARD), c(p.TEXT_PRIMARY), c(p.BG_MAIN), c(p.TEXT_MUTED), c(p.ACCENT), label_font, c(p.BORDER));
 }
 
 void TorvanekBot::_setup_style() {
