@@ -60,8 +60,9 @@ protected:
         auto& b = make();
         b.ask_station_edit = [this](const QString&, const std::vector<launcher::dialogs::edit_field>&) { return form; };
         b._ensure_page("dudez");
-        // The engine runs inside the bot folder.
+        // The engine runs inside the bot folder, with the settings the launcher wrote.
         fs::current_path(paths().DUDEZ_DIR);
+        source::settings::load();
     }
     void TearDown() override {
         fs::current_path(previous_);
