@@ -425,9 +425,13 @@ TEST_F(RoomsPage, TheCardsButtonsAndDoubleClickActOnTheirRoom) {
         settle();
         EXPECT_EQ(forms, std::vector<QString>{QStringLiteral("تعديل pair b")});
     }
-    // The edit button: the card goes with the refresh that follows the save.
+    // A saved edit: the card under the pointer goes with the refresh that follows.
+    answer_form("pair b2", "X");
+    QTest::mouseDClick(second->findChild<QLabel*>(QStringLiteral("row_name")), Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+    settle();
+    EXPECT_EQ(cards().at(1).teleporter, "pair b2");
     answer_form("pair c", "X");
-    QTest::mousePress(second->findChild<QWidget*>(QStringLiteral("edit_room")), Qt::LeftButton);
+    QTest::mousePress(card_widgets().at(1)->findChild<QWidget*>(QStringLiteral("edit_room")), Qt::LeftButton);
     settle();
     EXPECT_EQ(cards().at(1).teleporter, "pair c");
     answer = true;
