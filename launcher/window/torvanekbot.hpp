@@ -608,6 +608,24 @@ public:
     std::function<std::optional<dialogs::edit_answer>(const QString& title, const std::vector<dialogs::edit_field>& fields)>
         ask_vault_edit;
     // ---- end of the angle pages ----
+    // ---- Dudez rooms tab (pages/dudez_rooms_page.cpp) ----
+    // The page itself is _build_dudez_page (declared with the dudez hub above).
+    widgets::text_variable dudez_search_var;
+    QPointer<QWidget> dudez_list_frame;
+    QPointer<QScrollArea> dudez_canvas;
+    // Rebuilds every room card from json_files/dudez.json, the search applied.
+    void refresh_dudez_tree();
+    void _build_dudez_pair_card(QWidget* parent, int room_number, const std::string& teleporter,
+                                const common::json& entries);
+    // The room's teleporter is taken by value: the card that passes it goes with the refresh.
+    void add_dudez_room();
+    void edit_dudez_room(std::string teleporter);
+    void delete_dudez_room(std::string teleporter);
+    // A card's button or double click runs its action once the event has left the card, which
+    // the action's refresh destroys.
+    void _after_room_event(std::function<void()> action);
+    std::unique_ptr<widgets::one_shot_timer> _room_action_job;
+    // ---- end of the dudez rooms tab ----
     // ---- Station list pages (pages/pego_page.cpp) ----
     QWidget* _build_pego_page(QWidget* parent = nullptr, bool show_header = true);
     widgets::ToggleSwitch* pego_enabled_toggle = nullptr;
