@@ -120,7 +120,4 @@ QWidget* TorvanekBot::_build_dudez_options_tab(QWidget* parent) {
 // STAND-IN until the station pages issue: the dudez-room editor.
 QWidget* TorvanekBot::_build_dudez_page(QWidget* parent, bool) { return not_ready_frame(parent ? parent : content); }
 
-// STAND-IN until the station pages issue: the Y-TRAP station editor.
-QWidget* TorvanekBot::_build_y_trap_page(QWidget* parent, bool) { return not_ready_frame(parent ? parent : content); }
-
 }  // namespace launcher
