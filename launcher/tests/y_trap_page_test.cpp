@@ -2,7 +2,10 @@
 // their saves and resets, the station add, edit and delete through scripted forms and
 // confirmations compared with the file's bytes, store errors and world switches.
 #include <QApplication>
+#include <QAbstractScrollArea>
 #include <QLabel>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QTest>
 
 #include <algorithm>
@@ -608,6 +611,24 @@ TEST_F(YTrapPage, AWriteForAnotherWorldWritesNothingAndRefills) {
     }
     EXPECT_TRUE(forms.empty());
     EXPECT_TRUE(questions.empty());
+}
+
+TEST_F(YTrapPage, TheWheelScrollsOverABodyOpenedAfterTheRefresh) {
+    auto& b = open(json::array({station("a", 1), station("b", 2), station("c", 3)}));
+    show_tab();
+    click_named(0, "y_trap_name");
+    QApplication::processEvents();
+    QScrollBar* scroll = b.y_trap_canvas->verticalScrollBar();
+    ASSERT_GT(scroll->maximum(), 0) << "the open card is taller than the view";
+    // The row number, a widget with nothing under it: only the binding of the widget under the
+    // pointer scrolls.
+    auto* row = part(0, "y_trap_body")->findChildren<QWidget*>(QStringLiteral("angle_group_row")).at(3);
+    QLabel* number = row->findChild<QLabel*>();
+    ASSERT_NE(number, nullptr);
+    QWheelEvent event(QPointF(2, 2), number->mapToGlobal(QPointF(2, 2)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(number, &event);
+    EXPECT_GT(scroll->value(), 0);
 }
 
 TEST_F(YTrapPage, Screenshot) {
