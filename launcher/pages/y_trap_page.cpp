@@ -291,6 +291,7 @@ void TorvanekBot::_build_y_trap_card(QWidget* parent, const json& trap, int inde
 
     auto* btn_row = line_frame(header, p.BG_CARD, 0, 0, 0, 0, 4);
     btn_row->setObjectName(QStringLiteral("y_trap_buttons"));
+    btn_row->setCursor(Qt::ArrowCursor);  // the buttons' row is no part of the toggle
     auto* edit = widgets::ghost_button(btn_row, QStringLiteral("تعديل"), [this, index] { edit_y_trap_station(index); }, 8,
                                        {"Segoe UI", 10}, p.BG_CARD);
     edit->setObjectName(QStringLiteral("y_trap_edit"));

@@ -588,6 +588,19 @@ TEST_F(YTrapPage, ASavedWorldSwitchReloadsTheListSilently) {
     EXPECT_EQ(list().size(), 1u);
 }
 
+TEST_F(YTrapPage, TheCopyOfTheSingleplayerFilesRefillsTheOfficialList) {
+    write_json(file(true), json::array({station("sp", 5)}));
+    auto& b = open(json::array({station("official", 1)}));
+    answer = true;
+    b.copy_singleplayer_angles_to_official();
+    ASSERT_EQ(cards().size(), 1u);
+    EXPECT_EQ(text_of(0, "y_trap_name"), "sp");
+    for (const auto& m : messages()) EXPECT_FALSE(m.startsWith(QStringLiteral("ما قدرت"))) << m.toStdString();
+    // The next write keeps the copied stations.
+    b.save_y_trap_card(0);
+    EXPECT_EQ(list()[0]["name"], "sp");
+}
+
 TEST_F(YTrapPage, AWriteForAnotherWorldWritesNothingAndRefills) {
     write_json(file(true), json::array({station("sp", 5)}));
     auto& b = open(json::array({station("official", 1)}));
