@@ -51,17 +51,6 @@ struct tab_group_state {
     }
 };
 
-// One line for what another part of the launcher builds later.
-QWidget* not_ready_frame(QWidget* parent) {
-    const auto& p = palette();
-    auto* frame = parts::frame(parent, p.BG_MAIN, 32, 10, 32, 10);
-    auto* note = parts::label(frame, QStringLiteral("مو جاهز بعد"), p.TEXT_MUTED, p.BG_MAIN, FONT_LABEL);
-    note->setObjectName(QStringLiteral("not_ready"));
-    parts::stack_of(frame)->addWidget(note, 0, Qt::AlignRight | Qt::AlignAbsolute);
-    parts::stack_of(frame)->addStretch(1);
-    return frame;
-}
-
 }  // namespace
 
 QWidget* TorvanekBot::_build_tab_group(const QString& title, const QString& subtitle, const std::vector<tab_entry>& tabs) {
@@ -116,8 +105,5 @@ QWidget* TorvanekBot::_build_dudez_options_tab(QWidget* parent) {
     widgets::bind_mousewheel_scroll(canvas, body);
     return page;
 }
-
-// STAND-IN until the station pages issue: the Y-TRAP station editor.
-QWidget* TorvanekBot::_build_y_trap_page(QWidget* parent, bool) { return not_ready_frame(parent ? parent : content); }
 
 }  // namespace launcher

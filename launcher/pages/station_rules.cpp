@@ -7,6 +7,7 @@
 
 #include "common/field_numbers.hpp"
 #include "common/unicode.hpp"
+#include "pages/angle_rules.hpp"
 #include "pages/template_library.hpp"
 #include "utilities/json_store.hpp"
 
@@ -293,6 +294,42 @@ json edit_pego(json list, const pego_row& row, const std::string& teleporter, st
 json delete_pego(json list, const pego_row& row) {
     if (const auto position = pego_record_of(list, row)) list.erase(list.begin() + static_cast<std::ptrdiff_t>(*position));
     return list;
+}
+
+}  // namespace launcher::station_rules
+
+// ---- Y-TRAP card rows --------------------------------------------------------------------
+namespace launcher::station_rules {
+
+bool sync_y_trap_record(json& record, const y_trap_card_texts& groups) {
+    std::vector<std::pair<std::string, json>> read;
+    for (const auto& [key, rows] : groups) {
+        json group = json::array();
+        for (const auto& row : rows) {
+            const auto pair = angle_rules::parse_ccc_numbers(row.angle);
+            if (!pair) return false;
+            group.push_back(json::array({pair->first, pair->second, row.crouched}));
+        }
+        read.emplace_back(key, std::move(group));
+    }
+    for (auto& [key, group] : read) record[key] = std::move(group);
+    return true;
+}
+
+std::optional<std::string> y_trap_card_refusal(const json& record) {
+    if (!record.is_object()) return std::string("the station is not a record");
+    for (const auto& [key, label] : y_trap_groups()) {
+        const auto found = record.find(key);
+        if (found == record.end() || !found->is_array()) return key + ": not a list of rows";
+        for (std::size_t i = 0; i < found->size(); ++i) {
+            const json& row = (*found)[i];
+            if (!row.is_array() || row.size() != 3 || !row[0].is_number() || !row[1].is_number()) {
+                return key + ": row " + std::to_string(i + 1) + " is not [yaw, pitch, crouched]";
+            }
+        }
+    }
+    if (!showable_y_trap_entry(record)) return std::string("the station cannot be shown");
+    return std::nullopt;
 }
 
 }  // namespace launcher::station_rules

@@ -101,3 +101,23 @@ json edit_pego(json list, const pego_row& row, const std::string& teleporter, st
 json delete_pego(json list, const pego_row& row);
 
 }  // namespace launcher::station_rules
+
+// ---- Y-TRAP card rows --------------------------------------------------------------------
+namespace launcher::station_rules {
+
+inline constexpr const char* Y_TRAP_POINTS_INVALID = "نقاط محطة trap لازم تكون صحيحة (yaw pitch)";
+// One row of a card as typed: the "yaw pitch" text and the crouch box.
+struct y_trap_point_text {
+    std::string angle;
+    bool crouched = false;
+};
+using y_trap_card_texts = std::vector<std::pair<std::string, std::vector<y_trap_point_text>>>;  // by group key
+// Puts the card's rows into the record, each group as [yaw, pitch, crouched] with the numbers
+// as read (floating point), after every row has been read. A row that gives no yaw and pitch
+// pair leaves the record as it was and answers false: the engine would aim at 0, 0.
+bool sync_y_trap_record(json& record, const y_trap_card_texts& groups);
+// Why a card cannot show the record's groups as point rows, or nothing when it can: a
+// record showable_y_trap_entry refuses, or a row that is not three values.
+std::optional<std::string> y_trap_card_refusal(const json& record);
+
+}  // namespace launcher::station_rules

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -648,6 +649,33 @@ public:
         ask_station_edit;
     std::optional<dialogs::edit_answer> _ask_station_form(const QString& title, const std::vector<dialogs::edit_field>& fields);
     // ---- end of the station list pages ----
+    // ---- Y-TRAP stations tab (pages/y_trap_page.cpp) ----
+    // The page's builder is declared with the dudez hub's tabs above.
+    widgets::ToggleSwitch* y_trap_enabled_toggle = nullptr;
+    QPointer<QWidget> y_trap_list_frame;
+    QAbstractScrollArea* y_trap_canvas = nullptr;
+    common::json y_trap_data = common::json::array();  // the stations of the last refresh
+    // A card's index to its point rows by group key; only cards whose body was built.
+    std::map<int, std::map<std::string, std::vector<row_pair>>> y_trap_row_vars;
+    std::set<std::string> _y_trap_open;           // the names of the open cards
+    std::optional<QString> _y_trap_read_error;    // after a failed read: shown, nothing written
+    std::string _y_trap_path;                     // the file the list was read from
+    void refresh_y_trap_page();
+    void _refresh_y_trap_list(bool quiet);        // quiet: a world switch's reload
+    void _build_y_trap_card(QWidget* parent, const common::json& trap, int index);
+    // False, with nothing changed, when a row's text gives no yaw and pitch pair.
+    bool _sync_y_trap_card_from_widgets(int index);
+    void save_y_trap_card(int index);
+    void reset_y_trap_card_to_defaults(int index);
+    void add_y_trap_station();
+    void edit_y_trap_station(int index);
+    void delete_y_trap_station(int index);
+    // The list was read and the stored world is still the one it was read from; else the
+    // reason's toast (and, for another world, the page refilled from that world's file).
+    bool _y_trap_write_allowed();
+    // The whole list into its file; a failed write's toast, then the page read back.
+    bool _write_y_trap_list();
+    // ---- end of the Y-TRAP stations tab ----
 
 private:
     void _setup_style();

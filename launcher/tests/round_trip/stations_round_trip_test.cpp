@@ -12,6 +12,7 @@
 #include "pages/station_rules.hpp"
 #include "source/dudez_bot/stations.hpp"
 #include "source/dudez_bot/y_trap.hpp"
+#include "source/logs/dudezlogs.hpp"
 #include "source/settings.hpp"
 #include "source/task_manager.hpp"
 #include "utilities/json_store.hpp"
@@ -126,6 +127,38 @@ TEST_F(StationsRoundTrip, TheYTrapRunReadsTheSavedStations) {
     }
     EXPECT_EQ(rows, 24u);
     EXPECT_EQ(read[0]["crop_front"][7], json::parse("[-86.46, 55.83, true]"));
+}
+
+TEST_F(StationsRoundTrip, ASavedYTrapStationSilencesTheNoStationsWarningUntilTheLastIsDeleted) {
+    namespace logs = source::logs::dudezlogs;
+    use_settings({{"y_trap_enabled", true}});
+    const std::string file = launcher::profile_path("y_trap_stations");
+    const auto warned = [] {
+        logs::clear_captured_records();
+        source::task_manager::build_task_list();
+        for (const auto& record : logs::captured_records()) {
+            if (record.level == logs::WARNING_LEVEL && record.message.find("no Y-TRAP stations") != std::string::npos) return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(warned()) << "no file yet";
+    // The page's add, then its card save with a pasted row.
+    json list = json::array();
+    list.push_back(rules::new_y_trap_station("trap001", "DUDEZPAIR001", "يمين", list));
+    save(file, list);
+    EXPECT_FALSE(warned());
+    list = load(file);
+    rules::normalize_y_trap_entry(list[0]);
+    std::vector<rules::y_trap_point_text> shown(8, {"4.00 -27.00", true});  // the card's eight rows
+    shown[0].angle = "-9.05 3.17";
+    ASSERT_TRUE(rules::sync_y_trap_record(list[0], {{"crop_right", shown}}));
+    save(file, list);
+    EXPECT_FALSE(warned());
+    EXPECT_EQ(source::dudez_bot::y_trap::load_traps()[0]["crop_right"][0], json::parse("[-9.05, 3.17, true]"));
+    // The page's delete of the last station writes an empty list.
+    list.erase(list.begin());
+    save(file, list);
+    EXPECT_TRUE(warned());
 }
 
 }  // namespace
