@@ -1,8 +1,10 @@
-// What the dudez rooms tab saves, through its own operations and scripted forms, is what the
-// engine reads: its task list and its Discord commands, in a temporary bot folder.
+// What the dudez rooms tab and the pego page save, through their own operations and scripted
+// forms, is what the engine reads: its task list and its Discord commands, in a temporary bot
+// folder.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTreeWidget>
 
 #include <filesystem>
 #include <memory>
@@ -14,6 +16,7 @@
 #include "discord/client.hpp"
 #include "discord/interactions.hpp"
 #include "source/discord_commands/dudez_commands.hpp"
+#include "source/discord_commands/pego_commands.hpp"
 #include "source/dudez_bot/stations.hpp"
 #include "source/settings.hpp"
 #include "source/task_manager.hpp"
@@ -41,13 +44,13 @@ public:
     std::vector<std::string> failures;
 };
 
-class RoomsRoundTrip : public launcher_test::settings_window {
+class StationPagesRoundTrip : public launcher_test::settings_window {
 protected:
     static void SetUpTestSuite() {
         if (QApplication::instance() != nullptr) return;
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
         static int argc = 1;
-        static char name[] = "rooms_round_trip";
+        static char name[] = "station_pages_round_trip";
         static char* argv[] = {name, nullptr};
         static QApplication application(argc, argv);
     }
@@ -60,6 +63,7 @@ protected:
         auto& b = make();
         b.ask_station_edit = [this](const QString&, const std::vector<launcher::dialogs::edit_field>&) { return form; };
         b._ensure_page("dudez");
+        b._ensure_page("pego");
         // The engine runs inside the bot folder, with the settings the launcher wrote.
         fs::current_path(paths().DUDEZ_DIR);
         source::settings::load();
@@ -80,14 +84,15 @@ protected:
         return found;
     }
     // The text the engine's command answers with.
-    std::string run(const std::function<void(source::discord_commands::dudez_commands::dudez_commands&, discord::interaction&)>& command) {
+    template <class Group>
+    std::string run(const std::function<void(Group&, discord::interaction&)>& command) {
         auto services = std::make_shared<recorded_answers>();
         discord::interaction event(json::parse(R"({"id": "4101", "type": 2, "application_id": "999", "token": "t",
             "channel_id": "500", "guild_id": "300",
             "member": {"user": {"id": "42", "username": "farmer", "discriminator": "0"}},
-            "data": {"name": "dudez", "options": []}})"),
+            "data": {"name": "stations", "options": []}})"),
                                    services);
-        source::discord_commands::dudez_commands::dudez_commands group(client_);
+        Group group(client_);
         command(group, event);
         EXPECT_TRUE(services->failures.empty());
         if (services->bodies.empty()) return "(no answer)";
@@ -101,7 +106,7 @@ private:
     discord::client client_;
 };
 
-TEST_F(RoomsRoundTrip, TheRoomsThePageSavesAreOneDudezTaskWithTheirRoomsInOrder) {
+TEST_F(StationPagesRoundTrip, TheRoomsThePageSavesAreOneDudezTaskWithTheirRoomsInOrder) {
     answer("DUDEZPAIR001", "");
     bot->add_dudez_room();
     answer("DUDEZPAIR002", "BERRY2");
@@ -134,9 +139,9 @@ TEST_F(RoomsRoundTrip, TheRoomsThePageSavesAreOneDudezTaskWithTheirRoomsInOrder)
     EXPECT_EQ(snails[0]->depo_tp, "DEPO");
 }
 
-TEST_F(RoomsRoundTrip, ARecordOfAddDudezIsEditedWithItsKeysKeptAndListDudezListsThePages) {
+TEST_F(StationPagesRoundTrip, ARecordOfAddDudezIsEditedWithItsKeysKeptAndListDudezListsThePages) {
     using group = source::discord_commands::dudez_commands::dudez_commands;
-    EXPECT_EQ(run([](group& g, discord::interaction& e) { g.add_dudez(e, "room 7", "tp7", "mejoberry", "left"); }),
+    EXPECT_EQ(run<group>([](group& g, discord::interaction& e) { g.add_dudez(e, "room 7", "tp7", "mejoberry", "left"); }),
               "added new dudez station: room 7");
     bot->refresh_dudez_tree();
     answer("DUDEZPAIR001", "DUDEZBERRYSTATION");
@@ -149,7 +154,7 @@ TEST_F(RoomsRoundTrip, ARecordOfAddDudezIsEditedWithItsKeysKeptAndListDudezLists
     EXPECT_EQ(stored[0].dump(), R"({"name":"room 7","teleporter":"TP 7","resource_type":"mejoberry","side":"left","berry_station":"B7"})");
     EXPECT_EQ(stored[1]["name"], "dudez1");  // "room 7" is no number in use
 
-    EXPECT_EQ(run([](group& g, discord::interaction& e) { g.list_dudez(e); }),
+    EXPECT_EQ(run<group>([](group& g, discord::interaction& e) { g.list_dudez(e); }),
               "dudez Stations:\n"
               "- **room 7**: teleporter `TP 7`, resource `mejoberry` dudez on the `left` side \n"
               "- **dudez1**: teleporter `DUDEZPAIR001`, resource `element` dudez on the `right` side \n"
@@ -161,6 +166,24 @@ TEST_F(RoomsRoundTrip, ARecordOfAddDudezIsEditedWithItsKeysKeptAndListDudezLists
     EXPECT_EQ(dudez[0]->name, "room 7+dudez1+dudez2");
     EXPECT_EQ(dudez[0]->rooms, (std::vector<stations::room>{{"TP 7", {"left"}, "B7"},
                                                             {"DUDEZPAIR001", {"right", "left"}, "DUDEZBERRYSTATION"}}));
+}
+
+TEST_F(StationPagesRoundTrip, ListPegoListsWhatThePegoPageAddedAndEdited) {
+    using group = source::discord_commands::pego_commands::pego_commands;
+    EXPECT_EQ(run<group>([](group& g, discord::interaction& e) { g.add_pego(e, "north", "PEGO NORTH", 600); }),
+              "added new pego station: north");
+    bot->refresh_pego_tree();
+    form = launcher::dialogs::edit_answer{{"name", QStringLiteral("pego3")}, {"delay", QStringLiteral(" 1800 ")}};
+    bot->add_pego();
+    // The station /add_pego wrote, edited on the page.
+    bot->pego_tree->topLevelItem(0)->setSelected(true);
+    form = launcher::dialogs::edit_answer{{"teleporter", QStringLiteral("PEGO N")}, {"delay", QStringLiteral("900")}};
+    bot->edit_pego();
+
+    EXPECT_EQ(run<group>([](group& g, discord::interaction& e) { g.list_pego(e); }),
+              "pego Stations:\n"
+              "- **north**: teleporter `PEGO N`, delay `900`\n"
+              "- **pego3**: teleporter `pego3`, delay `1800`\n");
 }
 
 }  // namespace
