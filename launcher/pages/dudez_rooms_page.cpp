@@ -12,6 +12,7 @@
 #include "constants/settings_labels.hpp"
 #include "pages/page_parts.hpp"
 #include "pages/settings_store.hpp"
+#include "pages/station_parts.hpp"
 #include "pages/station_rules.hpp"
 #include "utilities/json_store.hpp"
 #include "widgets/card_frame.hpp"
@@ -28,52 +29,24 @@ namespace launcher {
 using common::json;
 namespace parts = page_parts;
 namespace rules = station_rules;
+using namespace station_parts;
 
 namespace {
 
-QString qtext(const std::string& utf8) { return QString::fromStdString(utf8); }
 
 constexpr const char* DEFAULT_BERRY_STATION = "DUDEZBERRYSTATION";
 
-json setting_or_default(const json& settings, const char* key) {
-    if (const auto it = settings.find(key); it != settings.end()) return *it;
-    const json& defaults = DEFAULT_SETTINGS();
-    if (const auto it = defaults.find(key); it != defaults.end()) return *it;
-    return nullptr;
-}
 
-QString answer_of(const dialogs::edit_answer& answer, const std::string& key) {
-    for (const auto& [k, value] : answer) {
-        if (k == key) return value;
-    }
-    return {};
-}
 
-// A field of a record as the card shows it: a missing key is empty.
-std::string shown_field(const json& record, const char* key) {
-    if (!record.is_object()) return {};
-    const auto found = record.find(key);
-    return found == record.end() ? std::string() : rules::value_text(*found);
-}
 
 std::string side_word(const json& record) {
-    const std::string side = shown_field(record, "side");
+    const std::string side = record_text(record, "side");
     for (const auto& [key, word] : SIDE_LABELS_AR) {
         if (side == key) return std::string(word);
     }
     return side;
 }
 
-// A frame in the colour with a horizontal line of these margins.
-std::pair<QWidget*, QHBoxLayout*> line_frame(QWidget* parent, const std::string& bg, int left, int top, int right,
-                                             int bottom) {
-    auto* row = new QWidget(parent);
-    parts::fill(row, bg);
-    auto* line = new QHBoxLayout(row);
-    line->setContentsMargins(left, top, right, bottom);
-    line->setSpacing(0);
-    return {row, line};
-}
 
 // A label as wide as this many digits of its font.
 QLabel* char_wide(QLabel* label, int chars) {
@@ -290,10 +263,10 @@ void TorvanekBot::_build_dudez_pair_card(QWidget* parent, int room_number, const
         side->setObjectName(QStringLiteral("row_side"));
         line->addWidget(side);
         line->addSpacing(10);
-        auto* name = char_wide(parts::label(row, qtext(shown_field(record, "name")), p.TEXT_PRIMARY, p.BG_CARD, FONT_LABEL), 12);
+        auto* name = char_wide(parts::label(row, qtext(record_text(record, "name")), p.TEXT_PRIMARY, p.BG_CARD, FONT_LABEL), 12);
         name->setObjectName(QStringLiteral("row_name"));
         line->addWidget(name);
-        auto* berry = parts::label(row, qtext(shown_field(record, "berry_station")), p.TEXT_MUTED, p.BG_CARD, FONT_LABEL);
+        auto* berry = parts::label(row, qtext(record_text(record, "berry_station")), p.TEXT_MUTED, p.BG_CARD, FONT_LABEL);
         berry->setObjectName(QStringLiteral("row_berry"));
         line->addWidget(berry, 1);
         parts::stack_of(rows_wrap)->addWidget(row);

@@ -9,6 +9,7 @@
 #include "constants/palette.hpp"
 #include "pages/page_parts.hpp"
 #include "pages/settings_store.hpp"
+#include "pages/station_parts.hpp"
 #include "pages/station_rules.hpp"
 #include "utilities/json_store.hpp"
 #include "widgets/card_frame.hpp"
@@ -23,34 +24,13 @@ namespace launcher {
 using common::json;
 namespace parts = page_parts;
 namespace rules = station_rules;
+using namespace station_parts;
 
 namespace {
 
-QString qtext(const std::string& utf8) { return QString::fromStdString(utf8); }
 
-// The stored value of a setting, else its default.
-json setting_or_default(const json& settings, const char* key) {
-    if (const auto it = settings.find(key); it != settings.end()) return *it;
-    const json& defaults = DEFAULT_SETTINGS();
-    if (const auto it = defaults.find(key); it != defaults.end()) return *it;
-    return nullptr;
-}
 
-QString answer_of(const dialogs::edit_answer& answer, const std::string& key) {
-    for (const auto& [k, value] : answer) {
-        if (k == key) return value;
-    }
-    return {};
-}
 
-QWidget* row_frame(QWidget* parent, const std::string& bg, int left, int top, int right, int bottom) {
-    auto* row = new QWidget(parent);
-    parts::fill(row, bg);
-    auto* line = new QHBoxLayout(row);
-    line->setContentsMargins(left, top, right, bottom);
-    line->setSpacing(0);
-    return row;
-}
 
 }  // namespace
 
@@ -106,7 +86,7 @@ QWidget* TorvanekBot::_build_pego_page(QWidget* parent, bool show_header) {
     stack->addWidget(timing_card);
     stack->addSpacing(14);
     auto* timing = parts::stack_of(timing_card);
-    auto* timing_row = row_frame(timing_card, p.BG_CARD, 20, 14, 20, 6);
+    auto* timing_row = line_frame(timing_card, p.BG_CARD, 20, 14, 20, 6).first;
     timing_row->layout()->addWidget(
         parts::label(timing_row, QStringLiteral("⏱ توقيت البيغو"), p.ACCENT, p.BG_CARD, {"Segoe UI Semibold", 12}));
     static_cast<QHBoxLayout*>(timing_row->layout())->addStretch(1);
@@ -120,7 +100,7 @@ QWidget* TorvanekBot::_build_pego_page(QWidget* parent, bool show_header) {
                     QStringLiteral("كل محطات البيغو تُزار سوا بمهمة وحدة بالتوقيت اللي تحت، والتوقيت الفردي بالجدول يُتجاهل"),
                     [this](bool value) { _set_pego_delay_row_state(value); });
 
-    auto* delay_row = row_frame(timing_card, p.BG_CARD, 20, 0, 20, 14);
+    auto* delay_row = line_frame(timing_card, p.BG_CARD, 20, 0, 20, 14).first;
     delay_row->setObjectName(QStringLiteral("pego_delay_row"));
     auto* delay_line = static_cast<QHBoxLayout*>(delay_row->layout());
     (*pego_delay_row_holder)["row"] = delay_row;
@@ -138,14 +118,14 @@ QWidget* TorvanekBot::_build_pego_page(QWidget* parent, bool show_header) {
     timing->addWidget(delay_row);
     if (!combined) _set_pego_delay_row_state(false);
 
-    auto* separator = row_frame(timing_card, p.BG_CARD, 20, 0, 20, 0);
+    auto* separator = line_frame(timing_card, p.BG_CARD, 20, 0, 20, 0).first;
     auto* line = new QWidget(separator);
     parts::fill(line, p.BORDER);
     line->setFixedHeight(1);
     separator->layout()->addWidget(line);
     timing->addWidget(separator);
 
-    auto* angle_row = row_frame(timing_card, p.BG_CARD, 20, 12, 20, 12);
+    auto* angle_row = line_frame(timing_card, p.BG_CARD, 20, 12, 20, 12).first;
     auto* angle_line = static_cast<QHBoxLayout*>(angle_row->layout());
     angle_line->addWidget(parts::label(angle_row, QStringLiteral("🎯 زاوية دخول كل محطات البيغو"), p.ACCENT, p.BG_CARD,
                                        {"Segoe UI Semibold", 11}));
@@ -166,7 +146,7 @@ QWidget* TorvanekBot::_build_pego_page(QWidget* parent, bool show_header) {
     timing->addWidget(angle_row);
 
     // The toolbar.
-    auto* toolbar = row_frame(body, p.BG_MAIN, 0, 0, 0, 0);
+    auto* toolbar = line_frame(body, p.BG_MAIN, 0, 0, 0, 0).first;
     auto* tools = static_cast<QHBoxLayout*>(toolbar->layout());
     tools->setSpacing(8);
     auto* add = new widgets::RoundedButton(toolbar, QStringLiteral("＋  إضافة بيغو"), [this] { add_pego(); }, p.ACCENT,
@@ -186,7 +166,7 @@ QWidget* TorvanekBot::_build_pego_page(QWidget* parent, bool show_header) {
     tools->addStretch(1);
     pego_search_var = widgets::make_text_variable();
     QObject::connect(pego_search_var.get(), &widgets::TextVariable::changed, toolbar, [this] { refresh_pego_tree(); });
-    auto* search_wrap = row_frame(toolbar, p.BG_FIELD, 0, 0, 0, 0);
+    auto* search_wrap = line_frame(toolbar, p.BG_FIELD, 0, 0, 0, 0).first;
     search_wrap->setObjectName(QStringLiteral("pego_search"));
     auto* search_line = static_cast<QHBoxLayout*>(search_wrap->layout());
     search_line->setContentsMargins(8, 2, 4, 2);
@@ -200,7 +180,7 @@ QWidget* TorvanekBot::_build_pego_page(QWidget* parent, bool show_header) {
     // The table card.
     auto* card = new widgets::Card(body);
     stack->addWidget(card, 1);
-    auto* tree_frame = row_frame(card, p.BG_CARD, 16, 16, 16, 16);
+    auto* tree_frame = line_frame(card, p.BG_CARD, 16, 16, 16, 16).first;
     parts::stack_of(card)->addWidget(tree_frame);
     pego_tree = new QTreeWidget(tree_frame);
     pego_tree->setObjectName(QStringLiteral("pego_tree"));

@@ -12,6 +12,7 @@
 #include "constants/settings_labels.hpp"
 #include "pages/page_parts.hpp"
 #include "pages/settings_store.hpp"
+#include "pages/station_parts.hpp"
 #include "pages/station_rules.hpp"
 #include "utilities/guard.hpp"
 #include "utilities/json_store.hpp"
@@ -27,6 +28,7 @@ namespace launcher {
 using common::json;
 namespace parts = page_parts;
 namespace rules = station_rules;
+using namespace station_parts;
 
 namespace {
 
@@ -34,19 +36,11 @@ const QString WORLD_CHANGED = QStringLiteral("تغيّر العالم المخت
 const QString RIGHT = QStringLiteral("يمين");
 const QString LEFT = QStringLiteral("يسار");
 
-QString qtext(const std::string& utf8) { return QString::fromStdString(utf8); }
 
 QString read_failure(const std::string& message) {
     return QStringLiteral("ما قدرت أقرأ الملف: ") + qtext(settings_rules::shown_store_message(message));
 }
 
-// A text key of a record as a form or a label shows it: missing is "".
-std::string record_text(const json& record, const char* key) {
-    if (!record.is_object()) return {};
-    const auto found = record.find(key);
-    if (found == record.end()) return {};
-    return found->is_string() ? found->get<std::string>() : rules::value_text(*found);
-}
 
 // The station label: the dudez station, " - ", the side's label (an unknown side as it is).
 std::string dudez_desc(const json& record) {
@@ -61,12 +55,6 @@ std::string dudez_desc(const json& record) {
     return record_text(record, "dudez_station") + " - " + shown;
 }
 
-QString answer_of(const dialogs::edit_answer& answer, const std::string& key) {
-    for (const auto& [k, value] : answer) {
-        if (k == key) return value;
-    }
-    return {};
-}
 
 bool blank(const QString& text) { return common::trim_unicode_white_space(text.toStdString()).empty(); }
 
@@ -88,18 +76,10 @@ private:
     std::function<void()> action_;
 };
 
-QWidget* line_frame(QWidget* parent, const std::string& bg, int left, int top, int right, int bottom, int spacing = 0) {
-    auto* row = new QWidget(parent);
-    parts::fill(row, bg);
-    auto* line = new QHBoxLayout(row);
-    line->setContentsMargins(left, top, right, bottom);
-    line->setSpacing(spacing);
-    return row;
-}
 
 QWidget* separator(QWidget* parent, int left, int right) {
     const auto& p = palette();
-    auto* holder = line_frame(parent, p.BG_CARD, left, 0, right, 0);
+    auto* holder = line_frame(parent, p.BG_CARD, left, 0, right, 0).first;
     auto* rule = new QWidget(holder);
     parts::fill(rule, p.BORDER);
     rule->setFixedHeight(1);
@@ -149,7 +129,7 @@ QWidget* TorvanekBot::_build_y_trap_page(QWidget* parent, bool show_header) {
     }
 
     // The toolbar: add at the right edge, refresh to its left.
-    auto* toolbar = line_frame(body, p.BG_MAIN, 0, 0, 0, 0, 8);
+    auto* toolbar = line_frame(body, p.BG_MAIN, 0, 0, 0, 0, 8).first;
     auto* tools = static_cast<QHBoxLayout*>(toolbar->layout());
     auto* add = new widgets::RoundedButton(toolbar, QStringLiteral("＋  إضافة محطة"), [this] { add_y_trap_station(); }, p.ACCENT,
                                            p.ACCENT_HOVER, "white", 160, 38, {"Segoe UI Semibold", 11}, 8, p.GRADIENT_END,
@@ -261,12 +241,12 @@ void TorvanekBot::_build_y_trap_card(QWidget* parent, const json& trap, int inde
     const QString name = qtext(record_text(trap, "name"));
     const bool expanded = _y_trap_open.count(name.toStdString()) > 0;
 
-    auto* header = line_frame(card, p.BG_CARD, 16, 12, 16, 12);
+    auto* header = line_frame(card, p.BG_CARD, 16, 12, 16, 12).first;
     header->setObjectName(QStringLiteral("y_trap_header"));
     header->setCursor(Qt::PointingHandCursor);
     auto* head = static_cast<QHBoxLayout*>(header->layout());
     card_stack->addWidget(header);
-    auto* title_wrap = line_frame(header, p.BG_CARD, 0, 0, 0, 0);
+    auto* title_wrap = line_frame(header, p.BG_CARD, 0, 0, 0, 0).first;
     title_wrap->setObjectName(QStringLiteral("y_trap_title"));
     title_wrap->setCursor(Qt::PointingHandCursor);
     auto* titles = static_cast<QHBoxLayout*>(title_wrap->layout());
@@ -289,7 +269,7 @@ void TorvanekBot::_build_y_trap_card(QWidget* parent, const json& trap, int inde
     head->addWidget(title_wrap);
     head->addStretch(1);
 
-    auto* btn_row = line_frame(header, p.BG_CARD, 0, 0, 0, 0, 4);
+    auto* btn_row = line_frame(header, p.BG_CARD, 0, 0, 0, 0, 4).first;
     btn_row->setObjectName(QStringLiteral("y_trap_buttons"));
     btn_row->setCursor(Qt::ArrowCursor);  // the buttons' row is no part of the toggle
     auto* edit = widgets::ghost_button(btn_row, QStringLiteral("تعديل"), [this, index] { edit_y_trap_station(index); }, 8,
@@ -332,7 +312,7 @@ void TorvanekBot::_build_y_trap_card(QWidget* parent, const json& trap, int inde
             }
             y_trap_row_vars[index] = std::move(group_vars);
         }
-        auto* btn_row2 = line_frame(body, pal.BG_CARD, 16, 6, 16, 14, 8);
+        auto* btn_row2 = line_frame(body, pal.BG_CARD, 16, 6, 16, 14, 8).first;
         btn_row2->setObjectName(QStringLiteral("y_trap_body_buttons"));
         auto* line = static_cast<QHBoxLayout*>(btn_row2->layout());
         if (!refusal) {

@@ -1,0 +1,31 @@
+#pragma once
+// What the station list pages share: stored settings with their defaults, the answers of their
+// forms, a record's text fields and their framed rows.
+#include <string>
+#include <utility>
+
+#include <QHBoxLayout>
+#include <QString>
+#include <QWidget>
+
+#include "common/json_store.hpp"
+#include "dialogs/edit_dialog.hpp"
+
+namespace launcher::station_parts {
+
+inline QString qtext(const std::string& utf8) { return QString::fromStdString(utf8); }
+
+// The stored value of a setting, else its default, else null.
+common::json setting_or_default(const common::json& settings, const char* key);
+
+// The text a form gave for the key; "" when it has none.
+QString answer_of(const dialogs::edit_answer& answer, const std::string& key);
+
+// A field of a record as a form or a label shows it: a missing key, or no record, is "".
+std::string record_text(const common::json& record, const char* key);
+
+// A frame in the colour holding one horizontal line with these margins.
+std::pair<QWidget*, QHBoxLayout*> line_frame(QWidget* parent, const std::string& bg, int left, int top, int right,
+                                             int bottom, int spacing = 0);
+
+}  // namespace launcher::station_parts
