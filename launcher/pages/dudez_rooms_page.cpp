@@ -58,15 +58,8 @@ QLabel* char_wide(QLabel* label, int chars) {
 
 QWidget* TorvanekBot::_build_dudez_page(QWidget* parent, bool show_header) {
     const auto& p = palette();
-    QWidget* page = parent ? parts::frame(parent, p.BG_MAIN) : _empty_page();
-    page->setObjectName(QStringLiteral("dudez_rooms_page"));
-    auto* page_stack = parts::stack_of(page);
-    if (show_header) {
-        page_header(page, QStringLiteral("غرف الدودز"),
-                    QStringLiteral("كل زوج دودز (يمين ويسار) مجمّع ببطاقة وحدة - دبل كليك على البطاقة للتعديل"));
-    }
-    auto* body = parts::frame(page, p.BG_MAIN, 32, 0, 32, 24);
-    page_stack->addWidget(body, 1);
+    auto [page, body] = _station_page(parent, show_header, QStringLiteral("dudez_rooms_page"), QStringLiteral("غرف الدودز"),
+                                      QStringLiteral("كل زوج دودز (يمين ويسار) مجمّع ببطاقة وحدة - دبل كليك على البطاقة للتعديل"));
     auto* stack = parts::stack_of(body);
 
     // The visit delay: title and hint from the right edge, the entry and its save from the left.

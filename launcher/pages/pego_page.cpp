@@ -60,16 +60,21 @@ std::optional<dialogs::edit_answer> TorvanekBot::_ask_station_form(const QString
     return ask_station_edit ? ask_station_edit(title, fields) : dialogs::ask_edit(root, title, fields);
 }
 
-QWidget* TorvanekBot::_build_pego_page(QWidget* parent, bool show_header) {
+std::pair<QWidget*, QWidget*> TorvanekBot::_station_page(QWidget* parent, bool show_header, const QString& name,
+                                                       const QString& title, const QString& subtitle) {
     const auto& p = palette();
     QWidget* page = parent ? parts::frame(parent, p.BG_MAIN) : _empty_page();
-    page->setObjectName(QStringLiteral("pego_page"));
-    auto* page_stack = parts::stack_of(page);
-    if (show_header) {
-        page_header(page, QStringLiteral("محطات البيغو"), QStringLiteral("أضف أو عدّل أو احذف محطات البيغو (دبل كليك للتعديل)"));
-    }
+    page->setObjectName(name);
+    if (show_header) page_header(page, title, subtitle);
     auto* body = parts::frame(page, p.BG_MAIN, 32, 0, 32, 24);
-    page_stack->addWidget(body, 1);
+    parts::stack_of(page)->addWidget(body, 1);
+    return {page, body};
+}
+
+QWidget* TorvanekBot::_build_pego_page(QWidget* parent, bool show_header) {
+    const auto& p = palette();
+    auto [page, body] = _station_page(parent, show_header, QStringLiteral("pego_page"), QStringLiteral("محطات البيغو"),
+                                      QStringLiteral("أضف أو عدّل أو احذف محطات البيغو (دبل كليك للتعديل)"));
     auto* stack = parts::stack_of(body);
 
     // The enable card.

@@ -91,15 +91,8 @@ QWidget* separator(QWidget* parent, int left, int right) {
 
 QWidget* TorvanekBot::_build_y_trap_page(QWidget* parent, bool show_header) {
     const auto& p = palette();
-    QWidget* page = parent ? parts::frame(parent, p.BG_MAIN) : _empty_page();
-    page->setObjectName(QStringLiteral("y_trap_page"));
-    auto* page_stack = parts::stack_of(page);
-    if (show_header) {
-        page_header(page, QStringLiteral("Y-TRAP"),
-                    QStringLiteral("نظام منفصل تماماً عن وضع y-trap بالإعدادات - محطات فخ crop يزورها البوت بدال فولت البذور"));
-    }
-    auto* body = parts::frame(page, p.BG_MAIN, 32, 0, 32, 24);
-    page_stack->addWidget(body, 1);
+    auto [page, body] = _station_page(parent, show_header, QStringLiteral("y_trap_page"), QStringLiteral("Y-TRAP"),
+                                      QStringLiteral("نظام منفصل تماماً عن وضع y-trap بالإعدادات - محطات فخ crop يزورها البوت بدال فولت البذور"));
     auto* stack = parts::stack_of(body);
 
     // The enable card.

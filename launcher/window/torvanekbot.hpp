@@ -648,6 +648,10 @@ public:
     std::function<std::optional<dialogs::edit_answer>(const QString& title, const std::vector<dialogs::edit_field>& fields)>
         ask_station_edit;
     std::optional<dialogs::edit_answer> _ask_station_form(const QString& title, const std::vector<dialogs::edit_field>& fields);
+    // A station page: its frame (in the parent, else the content), the header when asked, and
+    // the body below it.
+    std::pair<QWidget*, QWidget*> _station_page(QWidget* parent, bool show_header, const QString& name,
+                                                const QString& title, const QString& subtitle);
     // ---- end of the station list pages ----
     // ---- Y-TRAP stations tab (pages/y_trap_page.cpp) ----
     // The page's builder is declared with the dudez hub's tabs above.
