@@ -121,30 +121,7 @@ QWidget* TorvanekBot::_build_dudez_page(QWidget* parent, bool show_header) {
     stack->addWidget(toolbar);
     stack->addSpacing(14);
 
-    // The list: the canvas at the physical left, its bar at the physical right.
-    auto* outer = new QWidget(body);
-    parts::fill(outer, p.BG_MAIN);
-    outer->setLayoutDirection(Qt::LeftToRight);
-    auto* list_row = new QHBoxLayout(outer);
-    list_row->setContentsMargins(0, 0, 0, 0);
-    list_row->setSpacing(0);
-    auto* canvas = new QScrollArea(outer);
-    canvas->setObjectName(QStringLiteral("dudez_canvas"));
-    canvas->setLayoutDirection(QApplication::layoutDirection());
-    canvas->setFrameShape(QFrame::NoFrame);
-    canvas->setWidgetResizable(true);  // the cards always span the whole width
-    canvas->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    canvas->setStyleSheet(QStringLiteral("QScrollArea { background: %1; border: 0; }").arg(qtext(p.BG_MAIN)));
-    auto* list_frame = parts::frame(nullptr, p.BG_MAIN);
-    list_frame->setObjectName(QStringLiteral("dudez_list_frame"));
-    parts::stack_of(list_frame)->setAlignment(Qt::AlignTop);
-    canvas->setWidget(list_frame);
-    canvas->viewport()->setAutoFillBackground(false);
-    auto* bar = new widgets::DiscordScrollbar(outer, nullptr, p.BG_MAIN);
-    widgets::attach_scrollbar(canvas, bar);
-    list_row->addWidget(canvas, 1);
-    list_row->addWidget(bar);
-    stack->addWidget(outer, 1);
+    auto [canvas, list_frame] = list_area(body, QStringLiteral("dudez_canvas"), QStringLiteral("dudez_list_frame"));
 
     dudez_list_frame = list_frame;
     dudez_canvas = canvas;

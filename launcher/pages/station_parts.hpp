@@ -5,6 +5,7 @@
 #include <utility>
 
 #include <QHBoxLayout>
+#include <QScrollArea>
 #include <QString>
 #include <QWidget>
 
@@ -27,5 +28,11 @@ std::string record_text(const common::json& record, const char* key);
 // A frame in the colour holding one horizontal line with these margins.
 std::pair<QWidget*, QHBoxLayout*> line_frame(QWidget* parent, const std::string& bg, int left, int top, int right,
                                              int bottom, int spacing = 0);
+
+// The scrolling list below a station page's toolbar, filling the rest of the body: the view at
+// the physical left, its thin bar at the physical right, the list frame always as wide as the
+// view. `sheet` is added to the view's own style sheet.
+std::pair<QScrollArea*, QWidget*> list_area(QWidget* body, const QString& canvas_name, const QString& list_name,
+                                            const QString& sheet = {});
 
 }  // namespace launcher::station_parts

@@ -136,32 +136,9 @@ QWidget* TorvanekBot::_build_y_trap_page(QWidget* parent, bool show_header) {
     stack->addWidget(toolbar);
     stack->addSpacing(14);
 
-    // The list: the cards span the visible width, the bar at the physical right.
-    auto* list_area = new QWidget(body);
-    parts::fill(list_area, p.BG_MAIN);
-    list_area->setLayoutDirection(Qt::LeftToRight);
-    auto* list_line = new QHBoxLayout(list_area);
-    list_line->setContentsMargins(0, 0, 0, 0);
-    list_line->setSpacing(0);
-    auto* canvas = new QScrollArea(list_area);
-    canvas->setObjectName(QStringLiteral("y_trap_canvas"));
-    canvas->setLayoutDirection(QApplication::layoutDirection());
-    canvas->setFrameShape(QFrame::NoFrame);
-    canvas->setWidgetResizable(true);
-    canvas->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    canvas->setStyleSheet(QStringLiteral("QScrollArea { background: %1; border: 0; }"
-                                         " QLineEdit { background: %2; color: %3; border: 0; }")
-                              .arg(qtext(p.BG_MAIN), qtext(p.BG_FIELD), qtext(p.TEXT_PRIMARY)));
-    auto* list_frame = parts::frame(nullptr, p.BG_MAIN);
-    list_frame->setObjectName(QStringLiteral("y_trap_list"));
-    parts::stack_of(list_frame)->setAlignment(Qt::AlignTop);
-    canvas->setWidget(list_frame);
-    canvas->viewport()->setAutoFillBackground(false);
-    auto* bar = new widgets::DiscordScrollbar(list_area, nullptr, p.BG_MAIN);
-    widgets::attach_scrollbar(canvas, bar);
-    list_line->addWidget(canvas, 1);
-    list_line->addWidget(bar);
-    stack->addWidget(list_area, 1);
+    auto [canvas, list_frame] =
+        list_area(body, QStringLiteral("y_trap_canvas"), QStringLiteral("y_trap_list"),
+                  QStringLiteral(" QLineEdit { background: %1; color: %2; border: 0; }").arg(qtext(p.BG_FIELD), qtext(p.TEXT_PRIMARY)));
 
     y_trap_list_frame = list_frame;
     y_trap_canvas = canvas;
