@@ -78,11 +78,7 @@ QWidget* TorvanekBot::_build_pego_page(QWidget* parent, bool show_header) {
     auto* stack = parts::stack_of(body);
 
     // The enable card.
-    auto* enable_card = new widgets::Card(body);
-    stack->addWidget(enable_card);
-    stack->addSpacing(14);
-    auto* enable_inner = parts::frame(enable_card, p.BG_CARD, 20, 12, 20, 12);
-    parts::stack_of(enable_card)->addWidget(enable_inner);
+    auto* enable_inner = card_inner(body);
     pego_enabled_toggle = _toggle_row(enable_inner, QStringLiteral("🦖"), QStringLiteral("تفعيل مهام البيغو"), "pego_enabled",
                                       QStringLiteral("طفّيه عشان توقف كل مهام البيغو وتجرب الدودز لحالها. يسري من التشغيل الجاي."));
 

@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "constants/palette.hpp"
+#include "widgets/card_frame.hpp"
 #include "widgets/scrollbar.hpp"
 
 #include "constants/default_tables.hpp"
@@ -42,6 +43,16 @@ std::pair<QWidget*, QHBoxLayout*> line_frame(QWidget* parent, const std::string&
     line->setContentsMargins(left, top, right, bottom);
     line->setSpacing(spacing);
     return {row, line};
+}
+
+QWidget* card_inner(QWidget* body) {
+    auto* card = new widgets::Card(body);
+    auto* stack = page_parts::stack_of(body);
+    stack->addWidget(card);
+    stack->addSpacing(14);
+    auto* inner = page_parts::frame(card, palette().BG_CARD, 20, 12, 20, 12);
+    page_parts::stack_of(card)->addWidget(inner);
+    return inner;
 }
 
 std::pair<QScrollArea*, QWidget*> list_area(QWidget* body, const QString& canvas_name, const QString& list_name,

@@ -29,6 +29,10 @@ std::string record_text(const common::json& record, const char* key);
 std::pair<QWidget*, QHBoxLayout*> line_frame(QWidget* parent, const std::string& bg, int left, int top, int right,
                                              int bottom, int spacing = 0);
 
+// A card at the end of the body, 14 px above the next, and the frame inside it (20 px in at
+// the sides, 12 px above and below) that takes its rows.
+QWidget* card_inner(QWidget* body);
+
 // The scrolling list below a station page's toolbar, filling the rest of the body: the view at
 // the physical left, its thin bar at the physical right, the list frame always as wide as the
 // view. `sheet` is added to the view's own style sheet.

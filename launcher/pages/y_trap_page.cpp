@@ -96,11 +96,7 @@ QWidget* TorvanekBot::_build_y_trap_page(QWidget* parent, bool show_header) {
     auto* stack = parts::stack_of(body);
 
     // The enable card.
-    auto* enable_card = new widgets::Card(body);
-    stack->addWidget(enable_card);
-    stack->addSpacing(14);
-    auto* inner = parts::frame(enable_card, p.BG_CARD, 20, 12, 20, 12);
-    parts::stack_of(enable_card)->addWidget(inner);
+    auto* inner = card_inner(body);
     auto* inner_stack = parts::stack_of(inner);
     y_trap_enabled_toggle =
         _toggle_row(inner, QStringLiteral("🪤"), QStringLiteral("تفعيل Y-TRAP"), "y_trap_enabled",
