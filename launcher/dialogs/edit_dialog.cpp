@@ -1,6 +1,8 @@
 #include "dialogs/edit_dialog.hpp"
 #include "widgets/choice_box.hpp"
 
+#include <algorithm>
+
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -43,7 +45,12 @@ EditDialog::EditDialog(QWidget* parent, const QString& title, const std::vector<
     result->reset();
     const palette_colours& p = launcher::palette();
     const QFont label_font = to_qfont(FONT_LABEL);
-    const int char_width = QFontMetrics(label_font).averageCharWidth();
+    // A character width is the width of a "0", as the entries count theirs. The label column is
+    // 14 of them, or as wide as its longest label: a label is never cut.
+    const QFontMetrics label_metrics(label_font);
+    const int char_width = label_metrics.horizontalAdvance(QLatin1Char('0'));
+    int label_width = 14 * char_width;
+    for (const edit_field& field : fields) label_width = std::max(label_width, label_metrics.horizontalAdvance(field.label) + 2);
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -60,7 +67,7 @@ EditDialog::EditDialog(QWidget* parent, const QString& title, const std::vector<
         line->setSpacing(10);
         auto* label = new QLabel(field.label, row);
         label->setFont(label_font);
-        label->setFixedWidth(14 * char_width);
+        label->setFixedWidth(label_width);
         label->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
         QPalette text = label->palette();
         text.setColor(QPalette::WindowText, QColor(QString::fromStdString(p.TEXT_SECONDARY)));

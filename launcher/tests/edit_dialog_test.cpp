@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
 #include <QtTest/QTest>
@@ -54,6 +55,32 @@ TEST_F(EditDialogTest, SaveOnAnUntouchedFormGivesTheInitialTexts) {
     EXPECT_TRUE(dialog.isNull());
     ASSERT_TRUE(answer->has_value());
     EXPECT_EQ(**answer, (edit_answer{{"name", "  غرفة 1 "}, {"delay", "1800"}, {"side", "وسط"}}));
+}
+
+TEST_F(EditDialogTest, LabelsFormOneColumnAndALongOneIsNotCut) {
+    const std::vector<edit_field> station{
+        {"name", "اسم المحطة (تيليبورتر)", "entry", json("trap001"), {}},
+        {"dudez_station", "محطة الدودز للإيداع", "entry", json(""), {}},
+        {"dudez_side", "جهة الدودز", "choice", json("يمين"), {"يمين", "يسار"}},
+    };
+    QPointer<EditDialog> dialog = new EditDialog(parent.get(), "إضافة محطة trap جديدة", station);
+    std::vector<QLabel*> labels;
+    for (auto* label : dialog->findChildren<QLabel*>()) {
+        for (const auto& field : station) {
+            if (label->text() == field.label) labels.push_back(label);
+        }
+    }
+    ASSERT_EQ(labels.size(), 3u);
+    for (auto* label : labels) {
+        EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text())) << label->text().toStdString();
+        EXPECT_EQ(label->width(), labels.front()->width());
+    }
+    // Short labels keep the column at 14 widths of a "0".
+    QPointer<EditDialog> plain = new EditDialog(parent.get(), "تعديل", fields);
+    auto* short_label = plain->findChildren<QLabel*>().front();
+    EXPECT_EQ(short_label->width(), 14 * short_label->fontMetrics().horizontalAdvance(QLatin1Char('0')));
+    delete dialog;
+    delete plain;
 }
 
 TEST_F(EditDialogTest, EditedTextsAndAPickedChoiceComeBack) {
