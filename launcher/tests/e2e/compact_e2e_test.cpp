@@ -24,9 +24,7 @@
 #include "x_session.hpp"
 
 // Last: its macros share names with the toolkit's.
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
+#include "desktop_input.hpp"
 
 namespace {
 
@@ -36,16 +34,6 @@ using namespace std::chrono_literals;
 
 x11_test::x_session* session = nullptr;
 
-// Waits with the toolkit's events running.
-bool spin_until(const std::function<bool()>& condition, std::chrono::milliseconds limit = 8000ms) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    for (;;) {
-        QApplication::processEvents();
-        if (condition()) return true;
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(10ms);
-    }
-}
 
 class desktop {
 public:
@@ -70,20 +58,7 @@ public:
         XTestFakeButtonEvent(d_, 1, False, 0);
         XSync(d_, False);
     }
-    long wm_state(Window w) {
-        const Atom state = XInternAtom(d_, "WM_STATE", False);
-        Atom type = 0;
-        int format = 0;
-        unsigned long count = 0, after = 0;
-        unsigned char* data = nullptr;
-        long value = 0;
-        if (XGetWindowProperty(d_, w, state, 0, 2, False, state, &type, &format, &count, &after, &data) == Success &&
-            data && count > 0) {
-            value = reinterpret_cast<long*>(data)[0];
-        }
-        if (data) XFree(data);
-        return value;
-    }
+    long wm_state(Window w) { return launcher_e2e::wm_state(d_, w); }
 
 private:
     Display* d_;
@@ -117,7 +92,7 @@ TEST_F(OnTheDesktop, TheCardLetsClicksAndTheFocusStayWithTheGameAndItsButtonsWor
     auto game = session->open_window({.x = 100, .y = 100, .width = 800, .height = 600});
     ASSERT_TRUE(game.wait_for_line("ready", 10s));
     platform::HWND game_window = 0;
-    ASSERT_TRUE(spin_until([&] {
+    ASSERT_TRUE(launcher_e2e::wait_until([&] {
         platform::EnumWindows(
             [&](platform::HWND h, platform::LPARAM) {
                 platform::DWORD pid = 0;
@@ -132,10 +107,10 @@ TEST_F(OnTheDesktop, TheCardLetsClicksAndTheFocusStayWithTheGameAndItsButtonsWor
 
     auto root = std::make_unique<QWidget>();
     auto app = std::make_unique<launcher::TorvanekBot>(root.get());
-    ASSERT_TRUE(spin_until([&] { return desktop().wm_state(native(root.get())) == normal; }));
+    ASSERT_TRUE(launcher_e2e::wait_until([&] { return desktop().wm_state(native(root.get())) == normal; }));
     root->showMinimized();
-    ASSERT_TRUE(spin_until([&] { return desktop().wm_state(native(root.get())) == iconic; }));
-    ASSERT_TRUE(spin_until([&] {
+    ASSERT_TRUE(launcher_e2e::wait_until([&] { return desktop().wm_state(native(root.get())) == iconic; }));
+    ASSERT_TRUE(launcher_e2e::wait_until([&] {
         platform::SetForegroundWindow(game_window);
         return platform::GetForegroundWindow() == game_window;
     }));
@@ -145,9 +120,9 @@ TEST_F(OnTheDesktop, TheCardLetsClicksAndTheFocusStayWithTheGameAndItsButtonsWor
     app->process = engine;
     auto* card = new CompactOverlay(*app);
     card->show_passive(300, 400);
-    ASSERT_TRUE(spin_until([&] { return desktop().wm_state(native(card)) == normal; }));
-    ASSERT_TRUE(spin_until([&] { return desktop().wm_state(native(card->controls)) == normal; }));
-    spin_until([] { return false; }, 300ms);  // the manager has placed and drawn them
+    ASSERT_TRUE(launcher_e2e::wait_until([&] { return desktop().wm_state(native(card)) == normal; }));
+    ASSERT_TRUE(launcher_e2e::wait_until([&] { return desktop().wm_state(native(card->controls)) == normal; }));
+    launcher_e2e::wait_until([] { return false; }, 300ms);  // the manager has placed and drawn them
 
     // A click in the middle of the card reaches the game; the focus stays there.
     // The server may still be applying the card's empty input shape under load: click again
@@ -158,7 +133,7 @@ TEST_F(OnTheDesktop, TheCardLetsClicksAndTheFocusStayWithTheGameAndItsButtonsWor
         reached = game.wait_for_line("button_press 1", 2s);
     }
     EXPECT_TRUE(reached);
-    spin_until([] { return false; }, 200ms);
+    launcher_e2e::wait_until([] { return false; }, 200ms);
     EXPECT_EQ(platform::GetForegroundWindow(), game_window);
 
     // The corners outside the card's outline show the game.
@@ -171,7 +146,7 @@ TEST_F(OnTheDesktop, TheCardLetsClicksAndTheFocusStayWithTheGameAndItsButtonsWor
     // Its stop button takes the click.
     const QPoint stop = card->stop_button->mapToGlobal(card->stop_button->rect().center());
     desktop().click(stop.x(), stop.y());
-    EXPECT_TRUE(spin_until([&] { return engine->terminations() == 1; }));
+    EXPECT_TRUE(launcher_e2e::wait_until([&] { return engine->terminations() == 1; }));
     EXPECT_FALSE(app->process);
     EXPECT_EQ(platform::GetForegroundWindow(), game_window);
     root.reset();
@@ -181,27 +156,27 @@ TEST_F(OnTheDesktop, ADialogOverAnIconifiedParentRestoresItTakesTheFocusAndDrags
     auto parent = std::make_unique<QWidget>();
     parent->setGeometry(200, 150, 900, 700);
     parent->show();
-    ASSERT_TRUE(spin_until([&] { return desktop().wm_state(native(parent.get())) == normal; }));
+    ASSERT_TRUE(launcher_e2e::wait_until([&] { return desktop().wm_state(native(parent.get())) == normal; }));
     parent->showMinimized();
-    ASSERT_TRUE(spin_until([&] { return desktop().wm_state(native(parent.get())) == iconic; }));
+    ASSERT_TRUE(launcher_e2e::wait_until([&] { return desktop().wm_state(native(parent.get())) == iconic; }));
 
     QPointer<launcher::dialogs::ArkDialog> dialog =
         new launcher::dialogs::ArkDialog(parent.get(), "عنوان", "نص الرسالة", {}, [] {});
-    EXPECT_TRUE(spin_until([&] { return desktop().wm_state(native(parent.get())) == normal; }));
-    EXPECT_TRUE(spin_until([&] { return platform::GetForegroundWindow() == static_cast<platform::HWND>(dialog->winId()); }));
+    EXPECT_TRUE(launcher_e2e::wait_until([&] { return desktop().wm_state(native(parent.get())) == normal; }));
+    EXPECT_TRUE(launcher_e2e::wait_until([&] { return platform::GetForegroundWindow() == static_cast<platform::HWND>(dialog->winId()); }));
 
-    spin_until([] { return false; }, 300ms);
+    launcher_e2e::wait_until([] { return false; }, 300ms);
     const QPoint start = dialog->pos();
     const QPoint margin = dialog->mapToGlobal(QPoint(30, 60));
     desktop d;
     d.press_at(margin.x(), margin.y());
-    spin_until([] { return false; }, 100ms);
+    launcher_e2e::wait_until([] { return false; }, 100ms);
     for (int step = 1; step <= 5; ++step) {
         d.move_to(margin.x() + 8 * step, margin.y() + 5 * step);
-        spin_until([] { return false; }, 30ms);
+        launcher_e2e::wait_until([] { return false; }, 30ms);
     }
     d.release();
-    EXPECT_TRUE(spin_until([&] { return dialog->pos() == start + QPoint(40, 25); }))
+    EXPECT_TRUE(launcher_e2e::wait_until([&] { return dialog->pos() == start + QPoint(40, 25); }))
         << dialog->pos().x() << "," << dialog->pos().y();
     delete dialog;
 }

@@ -23,8 +23,7 @@
 #include "x_session.hpp"
 
 // Last: its macros share names with the toolkit's.
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
+#include "desktop_input.hpp"
 
 // The one desktop of this program (compact_e2e_test.cpp starts it).
 x11_test::x_session& launcher_e2e_session();
@@ -35,13 +34,7 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 bool spin(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    for (;;) {
-        QApplication::processEvents();
-        if (condition()) return true;
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(10ms);
-    }
+    return launcher_e2e::wait_until(condition, limit);
 }
 
 std::string lower(const std::string& hex) { return QString::fromStdString(hex).toLower().toStdString(); }

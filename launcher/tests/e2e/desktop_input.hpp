@@ -9,6 +9,7 @@
 #include <QPoint>
 
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
@@ -39,6 +40,22 @@ inline void key(Display* display, KeySym sym, bool with_control = false) {
     XTestFakeKeyEvent(display, XKeysymToKeycode(display, sym), False, 0);
     if (with_control) XTestFakeKeyEvent(display, control, False, 0);
     XSync(display, False);
+}
+
+// The window manager's WM_STATE of a top-level: 1 normal, 3 iconic, 0 none.
+inline long wm_state(Display* display, Window window) {
+    const Atom state = XInternAtom(display, "WM_STATE", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    long value = 0;
+    if (XGetWindowProperty(display, window, state, 0, 2, False, state, &type, &format, &count, &after, &data) == Success &&
+        data && count > 0) {
+        value = reinterpret_cast<long*>(data)[0];
+    }
+    if (data) XFree(data);
+    return value;
 }
 
 }  // namespace launcher_e2e

@@ -30,10 +30,7 @@
 #include "x_session.hpp"
 
 // Last: its macros share names with the toolkit's.
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
-#include <X11/keysym.h>
+#include "desktop_input.hpp"
 
 namespace {
 
@@ -43,18 +40,8 @@ using namespace std::chrono_literals;
 
 x11_test::x_session* session = nullptr;
 
-// Waits with the toolkit's events running.
-bool spin_until(const std::function<bool()>& condition, std::chrono::milliseconds limit = 8000ms) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    for (;;) {
-        QApplication::processEvents();
-        if (condition()) return true;
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(10ms);
-    }
-}
 void spin_for(std::chrono::milliseconds time) {
-    spin_until([] { return false; }, time);
+    launcher_e2e::wait_until([] { return false; }, time);
 }
 
 // The real pointer and keyboard, and what the server says of a window.
@@ -102,20 +89,7 @@ public:
         for (auto it = codes.rbegin(); it != codes.rend(); ++it) XTestFakeKeyEvent(d_, *it, False, 0);
         XSync(d_, False);
     }
-    long wm_state(Window w) {
-        const Atom state = XInternAtom(d_, "WM_STATE", False);
-        Atom type = 0;
-        int format = 0;
-        unsigned long count = 0, after = 0;
-        unsigned char* data = nullptr;
-        long value = 0;
-        if (XGetWindowProperty(d_, w, state, 0, 2, False, state, &type, &format, &count, &after, &data) == Success &&
-            data && count > 0) {
-            value = reinterpret_cast<long*>(data)[0];
-        }
-        if (data) XFree(data);
-        return value;
-    }
+    long wm_state(Window w) { return launcher_e2e::wm_state(d_, w); }
     bool viewable(Window w) {
         XWindowAttributes a{};
         return XGetWindowAttributes(d_, w, &a) && a.map_state == IsViewable;
@@ -182,8 +156,8 @@ protected:
         root = std::make_unique<QWidget>();
         bot = std::make_unique<TorvanekBot>(root.get());
         bot->confirm = [](const QString&, const QString&, const QString&, bool) { return true; };
-        EXPECT_TRUE(spin_until([&] { return desktop().wm_state(native(root.get())) == normal; }));
-        EXPECT_TRUE(spin_until([&] { return QApplication::activeWindow() == root.get(); }));
+        EXPECT_TRUE(launcher_e2e::wait_until([&] { return desktop().wm_state(native(root.get())) == normal; }));
+        EXPECT_TRUE(launcher_e2e::wait_until([&] { return QApplication::activeWindow() == root.get(); }));
         settle_place();
         return *bot;
     }
@@ -199,7 +173,7 @@ protected:
         auto steady = [&] {
             QRect last;
             int count = 0;
-            spin_until([&] {
+            launcher_e2e::wait_until([&] {
                 count = agree() && root->frameGeometry() == last ? count + 1 : 0;
                 last = root->frameGeometry();
                 return count >= 20;
@@ -261,7 +235,7 @@ TEST_F(MainWindowOnTheDesktop, OutsideTheFrameTheWindowBehindShowsAndTakesTheCli
     const QPoint corner = at.topLeft() + QPoint(2, 2);
     ASSERT_FALSE(root->mask().contains(QPoint(2, 2)));
     const QPoint middle = centre_of(b.content);
-    ASSERT_TRUE(spin_until([&] {
+    ASSERT_TRUE(launcher_e2e::wait_until([&] {
         const platform::image shown = platform::capture_region(0, 0, 2560, 1440);
         return rgb(shown, corner.x(), corner.y()) == rgb(before, corner.x(), corner.y()) &&
                rgb(shown, middle.x(), middle.y()) != rgb(before, middle.x(), middle.y());
@@ -274,26 +248,26 @@ TEST_F(MainWindowOnTheDesktop, NavigationClicksSwitchPages) {
     auto& b = open();
     for (const char* key : {"about", "settings", "control"}) {
         desktop().click(centre_of(b.nav_button(key)));
-        EXPECT_TRUE(spin_until([&] { return b.current_page == key; })) << key << " shows " << b.current_page;
+        EXPECT_TRUE(launcher_e2e::wait_until([&] { return b.current_page == key; })) << key << " shows " << b.current_page;
     }
 }
 
 TEST_F(MainWindowOnTheDesktop, TheMinimiseButtonIconifies) {
     auto& b = open();
     desktop().click(centre_of(b.win_buttons.at(2)));
-    EXPECT_TRUE(spin_until([&] { return desktop().wm_state(native(root.get())) == iconic; }));
+    EXPECT_TRUE(launcher_e2e::wait_until([&] { return desktop().wm_state(native(root.get())) == iconic; }));
 }
 
 TEST_F(MainWindowOnTheDesktop, MaximiseFillsTheWorkAreaAndRestores) {
     auto& b = open();
     const QRect normal_place = root->frameGeometry();
     desktop().click(centre_of(b._max_button));
-    EXPECT_TRUE(spin_until([&] { return root->frameGeometry() == QRect(0, 0, 2560, 1440); }));
+    EXPECT_TRUE(launcher_e2e::wait_until([&] { return root->frameGeometry() == QRect(0, 0, 2560, 1440); }));
     x11_test::x_probe probe(session->display());
-    EXPECT_TRUE(spin_until([&] { return probe.outer_rect(native(root.get())) == platform::RECT{0, 0, 2560, 1440}; }));
+    EXPECT_TRUE(launcher_e2e::wait_until([&] { return probe.outer_rect(native(root.get())) == platform::RECT{0, 0, 2560, 1440}; }));
     settle_place();
     desktop().click(centre_of(b._max_button));
-    EXPECT_TRUE(spin_until([&] { return root->frameGeometry() == normal_place; }))
+    EXPECT_TRUE(launcher_e2e::wait_until([&] { return root->frameGeometry() == normal_place; }))
         << root->frameGeometry().x() << "," << root->frameGeometry().y() << " " << root->width() << "x" << root->height();
 }
 
@@ -304,7 +278,7 @@ TEST_F(MainWindowOnTheDesktop, TheFrameAndTheEdgesDragWithThePointer) {
     const QRect start = root->frameGeometry();
     const QPoint from = root->mapToGlobal(*grip);
     desktop().drag(from, from + QPoint(-120, 40));
-    EXPECT_TRUE(spin_until([&] { return root->frameGeometry() == start.translated(-120, 40); }))
+    EXPECT_TRUE(launcher_e2e::wait_until([&] { return root->frameGeometry() == start.translated(-120, 40); }))
         << root->frameGeometry().x() << "," << root->frameGeometry().y();
 
     // The right band widens, the left band widens leftwards keeping the right side.
@@ -314,7 +288,7 @@ TEST_F(MainWindowOnTheDesktop, TheFrameAndTheEdgesDragWithThePointer) {
     ASSERT_TRUE(east.has_value());
     const QPoint right = root->mapToGlobal(*east);
     desktop().drag(right, right + QPoint(80, 0));
-    EXPECT_TRUE(spin_until([&] { return root->width() == moved.width() + 80; })) << root->width();
+    EXPECT_TRUE(launcher_e2e::wait_until([&] { return root->width() == moved.width() + 80; })) << root->width();
     EXPECT_EQ(root->frameGeometry().x(), moved.x());
 
     settle_place();
@@ -323,7 +297,7 @@ TEST_F(MainWindowOnTheDesktop, TheFrameAndTheEdgesDragWithThePointer) {
     ASSERT_TRUE(west.has_value());
     const QPoint left = root->mapToGlobal(*west);
     desktop().drag(left, left + QPoint(-100, 0));
-    EXPECT_TRUE(spin_until([&] { return root->width() == wider.width() + 100; })) << root->width();
+    EXPECT_TRUE(launcher_e2e::wait_until([&] { return root->width() == wider.width() + 100; })) << root->width();
     EXPECT_EQ(root->frameGeometry().x(), wider.x() - 100);
     EXPECT_EQ(root->frameGeometry().right(), wider.right());
 }
@@ -331,9 +305,9 @@ TEST_F(MainWindowOnTheDesktop, TheFrameAndTheEdgesDragWithThePointer) {
 TEST_F(MainWindowOnTheDesktop, TheKeysWorkInTheWindowAndUnderAnEditDialog) {
     auto& b = open();
     desktop().keys({XK_F5});
-    EXPECT_TRUE(spin_until([&] { return b.start_key_presses == 1; })) << b.start_key_presses;
+    EXPECT_TRUE(launcher_e2e::wait_until([&] { return b.start_key_presses == 1; })) << b.start_key_presses;
     desktop().keys({XK_Control_L, XK_Shift_L, XK_t});
-    EXPECT_TRUE(spin_until([&] { return b.current_page == "capture"; })) << b.current_page;
+    EXPECT_TRUE(launcher_e2e::wait_until([&] { return b.current_page == "capture"; })) << b.current_page;
 
     // Ctrl+T alone does nothing.
     b.show_page("about");
@@ -345,12 +319,12 @@ TEST_F(MainWindowOnTheDesktop, TheKeysWorkInTheWindowAndUnderAnEditDialog) {
     // The same under a modal edit dialog, whose entry has the focus.
     QPointer<launcher::dialogs::EditDialog> dialog = new launcher::dialogs::EditDialog(
         root.get(), "تعديل", {{"name", "الاسم", "text", "قيمة", {}}});
-    ASSERT_TRUE(spin_until([&] { return dialog && QApplication::activeWindow() == dialog.data(); }));
+    ASSERT_TRUE(launcher_e2e::wait_until([&] { return dialog && QApplication::activeWindow() == dialog.data(); }));
     spin_for(300ms);
     desktop().keys({XK_F5});
-    EXPECT_TRUE(spin_until([&] { return b.start_key_presses == 2; })) << b.start_key_presses;
+    EXPECT_TRUE(launcher_e2e::wait_until([&] { return b.start_key_presses == 2; })) << b.start_key_presses;
     desktop().keys({XK_Control_L, XK_Shift_L, XK_t});
-    EXPECT_TRUE(spin_until([&] { return b.current_page == "capture"; })) << b.current_page;
+    EXPECT_TRUE(launcher_e2e::wait_until([&] { return b.current_page == "capture"; })) << b.current_page;
     b.show_page("about");
     desktop().keys({XK_Control_L, XK_t});
     spin_for(400ms);
@@ -376,10 +350,10 @@ TEST_F(MainWindowOnTheDesktop, AlwaysOnTopTogglesTheAboveStateWhileStayingMapped
     root->installEventFilter(&counter);
 
     b.toggle_always_on_top();
-    EXPECT_TRUE(spin_until([&] { return probe.has_state(w, "_NET_WM_STATE_ABOVE"); }));
+    EXPECT_TRUE(launcher_e2e::wait_until([&] { return probe.has_state(w, "_NET_WM_STATE_ABOVE"); }));
     EXPECT_TRUE(desktop().viewable(w));
     b.toggle_always_on_top();
-    EXPECT_TRUE(spin_until([&] { return !probe.has_state(w, "_NET_WM_STATE_ABOVE"); }));
+    EXPECT_TRUE(launcher_e2e::wait_until([&] { return !probe.has_state(w, "_NET_WM_STATE_ABOVE"); }));
     spin_for(200ms);
     EXPECT_TRUE(desktop().viewable(w));
     EXPECT_EQ(desktop().wm_state(w), normal);
@@ -405,14 +379,14 @@ TEST_F(MainWindowOnTheDesktop, ATooltipInsideTheWindowShowsOnTheScreen) {
     spin_for(100ms);
     d.move_to(centre_of(button));
     QWidget* tip = nullptr;
-    ASSERT_TRUE(spin_until([&] { return (tip = tooltip_window()) != nullptr; }));
+    ASSERT_TRUE(launcher_e2e::wait_until([&] { return (tip = tooltip_window()) != nullptr; }));
     const QRect g = tip->frameGeometry();
     EXPECT_TRUE(root->frameGeometry().contains(g));
     EXPECT_EQ(g.top(), button->mapToGlobal(QPoint(0, button->height())).y() + 6);
     const auto inside = launcher::parse_colour(launcher::palette().BG_CARD_HOVER);
     const std::uint32_t fill = static_cast<std::uint32_t>(inside.r) << 16 | static_cast<std::uint32_t>(inside.g) << 8 | inside.b;
     int black = 0, filled = 0;
-    EXPECT_TRUE(spin_until([&] {
+    EXPECT_TRUE(launcher_e2e::wait_until([&] {
         const platform::image shot = platform::capture_region(0, 0, 2560, 1440);
         black = filled = 0;
         for (int y = g.top(); y <= g.bottom(); ++y) {
@@ -425,7 +399,7 @@ TEST_F(MainWindowOnTheDesktop, ATooltipInsideTheWindowShowsOnTheScreen) {
     })) << black << " black and " << filled << " filled of " << g.width() * g.height();
 
     d.move_to(centre_of(b.content));
-    EXPECT_TRUE(spin_until([] { return tooltip_window() == nullptr; }));
+    EXPECT_TRUE(launcher_e2e::wait_until([] { return tooltip_window() == nullptr; }));
 }
 
 // The tray icon's own window: Qt's widget that the host embeds.
@@ -446,7 +420,7 @@ bool balloon_shown() {
 TEST_F(MainWindowOnTheDesktop, WithATrayHostHidingEmbedsTheIconWhichBringsTheWindowBack) {
     auto host = session->start({"/usr/bin/trayer", "--edge", "bottom", "--align", "right", "--widthtype", "request",
                                 "--height", "32", "--SetDockType", "true", "--expand", "true"});
-    ASSERT_TRUE(spin_until([] { return desktop().selection_owned("_NET_SYSTEM_TRAY_S0"); }, 10s));
+    ASSERT_TRUE(launcher_e2e::wait_until([] { return desktop().selection_owned("_NET_SYSTEM_TRAY_S0"); }, 10s));
     auto& b = open();
     ASSERT_TRUE(b.tray_available());
 
@@ -454,20 +428,20 @@ TEST_F(MainWindowOnTheDesktop, WithATrayHostHidingEmbedsTheIconWhichBringsTheWin
     EXPECT_FALSE(root->isVisible());
     ASSERT_TRUE(b.tray_icon);
     QWidget* icon = nullptr;
-    ASSERT_TRUE(spin_until([&] {
+    ASSERT_TRUE(launcher_e2e::wait_until([&] {
         icon = tray_icon_window();
         return icon != nullptr && desktop().parent_of(native(icon)) != 0 && desktop().viewable(native(icon));
     }));
     EXPECT_TRUE(b.tray_icon->shown());
-    EXPECT_TRUE(spin_until([&] { return !desktop().viewable(native(root.get())); }));
+    EXPECT_TRUE(launcher_e2e::wait_until([&] { return !desktop().viewable(native(root.get())); }));
 
     b._tray_notify(QStringLiteral("البوت مستمر بالعمل"));
-    EXPECT_TRUE(spin_until(balloon_shown));
+    EXPECT_TRUE(launcher_e2e::wait_until(balloon_shown));
 
     spin_for(300ms);
     const QPoint place = desktop().origin_of(native(icon)) + QPoint(icon->width() / 2, icon->height() / 2);
     desktop().click(place);
-    EXPECT_TRUE(spin_until([&] { return root->isVisible() && desktop().wm_state(native(root.get())) == normal; }));
+    EXPECT_TRUE(launcher_e2e::wait_until([&] { return root->isVisible() && desktop().wm_state(native(root.get())) == normal; }));
     EXPECT_FALSE(b.tray_icon);  // the icon leaves the tray once the window is back
 }
 
@@ -475,7 +449,7 @@ TEST_F(MainWindowOnTheDesktop, WithoutATrayHostTheWindowIsIconified) {
     auto& b = open();
     ASSERT_FALSE(b.tray_available());
     b.minimize_to_tray();
-    EXPECT_TRUE(spin_until([&] { return desktop().wm_state(native(root.get())) == iconic; }));
+    EXPECT_TRUE(launcher_e2e::wait_until([&] { return desktop().wm_state(native(root.get())) == iconic; }));
     EXPECT_FALSE(b.tray_icon);
 }
 

@@ -28,9 +28,7 @@
 #include "x_session.hpp"
 
 // Last: its macros share names with the toolkit's.
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
-#include <X11/keysym.h>
+#include "desktop_input.hpp"
 
 namespace {
 
@@ -42,13 +40,7 @@ launcher::TorvanekBot* bot = nullptr;
 fs::path folder;
 
 bool spin_until(const std::function<bool()>& condition, std::chrono::milliseconds limit = 10000ms) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    for (;;) {
-        QApplication::processEvents();
-        if (condition()) return true;
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(10ms);
-    }
+    return launcher_e2e::wait_until(condition, limit);
 }
 
 class keyboard {
