@@ -21,33 +21,9 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using x11_test::child;
 using x11_test::eventually;
+using x11_test::manager_ready;
 
 namespace {
-
-bool manager_ready(const std::string& display) {
-    Display* d = XOpenDisplay(display.c_str());
-    if (d == nullptr) return false;
-    const Atom wm_state = XInternAtom(d, "WM_STATE", False);
-    Window probe = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 10, 10, 0, 0, 0);
-    XMapWindow(d, probe);
-    XSync(d, False);
-    const bool managed = eventually(
-        [&] {
-            Atom type = None;
-            int format = 0;
-            unsigned long items = 0, after = 0;
-            unsigned char* data = nullptr;
-            const bool has = XGetWindowProperty(d, probe, wm_state, 0, 2, False, wm_state, &type, &format, &items,
-                                                &after, &data) == Success &&
-                             items > 0;
-            if (data) XFree(data);
-            return has;
-        },
-        500ms);
-    XDestroyWindow(d, probe);
-    XCloseDisplay(d);
-    return managed;
-}
 
 bool any_key_down(const std::string& display) {
     Display* d = XOpenDisplay(display.c_str());

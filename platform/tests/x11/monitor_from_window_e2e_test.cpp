@@ -1,35 +1,14 @@
 // A window's monitor on a real X desktop with two monitors side by side.
 #include <gtest/gtest.h>
 
-#include <X11/extensions/Xrandr.h>
-
 #include "e2e_fixture.hpp"
+#include "x_monitors.hpp"
 #include "x_probe.hpp"
 
 namespace x11_test {
 namespace {
 
 using namespace platform;
-
-// A monitor 1280 wide at x; the one that takes the screen's output replaces the whole-screen one.
-void add_monitor(Display* d, const char* name, int x, bool primary, bool takes_output) {
-    XRRMonitorInfo m{};
-    m.name = XInternAtom(d, name, False);
-    m.primary = primary;
-    m.x = x;
-    m.width = 1280;
-    m.height = 1440;
-    m.mwidth = 300;
-    m.mheight = 340;
-    XRRScreenResources* resources = XRRGetScreenResources(d, DefaultRootWindow(d));
-    if (takes_output && resources != nullptr && resources->noutput > 0) {
-        m.noutput = 1;
-        m.outputs = resources->outputs;
-    }
-    XRRSetMonitor(d, DefaultRootWindow(d), &m);
-    XSync(d, False);
-    if (resources) XRRFreeScreenResources(resources);
-}
 
 // The primary on the right: the layer puts it at the origin and the left one at x -1280.
 TEST_F(with_window_manager, AWindowsMonitorIsTheOneHoldingMostOfItsFrame) {

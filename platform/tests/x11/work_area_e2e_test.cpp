@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <X11/Xatom.h>
-#include <X11/extensions/Xrandr.h>
 
 #include "e2e_fixture.hpp"
+#include "x_monitors.hpp"
 #include "x_probe.hpp"
 
 namespace x11_test {
@@ -23,27 +23,6 @@ MONITORINFO info_of(const RECT& r) {
 }
 
 RECT work_of(const RECT& r) { return info_of(r).rcWork; }
-
-// A monitor 1280 wide at x; the one that takes the screen's output replaces the whole-screen one.
-void add_monitor(Display* d, const char* name, int x, bool primary, bool takes_output) {
-    XRRMonitorInfo m{};
-    m.name = XInternAtom(d, name, False);
-    m.primary = primary;
-    m.x = x;
-    m.y = 0;
-    m.width = 1280;
-    m.height = 1440;
-    m.mwidth = 300;
-    m.mheight = 340;
-    XRRScreenResources* resources = XRRGetScreenResources(d, DefaultRootWindow(d));
-    if (takes_output && resources != nullptr && resources->noutput > 0) {
-        m.noutput = 1;
-        m.outputs = resources->outputs;
-    }
-    XRRSetMonitor(d, DefaultRootWindow(d), &m);
-    XSync(d, False);
-    if (resources) XRRFreeScreenResources(resources);
-}
 
 TEST_F(with_window_manager, TheWorkAreaIsTheMonitorLessTheTaskBar) {
     const RECT inside{10, 10, 20, 20};

@@ -160,8 +160,6 @@ std::string child::read_all(std::chrono::milliseconds limit) {
 
 // --- session ---
 
-namespace {
-
 // The manager names itself before it handles requests; it is ready once it takes a window
 // in: a probe window mapped now gets its WM_STATE from the manager.
 bool manager_ready(const std::string& display) {
@@ -189,7 +187,6 @@ bool manager_ready(const std::string& display) {
     return managed;
 }
 
-}  // namespace
 
 x_session::x_session(bool window_manager) {
     std::string pattern = (fs::temp_directory_path() / "qv_e2e_XXXXXX").string();

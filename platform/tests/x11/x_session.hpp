@@ -17,6 +17,9 @@ using namespace std::chrono_literals;
 // Polls the condition with short real sleeps until it holds or the limit passes.
 bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds limit = 5000ms);
 
+// The display's window manager takes windows in: a probe window mapped now gets its WM_STATE.
+bool manager_ready(const std::string& display);
+
 // A started program: SIGTERM, then SIGKILL, and reaped when it goes out of scope.
 class child {
 public:
