@@ -15,6 +15,7 @@
 #include "platform/fake.hpp"
 #include "pages/control_page.hpp"
 #include "window/torvanekbot.hpp"
+#include "launcher_bench_main.hpp"
 
 namespace {
 
@@ -54,12 +55,4 @@ BENCHMARK(BM_append_log)->Args({0, 0})->Args({10000, 0})->Args({10000, 1})->Unit
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    launcher::settle_theme("ark");
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return launcher_bench_main(argc, argv); }

@@ -12,6 +12,7 @@
 #include "pages/control_page.hpp"
 #include "rendering/card.hpp"
 #include "rendering/hud.hpp"
+#include "launcher_bench_main.hpp"
 
 namespace {
 
@@ -48,12 +49,4 @@ BENCHMARK(BM_log_background)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    launcher::settle_theme("ark");
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return launcher_bench_main(argc, argv); }

@@ -17,6 +17,7 @@
 #include "rendering/colour.hpp"
 #include "widgets/canvas.hpp"
 #include "window/torvanekbot.hpp"
+#include "launcher_bench_main.hpp"
 
 namespace {
 
@@ -81,13 +82,4 @@ BENCHMARK(BM_shell_key_shape)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    launcher::settle_theme("ark");
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    the_window.reset();
-    return 0;
-}
+int main(int argc, char** argv) { return launcher_bench_main(argc, argv, [] { the_window.reset(); }); }
