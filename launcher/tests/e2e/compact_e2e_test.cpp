@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <random>
 #include <thread>
 
@@ -21,6 +22,7 @@
 #include "platform/platform.hpp"
 #include "widgets/ark_button.hpp"
 #include "window/torvanekbot.hpp"
+#include "desktop_bot_folder.hpp"
 #include "x_session.hpp"
 
 // Last: its macros share names with the toolkit's.
@@ -74,18 +76,13 @@ std::uint32_t rgb(const platform::image& image, int x, int y) {
 class OnTheDesktop : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder = fs::temp_directory_path() / ("qv_card_e2e_" + std::to_string(std::random_device{}()));
-        fs::create_directories(folder / "bot" / "json_files");
-        fs::create_directories(folder / "tmp");
-        launcher::set_layout(launcher::make_folder_layout(folder, folder / "tmp"));
-        platform::install(platform::make_desktop_backend());
+        bot_folder.emplace("qv_card_e2e", false);
     }
     void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(folder, ec);
+        bot_folder.reset();
     }
     static Window native(QWidget* w) { return static_cast<Window>(w->winId()); }
-    fs::path folder;
+    std::optional<launcher_e2e::desktop_bot_folder> bot_folder;
 };
 
 TEST_F(OnTheDesktop, TheCardLetsClicksAndTheFocusStayWithTheGameAndItsButtonsWork) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <random>
 #include <thread>
 
@@ -20,6 +21,7 @@
 #include "utilities/game_window.hpp"
 #include "widgets/mini_toggle.hpp"
 #include "window/torvanekbot.hpp"
+#include "desktop_bot_folder.hpp"
 #include "x_session.hpp"
 
 // Last: its macros share names with the toolkit's.
@@ -42,17 +44,12 @@ std::string lower(const std::string& hex) { return QString::fromStdString(hex).t
 class ControlOnTheDesktop : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder = fs::temp_directory_path() / ("qv_control_e2e_" + std::to_string(std::random_device{}()));
-        fs::create_directories(folder / "bot" / "json_files");
-        fs::create_directories(folder / "tmp");
-        launcher::set_layout(launcher::make_folder_layout(folder, folder / "tmp"));
-        platform::install(platform::make_desktop_backend());
+        bot_folder.emplace("qv_control_e2e", false);
     }
     void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(folder, ec);
+        bot_folder.reset();
     }
-    fs::path folder;
+    std::optional<launcher_e2e::desktop_bot_folder> bot_folder;
 };
 
 TEST_F(ControlOnTheDesktop, TheGameWindowsOuterSizeTurnsItsEntryGreenAndClosingItRed) {

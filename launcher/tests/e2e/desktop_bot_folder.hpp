@@ -1,6 +1,6 @@
 #pragma once
-// A temporary bot folder with the default settings, the launcher's layout pointed at it and the
-// real desktop installed; removed again at the end of the test.
+// A temporary bot folder, with the default settings unless told otherwise, the launcher's layout
+// pointed at it and the real desktop installed; removed again at the end of the test.
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -14,12 +14,13 @@
 namespace launcher_e2e {
 
 struct desktop_bot_folder {
-    explicit desktop_bot_folder(const std::string& name)
+    explicit desktop_bot_folder(const std::string& name, bool with_settings = true)
         : folder(std::filesystem::temp_directory_path() / (name + "_" + std::to_string(std::random_device{}()))) {
         std::filesystem::create_directories(folder / "bot" / "json_files");
         std::filesystem::create_directories(folder / "tmp");
         launcher::set_layout(launcher::make_folder_layout(folder, folder / "tmp"));
         platform::install(platform::make_desktop_backend());
+        if (!with_settings) return;
         std::ofstream out(launcher::layout().SETTINGS_FILE);
         out << launcher::DEFAULT_SETTINGS().dump();
     }

@@ -26,6 +26,7 @@
 #include "widgets/canvas.hpp"
 #include "widgets/seams.hpp"
 #include "window/torvanekbot.hpp"
+#include "desktop_bot_folder.hpp"
 #include "x_probe.hpp"
 #include "x_session.hpp"
 
@@ -137,18 +138,13 @@ QPoint centre_of(const QWidget* w) { return w->mapToGlobal(w->rect().center()); 
 class MainWindowOnTheDesktop : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder = fs::temp_directory_path() / ("qv_shell_e2e_" + std::to_string(std::random_device{}()));
-        fs::create_directories(folder / "bot" / "json_files");
-        fs::create_directories(folder / "tmp");
-        launcher::set_layout(launcher::make_folder_layout(folder, folder / "tmp"));
-        platform::install(platform::make_desktop_backend());
+        bot_folder.emplace("qv_shell_e2e", false);
     }
     void TearDown() override {
         bot.reset();
         root.reset();
         spin_for(100ms);
-        std::error_code ec;
-        fs::remove_all(folder, ec);
+        bot_folder.reset();
     }
 
     // The launcher's window, shown, taken in by the manager, focused and settled.
@@ -219,7 +215,7 @@ protected:
         return std::nullopt;
     }
 
-    fs::path folder;
+    std::optional<launcher_e2e::desktop_bot_folder> bot_folder;
     std::unique_ptr<QWidget> root;
     std::unique_ptr<TorvanekBot> bot;
 };
