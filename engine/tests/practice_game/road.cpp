@@ -53,34 +53,6 @@ std::string read_text(const fs::path& file) {
     return s.str();
 }
 
-// Xvfb at a size of our own, on the display number it chooses and tells us.
-child start_server(int width, int height, std::string& display) {
-    int ready[2];
-    if (::pipe(ready) != 0) throw std::runtime_error("pipe failed");
-    child server(child::options{{"/usr/bin/Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0",
-                                 std::to_string(width) + "x" + std::to_string(height) + "x24", "-nolisten", "tcp",
-                                 "-noreset"},
-                                {},
-                                {},
-                                false,
-                                true});
-    ::close(ready[1]);
-    std::string number;
-    const auto deadline = std::chrono::steady_clock::now() + 20s;
-    while (number.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
-        pollfd fd{ready[0], POLLIN, 0};
-        if (::poll(&fd, 1, 200) <= 0) continue;
-        char chunk[32];
-        const auto n = ::read(ready[0], chunk, sizeof chunk);
-        if (n <= 0) break;
-        number.append(chunk, static_cast<std::size_t>(n));
-    }
-    ::close(ready[0]);
-    if (number.find('\n') == std::string::npos) throw std::runtime_error("Xvfb did not start");
-    display = ":" + number.substr(0, number.find('\n'));
-    return server;
-}
-
 // Other processes that the engine would take for the game: it looks the game's folder up by
 // the process name, so a game of another test would lend it the wrong folder.
 std::vector<pid_t> other_games(pid_t ours) {
@@ -150,7 +122,7 @@ road_result run_road(const road_options& o) {
 
     std::string display;
     {
-        child server = start_server(s.width, s.height, display);
+        child server = x11_test::start_xvfb(s.width, s.height, 20s, display);
         std::cerr << "road \"" << s.name << "\": display " << display << ", folder " << result.folder.string() << std::endl;
         const std::vector<std::string> env{"DISPLAY=" + display, "HOME=" + (result.folder / "home").string(),
                                            "XDG_CONFIG_HOME=" + (result.folder / "home" / ".config").string(),

@@ -160,6 +160,34 @@ std::string child::read_all(std::chrono::milliseconds limit) {
 
 // --- session ---
 
+// Xvfb at the size, on the display number it chooses and tells through -displayfd.
+child start_xvfb(int width, int height, std::chrono::seconds limit, std::string& display) {
+    int ready[2];
+    if (::pipe(ready) != 0) throw std::runtime_error("pipe failed");
+    child server(child::options{{"/usr/bin/Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0",
+                                 std::to_string(width) + "x" + std::to_string(height) + "x24", "-nolisten", "tcp",
+                                 "-noreset"},
+                                {},
+                                {},
+                                false,
+                                true});
+    ::close(ready[1]);
+    std::string number;
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (number.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+        pollfd fd{ready[0], POLLIN, 0};
+        if (::poll(&fd, 1, 200) <= 0) continue;
+        char chunk[32];
+        const auto n = ::read(ready[0], chunk, sizeof chunk);
+        if (n <= 0) break;
+        number.append(chunk, static_cast<std::size_t>(n));
+    }
+    ::close(ready[0]);
+    if (number.find('\n') == std::string::npos) throw std::runtime_error("Xvfb did not start (is it installed?)");
+    display = ":" + number.substr(0, number.find('\n'));
+    return server;
+}
+
 // The manager names itself before it handles requests; it is ready once it takes a window
 // in: a probe window mapped now gets its WM_STATE from the manager.
 bool manager_ready(const std::string& display) {
@@ -195,28 +223,7 @@ x_session::x_session(bool window_manager) {
     fs::create_directories(folder_ / "home");
 
     // Xvfb picks a free display itself and writes its number once it accepts connections.
-    int ready[2];
-    if (::pipe(ready) != 0) throw std::runtime_error("pipe failed");
-    server_.emplace(child::options{{"/usr/bin/Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0",
-                                    "2560x1440x24", "-nolisten", "tcp", "-noreset"},
-                                   {},
-                                   {},
-                                   false,
-                                   true});
-    ::close(ready[1]);
-    std::string number;
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (number.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
-        pollfd fd{ready[0], POLLIN, 0};
-        if (::poll(&fd, 1, 200) <= 0) continue;
-        char chunk[32];
-        const auto n = ::read(ready[0], chunk, sizeof chunk);
-        if (n <= 0) break;
-        number.append(chunk, static_cast<std::size_t>(n));
-    }
-    ::close(ready[0]);
-    if (number.find('\n') == std::string::npos) throw std::runtime_error("Xvfb did not start (is it installed?)");
-    display_ = ":" + number.substr(0, number.find('\n'));
+    server_.emplace(start_xvfb(2560, 1440, 10s, display_));
 
     if (window_manager) {
         manager_.emplace(child::options{{"/usr/bin/openbox", "--sm-disable"}, {}, env(), false, true});

@@ -52,6 +52,10 @@ private:
     std::string buffered_;
 };
 
+// Xvfb at the size (24-bit), on the display number it picks; `display` gets ":N".
+child start_xvfb(int width, int height, std::chrono::seconds limit, std::string& display);
+
+
 struct window_options {
     std::string title = "ARK: Survival Ascended";
     int x = 100, y = 100, width = 320, height = 200;
