@@ -21,6 +21,7 @@
 #include <QTextEdit>
 #include <QWidget>
 
+#include "process_gone.hpp"
 #include "launcher_fixture.hpp"
 #include "platform/backend.hpp"
 #include "platform/fake.hpp"
@@ -45,14 +46,7 @@ bool spin_until(const std::function<bool()>& done, std::chrono::milliseconds lim
     return true;
 }
 
-bool gone(pid_t pid) {
-    if (::kill(pid, 0) != 0) return true;
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    std::getline(stat, line);
-    const auto close = line.rfind(')');
-    return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z';
-}
+using launcher_test::gone;
 
 // The stand-in engine: a line, a snapshot, a child that keeps the output, then its own end.
 TEST(StandInEngine, PrintsStartsAHolderAndEnds) {

@@ -18,6 +18,7 @@
 #include <QTextEdit>
 #include <QWidget>
 
+#include "../process_gone.hpp"
 #include "constants/folder_layout.hpp"
 #include "constants/palette.hpp"
 #include "dialogs/compact_overlay.hpp"
@@ -75,14 +76,7 @@ void write(const fs::path& p, const std::string& bytes) {
     std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
 }
 
-bool gone(pid_t pid) {
-    if (::kill(pid, 0) != 0) return true;
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    std::getline(stat, line);
-    const auto close = line.rfind(')');
-    return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z';
-}
+using launcher_test::gone;
 
 TEST(SupervisionOnTheDesktop, AGrabHeldByAnotherClientLeavesTheOtherHotkey) {
     // main() grabbed Ctrl+Shift+S for another client before the launcher started.

@@ -9,6 +9,7 @@
 #include "e2e_fixture.hpp"
 #include "test_image.hpp"
 #include "x11/capture.hpp"
+#include "x_monitors.hpp"
 #include "x_probe.hpp"
 
 namespace x11_test {
@@ -154,20 +155,8 @@ TEST_F(with_window_manager, MonitorsAreThePrimaryFirstAndTheirUnion) {
 TEST_F(without_window_manager, DesktopCoordinatesStartAtThePrimaryMonitor) {
     x_probe probe(session.display());
     Display* d = probe.display();
-    const auto add_monitor = [&](const char* name, int x, bool primary) {
-        XRRMonitorInfo m{};
-        m.name = XInternAtom(d, name, False);
-        m.primary = primary;
-        m.x = x;
-        m.y = 0;
-        m.width = 1280;
-        m.height = 1440;
-        m.mwidth = 300;
-        m.mheight = 340;
-        XRRSetMonitor(d, DefaultRootWindow(d), &m);
-    };
-    add_monitor("LEFT", 0, false);
-    add_monitor("RIGHT", 1280, true);
+    add_monitor(d, "LEFT", 0, false, false);
+    add_monitor(d, "RIGHT", 1280, true, false);
     XSync(d, False);
     ASSERT_TRUE(eventually([] { return monitors().size() >= 2 && monitors()[0].left == 0 && monitors()[0].width == 1280; }))
         << monitors().size();
@@ -198,7 +187,7 @@ TEST_F(without_window_manager, DesktopCoordinatesStartAtThePrimaryMonitor) {
     listed = XRRGetMonitors(d, DefaultRootWindow(d), False, &count);
     for (int i = 0; listed != nullptr && i < count; ++i) XRRDeleteMonitor(d, DefaultRootWindow(d), listed[i].name);
     if (listed) XRRFreeMonitors(listed);
-    add_monitor("WIDE", 0, true);
+    add_monitor(d, "WIDE", 0, true, false);
     XSync(d, False);
     EXPECT_TRUE(eventually([&] { return mismatch(grabber.grab(1280 + 200, 150, 320, 200), 320, 200).empty(); }));
 
