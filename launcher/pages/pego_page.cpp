@@ -84,6 +84,7 @@ QWidget* TorvanekBot::_build_pego_page(QWidget* parent, bool show_header) {
 
     // The timing card.
     auto* timing_card = new widgets::Card(body);
+    timing_card->setObjectName(QStringLiteral("pego_timing_card"));
     stack->addWidget(timing_card);
     stack->addSpacing(14);
     auto* timing = parts::stack_of(timing_card);
@@ -176,6 +177,10 @@ QWidget* TorvanekBot::_build_pego_page(QWidget* parent, bool show_header) {
     search_line->addWidget(new widgets::RoundedEntry(search_wrap, pego_search_var, 22, "right"));
     tools->addWidget(search_wrap);
     stack->addWidget(toolbar);
+    // The cards above the table keep their height; a short window takes it from the table.
+    for (auto* fixed : {enable_inner->parentWidget(), static_cast<QWidget*>(timing_card), toolbar}) {
+        fixed->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+    }
     stack->addSpacing(14);
 
     // The table card.
@@ -192,7 +197,8 @@ QWidget* TorvanekBot::_build_pego_page(QWidget* parent, bool show_header) {
     pego_tree->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     pego_tree->header()->setDefaultAlignment(Qt::AlignCenter);
     for (int column = 0; column < 3; ++column) pego_tree->setColumnWidth(column, 220);
-    pego_tree->setMinimumHeight(6 * 26);
+    // Six rows when there is room; in a short window it gives up its height before the cards above.
+    pego_tree->setMinimumHeight(0);
     pego_tree->setStyleSheet(QStringLiteral("QTreeWidget { background: %1; color: %2; border: none; }"
                                             "QHeaderView::section { background: %3; color: %2; border: none; padding: 4px; }"
                                             "QTreeWidget::item { height: 26px; }"

@@ -1,6 +1,7 @@
 // The pego stations page: its switches and delay row, the shared yaw, and the table's add,
 // edit and delete through scripted forms, compared with the file's bytes.
 #include <QApplication>
+#include <QLabel>
 #include <QTreeWidget>
 
 #include "render_shots.hpp"
@@ -196,6 +197,24 @@ TEST_F(PegoPage, ASharedYawReadForTheOtherWorldIsNotSavedIntoThisOne) {
     b.pego_angle_var->set("30");
     b.save_all_angles();
     EXPECT_EQ(read_json(json_file("stations_singleplayer.json"))[0]["yaw"], 30.0);
+}
+
+TEST_F(PegoPage, AShortWindowTakesItsHeightFromTheTableNotTheCardsAbove) {
+    auto& b = open(json::parse(R"([{"name": "pego1", "teleporter": "T", "delay": 1800}])"));
+    window->resize(1360, 720);
+    b.show_page("pego");
+    settle();
+    auto* timing = b.pages.at("pego")->findChild<QWidget*>(QStringLiteral("pego_timing_card"));
+    ASSERT_NE(timing, nullptr);
+    QApplication::processEvents();
+    for (auto* label : timing->findChildren<QLabel*>()) {
+        if (!label->isVisible()) continue;
+        const int needed = label->wordWrap() ? label->heightForWidth(label->width()) : label->sizeHint().height();
+        EXPECT_GE(label->height(), needed) << label->text().toStdString();
+    }
+    auto* angle = b.pages.at("pego")->findChild<QWidget*>(QStringLiteral("pego_angle"));
+    ASSERT_NE(angle, nullptr);
+    EXPECT_LE(angle->mapTo(timing, QPoint(0, angle->height())).y(), timing->height()) << "the yaw field is inside its card";
 }
 
 TEST_F(PegoPage, Screenshot) {
