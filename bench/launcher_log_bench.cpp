@@ -3,9 +3,7 @@
 // lines, for a plain line and for a warning (which also rebuilds the alerts).
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <memory>
-#include <random>
 
 #include <QApplication>
 #include <QWidget>
@@ -19,27 +17,8 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
-struct window_under_test {
-    window_under_test() {
-        platform::fake::install();
-        folder = fs::temp_directory_path() / ("qv_log_bench_" + std::to_string(std::random_device{}()));
-        fs::create_directories(folder / "bot" / "json_files");
-        fs::create_directories(folder / "tmp");
-        launcher::set_layout(launcher::make_folder_layout(folder, folder / "tmp"));
-        root = std::make_unique<QWidget>();
-        bot = std::make_unique<launcher::TorvanekBot>(root.get());
-    }
-    ~window_under_test() {
-        bot.reset();
-        root.reset();
-        std::error_code ec;
-        fs::remove_all(folder, ec);
-    }
-    fs::path folder;
-    std::unique_ptr<QWidget> root;
-    std::unique_ptr<launcher::TorvanekBot> bot;
+struct window_under_test : bench_window {
+    window_under_test() : bench_window("qv_log_bench") {}
 };
 
 void BM_append_log(benchmark::State& state) {

@@ -3,9 +3,7 @@
 // shape), and the key shape on its own, which is remade after every render and every layout.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <memory>
-#include <random>
 
 #include <QApplication>
 #include <QWidget>
@@ -21,32 +19,16 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
 // One main window for the whole run, on a fake desktop, its files in a folder of its own.
-struct main_window {
-    main_window() {
-        auto& desk = platform::fake::install();
-        desk.set_monitors({{0, 0, 1920, 1080}});
-        desk.set_work_areas({{0, 0, 1920, 1040}});
-        folder = fs::temp_directory_path() / ("qv_shell_bench_" + std::to_string(std::random_device{}()));
-        fs::create_directories(folder / "bot" / "json_files");
-        fs::create_directories(folder / "tmp");
-        launcher::set_layout(launcher::make_folder_layout(folder, folder / "tmp"));
-        root = std::make_unique<QWidget>();
-        bot = std::make_unique<launcher::TorvanekBot>(root.get());
+struct main_window : bench_window {
+    main_window()
+        : bench_window("qv_shell_bench", [](platform::fake::desktop& desk) {
+              desk.set_monitors({{0, 0, 1920, 1080}});
+              desk.set_work_areas({{0, 0, 1920, 1040}});
+          }) {
         root->resize(1360, 870);
         QApplication::processEvents();
     }
-    ~main_window() {
-        bot.reset();
-        root.reset();
-        std::error_code ec;
-        fs::remove_all(folder, ec);
-    }
-    fs::path folder;
-    std::unique_ptr<QWidget> root;
-    std::unique_ptr<launcher::TorvanekBot> bot;
 };
 
 std::unique_ptr<main_window> the_window;  // gone before the application is
