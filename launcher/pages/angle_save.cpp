@@ -1,6 +1,7 @@
 // The one save of every angle field: all sections checked first, then settings.json, the pego
 // yaw, deposit_angles, dedis and polymer_angles of the world just stored.
 #include "constants/folder_layout.hpp"
+#include "pages/page_parts.hpp"
 #include "pages/settings_store.hpp"
 #include "utilities/json_store.hpp"
 #include "window/torvanekbot.hpp"
@@ -79,17 +80,11 @@ void TorvanekBot::save_all_angles() {
         return;
     }
 
-    const auto read_failure = [](const json_store_error& e) {
-        return QStringLiteral("ما قدرت أقرأ الملف: ") + QString::fromStdString(settings_rules::shown_store_message(e.what()));
-    };
-    const auto write_failure = [](const json_store_error& e) {
-        return QStringLiteral("ما قدرت أحفظ الملف: ") + QString::fromStdString(settings_rules::shown_store_message(e.what()));
-    };
     // Settings first: adopted once the file holds them.
     try {
         save_json(layout().SETTINGS_FILE, next);
     } catch (const json_store_error& e) {
-        show_toast(write_failure(e), "error");
+        show_toast(page_parts::write_failure(e.what()), "error");
         return;
     }
     settings = next;
@@ -100,7 +95,7 @@ void TorvanekBot::save_all_angles() {
             return;
         }
     } catch (const json_store_error& e) {
-        show_toast(read_failure(e), "error");
+        show_toast(page_parts::read_failure(e.what()), "error");
         return;
     }
 
@@ -110,13 +105,13 @@ void TorvanekBot::save_all_angles() {
         try {
             content = load_json(profile_path(base), fallback);
         } catch (const json_store_error& e) {
-            show_toast(read_failure(e), "error");
+            show_toast(page_parts::read_failure(e.what()), "error");
             return false;
         }
         try {
             save_json(profile_path(base), change(std::move(content)));
         } catch (const json_store_error& e) {
-            show_toast(write_failure(e), "error");
+            show_toast(page_parts::write_failure(e.what()), "error");
             return false;
         }
         return true;
@@ -126,7 +121,7 @@ void TorvanekBot::save_all_angles() {
             try {
                 return _shared_angle_station_names("pego");
             } catch (const json_store_error& e) {
-                show_toast(read_failure(e), "error");
+                show_toast(page_parts::read_failure(e.what()), "error");
                 return std::nullopt;
             }
         }();
@@ -145,7 +140,7 @@ void TorvanekBot::save_all_angles() {
     try {
         save_json(profile_path("polymer_angles"), values.polymer);
     } catch (const json_store_error& e) {
-        show_toast(write_failure(e), "error");
+        show_toast(page_parts::write_failure(e.what()), "error");
         return;
     }
     show_toast(QStringLiteral("تم الحفظ"), "success");

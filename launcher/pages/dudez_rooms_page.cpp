@@ -140,7 +140,7 @@ void TorvanekBot::refresh_dudez_tree() {
         rules::check_record_list(data, layout().DUDEZ_FILE.string());
     } catch (const std::exception& e) {
         // The list stays empty and says why; nothing is written until the file reads again.
-        const QString reason = QStringLiteral("ما قدرت أقرأ الملف: ") + qtext(settings_rules::shown_store_message(e.what()));
+        const QString reason = parts::read_failure(e.what());
         auto* note = parts::wrapped_label(dudez_list_frame, reason, p.TEXT_MUTED, p.BG_MAIN, FONT_LABEL, 700);
         note->setObjectName(QStringLiteral("dudez_read_error"));
         list_stack->addSpacing(40);

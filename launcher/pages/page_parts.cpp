@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "pages/settings_store.hpp"
 #include "utilities/guard.hpp"
 
 namespace launcher::page_parts {
@@ -109,6 +110,14 @@ ClickFrame::ClickFrame(QWidget* parent) : QFrame(parent) { setCursor(Qt::Pointin
 
 void ClickFrame::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && on_click) guarded("a click on a tile", on_click);
+}
+
+QString read_failure(const std::string& message) {
+    return QStringLiteral("ما قدرت أقرأ الملف: ") + QString::fromStdString(settings_rules::shown_store_message(message));
+}
+
+QString write_failure(const std::string& message) {
+    return QStringLiteral("ما قدرت أحفظ الملف: ") + QString::fromStdString(settings_rules::shown_store_message(message));
 }
 
 }  // namespace launcher::page_parts

@@ -60,4 +60,9 @@ protected:
 // The colour a label shows (its style sheet's "color"), for tests and re-colouring.
 void set_label_colour(QLabel* label, const std::string& fg, const std::string& bg);
 
+// The toasts and notes of a file that could not be read or written: the store's message,
+// shown as the user should see it.
+QString read_failure(const std::string& message);
+QString write_failure(const std::string& message);
+
 }  // namespace launcher::page_parts

@@ -40,7 +40,7 @@ std::optional<json> TorvanekBot::_read_station_list(const std::filesystem::path&
         rules::check_record_list(list, path.string());
         return list;
     } catch (const std::exception& e) {
-        show_toast(QStringLiteral("ما قدرت أقرأ الملف: ") + qtext(settings_rules::shown_store_message(e.what())), "error");
+        show_toast(parts::read_failure(e.what()), "error");
         return std::nullopt;
     }
 }
@@ -50,7 +50,7 @@ bool TorvanekBot::_write_station_list(const std::filesystem::path& path, const j
         save_json(path, list);
         return true;
     } catch (const json_store_error& e) {
-        show_toast(QStringLiteral("ما قدرت أحفظ الملف: ") + qtext(settings_rules::shown_store_message(e.what())), "error");
+        show_toast(parts::write_failure(e.what()), "error");
         return false;
     }
 }
@@ -252,7 +252,7 @@ void TorvanekBot::refresh_pego_tree() {
         list = load_json(layout().PEGO_FILE, json::array());
         rules::check_record_list(list, layout().PEGO_FILE.string());
     } catch (const std::exception& e) {
-        show_toast(QStringLiteral("ما قدرت أقرأ الملف: ") + qtext(settings_rules::shown_store_message(e.what())), "error");
+        show_toast(parts::read_failure(e.what()), "error");
         return;
     }
     for (auto& row : rules::pego_rows(list, query)) {

@@ -12,6 +12,7 @@
 #include "constants/folder_layout.hpp"
 #include "constants/palette.hpp"
 #include "dialogs/confirm_dialogs.hpp"
+#include "pages/page_parts.hpp"
 #include "pages/settings_store.hpp"
 #include "pages/uninstall.hpp"
 #include "platform/process.hpp"
@@ -27,13 +28,6 @@ namespace rules = settings_rules;
 namespace {
 
 const QString BAD_VALUE = QStringLiteral("قيمة رقمية غير صحيحة بأحد الحقول");
-
-QString read_failure(const json_store_error& e) {
-    return QStringLiteral("ما قدرت أقرأ الملف: ") + QString::fromStdString(rules::shown_store_message(e.what()));
-}
-QString write_failure(const json_store_error& e) {
-    return QStringLiteral("ما قدرت أحفظ الملف: ") + QString::fromStdString(rules::shown_store_message(e.what()));
-}
 
 // The system's reason for a refused start.
 QString start_refusal_text() { return QString::fromStdString(platform::last_start_error()); }
@@ -59,7 +53,7 @@ bool TorvanekBot::_write_settings(const json& record) {
         save_json(layout().SETTINGS_FILE, record);
         return true;
     } catch (const json_store_error& e) {
-        show_toast(write_failure(e), "error");
+        show_toast(page_parts::write_failure(e.what()), "error");
         return false;
     }
 }
@@ -143,7 +137,7 @@ void TorvanekBot::copy_singleplayer_angles_to_official() {
     try {
         next = rules::load_settings_record(paths.SETTINGS_FILE);
     } catch (const json_store_error& e) {
-        show_toast(read_failure(e), "error");
+        show_toast(page_parts::read_failure(e.what()), "error");
         return;
     }
     const auto singleplayer_yaw = next.find(std::string(rules::YAW_SINGLEPLAYER));
@@ -159,7 +153,7 @@ void TorvanekBot::copy_singleplayer_angles_to_official() {
         try {
             content = load_json(from, json());
         } catch (const json_store_error& e) {
-            show_toast(read_failure(e), "error");
+            show_toast(page_parts::read_failure(e.what()), "error");
             return;
         }
         if (content.is_null()) {
@@ -169,7 +163,7 @@ void TorvanekBot::copy_singleplayer_angles_to_official() {
         try {
             save_json(to, content);
         } catch (const json_store_error& e) {
-            show_toast(write_failure(e), "error");
+            show_toast(page_parts::write_failure(e.what()), "error");
             return;
         }
     }
@@ -213,7 +207,7 @@ void TorvanekBot::_choose_theme(const std::string& key) {
         save_json(layout().APP_STATE_FILE, next);
     } catch (const json_store_error& e) {
         // app_state stays as it was, so the next click tries again.
-        show_toast(write_failure(e), "error");
+        show_toast(page_parts::write_failure(e.what()), "error");
         return;
     }
     app_state = std::move(next);

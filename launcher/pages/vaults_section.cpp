@@ -27,10 +27,6 @@ namespace {
 const QString RIGHT = QStringLiteral("يمين");
 const QString LEFT = QStringLiteral("يسار");
 
-QString read_failure(const std::string& message) {
-    return QStringLiteral("ما قدرت أقرأ الملف: ") + QString::fromStdString(settings_rules::shown_store_message(message));
-}
-
 std::string text(const widgets::text_variable& var) { return var->get().toStdString(); }
 
 }  // namespace
@@ -214,7 +210,7 @@ void TorvanekBot::refresh_vaults_section() {
         }
     } catch (const json_store_error& e) {
         // Until a rebuild reads the file, nothing is written over it.
-        _vaults_read_error = read_failure(e.what());
+        _vaults_read_error = parts::read_failure(e.what());
         const auto& p = palette();
         auto* reason = parts::wrapped_label(vaults_list_frame, *_vaults_read_error, p.TEXT_MUTED, p.BG_CARD, FONT_LABEL, 700);
         reason->setObjectName(QStringLiteral("vaults_error"));
@@ -251,7 +247,7 @@ bool TorvanekBot::_vault_write_allowed() {
     try {
         now = profile_path("vaults");
     } catch (const json_store_error& e) {
-        show_toast(read_failure(e.what()), "error");
+        show_toast(parts::read_failure(e.what()), "error");
         return false;
     }
     if (now != _vaults_path) {
@@ -266,7 +262,7 @@ void TorvanekBot::_write_vaults() {
     try {
         save_json(_vaults_path, vaults_data);
     } catch (const json_store_error& e) {
-        show_toast(QStringLiteral("ما قدرت أحفظ الملف: ") + QString::fromStdString(settings_rules::shown_store_message(e.what())),
+        show_toast(parts::write_failure(e.what()),
                    "error");
     }
     refresh_vaults_section();
@@ -301,7 +297,7 @@ void TorvanekBot::save_vault(std::size_t index) {
     try {
         save_json(_vaults_path, vaults_data);
     } catch (const json_store_error& e) {
-        show_toast(QStringLiteral("ما قدرت أحفظ الملف: ") + QString::fromStdString(settings_rules::shown_store_message(e.what())),
+        show_toast(parts::write_failure(e.what()),
                    "error");
         refresh_vaults_section();
         return;

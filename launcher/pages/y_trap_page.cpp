@@ -37,11 +37,6 @@ const QString RIGHT = QStringLiteral("يمين");
 const QString LEFT = QStringLiteral("يسار");
 
 
-QString read_failure(const std::string& message) {
-    return QStringLiteral("ما قدرت أقرأ الملف: ") + qtext(settings_rules::shown_store_message(message));
-}
-
-
 // The station label: the dudez station, " - ", the side's label (an unknown side as it is).
 std::string dudez_desc(const json& record) {
     std::string side = "right";
@@ -168,7 +163,7 @@ void TorvanekBot::_refresh_y_trap_list(bool quiet) {
         }
     } catch (const json_store_error& e) {
         // Until a refresh reads the file, nothing is written over it.
-        _y_trap_read_error = read_failure(e.what());
+        _y_trap_read_error = parts::read_failure(e.what());
         y_trap_data = json::array();
         auto* reason = parts::wrapped_label(y_trap_list_frame, *_y_trap_read_error, p.TEXT_MUTED, p.BG_MAIN, FONT_LABEL, 700);
         reason->setObjectName(QStringLiteral("y_trap_error"));
@@ -268,7 +263,7 @@ void TorvanekBot::_build_y_trap_card(QWidget* parent, const json& trap, int inde
         const auto refusal = rules::y_trap_card_refusal(record);
         if (refusal) {
             // A hand-edited station: the reason in place of its rows; the reset mends it.
-            _ang_note(groups_wrap, read_failure(*refusal));
+            _ang_note(groups_wrap, parts::read_failure(*refusal));
         } else {
             std::map<std::string, std::vector<row_pair>> group_vars;
             for (const auto& [key, label] : rules::y_trap_groups()) {
@@ -348,7 +343,7 @@ bool TorvanekBot::_y_trap_write_allowed() {
     try {
         now = profile_path("y_trap_stations");
     } catch (const json_store_error& e) {
-        show_toast(read_failure(e.what()), "error");
+        show_toast(parts::read_failure(e.what()), "error");
         return false;
     }
     if (now != _y_trap_path) {
@@ -365,7 +360,7 @@ bool TorvanekBot::_write_y_trap_list() {
         save_json(_y_trap_path, y_trap_data);
         return true;
     } catch (const json_store_error& e) {
-        show_toast(QStringLiteral("ما قدرت أحفظ الملف: ") + qtext(settings_rules::shown_store_message(e.what())), "error");
+        show_toast(parts::write_failure(e.what()), "error");
     }
     // The list in memory already holds the change: the cards follow the file again.
     _refresh_y_trap_list(true);
