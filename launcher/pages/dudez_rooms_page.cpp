@@ -75,7 +75,7 @@ QWidget* TorvanekBot::_build_dudez_page(QWidget* parent, bool show_header) {
     timing->addWidget(parts::label(timing_row, QStringLiteral("(ثانية - كل الغرف تُزار سوا بنفس الدورة)"), p.TEXT_MUTED,
                                    p.BG_CARD, {"Segoe UI", 9}));
     timing->addStretch(1);
-    auto delay_var = widgets::make_text_variable(settings_rules::field_text(setting_or_default(settings, "dudez_visit_delay")));
+    auto delay_var = widgets::make_text_variable(settings_rules::field_text(*settings_rules::stored_or_default(settings, "dudez_visit_delay")));
     _register_text_setting("dudez_visit_delay", delay_var);
     timing->addSpacing(8);
     auto* delay_save = widgets::ghost_button(timing_row, QStringLiteral("حفظ"), [this] { save_settings(); }, 8);

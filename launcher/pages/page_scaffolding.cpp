@@ -32,14 +32,6 @@ namespace {
 
 QString text_of(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
 
-// The stored value of a key, else its default, else nothing.
-const json* shown_value(const json& settings, const std::string& key) {
-    if (const auto it = settings.find(key); it != settings.end()) return &*it;
-    const json& defaults = DEFAULT_SETTINGS();
-    if (const auto it = defaults.find(key); it != defaults.end()) return &*it;
-    return nullptr;
-}
-
 constexpr const char* FOOTER = "qv_save_footer";
 
 }  // namespace
@@ -103,7 +95,7 @@ widgets::ToggleSwitch* TorvanekBot::_toggle_row(QWidget* parent, const QString& 
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, 6, 0, 6);
     line->setSpacing(14);
-    const json* start = shown_value(settings, settings_key);
+    const json* start = settings_rules::stored_or_default(settings, settings_key);
     const bool on = start != nullptr && truthy(*start);
     std::function<void(bool)> flip = command ? std::move(command) : [this, on_change](bool value) {
         save_settings();
@@ -166,7 +158,7 @@ void TorvanekBot::_build_settings_group_card(QWidget* parent, const QString& gro
     for (const auto key_view : keys) {
         const std::string key(key_view);
         const json& fallback = defaults.at(key);
-        const json& value = *shown_value(settings, key);
+        const json& value = *settings_rules::stored_or_default(settings, key);
         auto* row = new QWidget(rows);
         row->setObjectName(QStringLiteral("setting_row_") + QString::fromStdString(key));
         auto* line = new QHBoxLayout(row);

@@ -93,7 +93,7 @@ QWidget* TorvanekBot::_build_pego_page(QWidget* parent, bool show_header) {
         parts::label(timing_row, QStringLiteral("⏱ توقيت البيغو"), p.ACCENT, p.BG_CARD, {"Segoe UI Semibold", 12}));
     static_cast<QHBoxLayout*>(timing_row->layout())->addStretch(1);
     timing->addWidget(timing_row);
-    const bool combined = truthy(setting_or_default(settings, "pego_combined"));
+    const bool combined = truthy(*settings_rules::stored_or_default(settings, "pego_combined"));
     pego_delay_row_holder.emplace();
     auto* combined_wrap = parts::frame(timing_card, p.BG_CARD, 20, 0, 20, 0);
     timing->addWidget(combined_wrap);
@@ -109,7 +109,7 @@ QWidget* TorvanekBot::_build_pego_page(QWidget* parent, bool show_header) {
     delay_line->addWidget(parts::label(delay_row, QStringLiteral("⏱ توقيت الدمج (ثانية)"), p.TEXT_MUTED, p.BG_CARD, {"Segoe UI", 9}));
     delay_line->addSpacing(8);
     delay_line->addStretch(1);
-    auto delay_var = widgets::make_text_variable(settings_rules::field_text(setting_or_default(settings, "pego_visit_delay")));
+    auto delay_var = widgets::make_text_variable(settings_rules::field_text(*settings_rules::stored_or_default(settings, "pego_visit_delay")));
     _register_text_setting("pego_visit_delay", delay_var);
     auto* delay_save = widgets::ghost_button(delay_row, QStringLiteral("حفظ"), [this] { save_settings(); }, 8);
     delay_line->addWidget(delay_save);

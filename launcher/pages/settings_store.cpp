@@ -75,6 +75,13 @@ json load_settings_record(const std::filesystem::path& path) {
     return record;
 }
 
+const json* stored_or_default(const json& settings, const std::string& key) {
+    if (const auto it = settings.find(key); it != settings.end()) return &*it;
+    const json& defaults = DEFAULT_SETTINGS();
+    if (const auto it = defaults.find(key); it != defaults.end()) return &*it;
+    return nullptr;
+}
+
 std::string shown_store_message(const std::string& message) {
     const auto quote = message.find("; last read:");
     if (quote == std::string::npos) return message;

@@ -48,6 +48,9 @@ common::json world_yaw(const common::json& record, bool singleplayer);
 // default. Throws json_store_error as load_json does, and for a top level that is no object.
 common::json load_settings_record(const std::filesystem::path& path);
 
+// The stored value of a setting, else its default; nothing for a key with neither.
+const common::json* stored_or_default(const common::json& settings, const std::string& key);
+
 // A store's message fit to show: the parser's "last read" quote, which can hold a piece of
 // the token, is dropped.
 std::string shown_store_message(const std::string& message);

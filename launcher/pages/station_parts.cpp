@@ -6,20 +6,12 @@
 #include "widgets/card_frame.hpp"
 #include "widgets/scrollbar.hpp"
 
-#include "constants/default_tables.hpp"
 #include "pages/page_parts.hpp"
 #include "pages/station_rules.hpp"
 
 namespace launcher::station_parts {
 
 using common::json;
-
-json setting_or_default(const json& settings, const char* key) {
-    if (const auto it = settings.find(key); it != settings.end()) return *it;
-    const json& defaults = DEFAULT_SETTINGS();
-    if (const auto it = defaults.find(key); it != defaults.end()) return *it;
-    return nullptr;
-}
 
 QString answer_of(const dialogs::edit_answer& answer, const std::string& key) {
     for (const auto& [k, value] : answer) {

@@ -1,6 +1,6 @@
 #pragma once
-// What the station list pages share: stored settings with their defaults, the answers of their
-// forms, a record's text fields and their framed rows.
+// What the station list pages share: the answers of their forms, a record's text fields, their
+// framed rows, switch card and scrolling list.
 #include <string>
 #include <utility>
 
@@ -15,9 +15,6 @@
 namespace launcher::station_parts {
 
 inline QString qtext(const std::string& utf8) { return QString::fromStdString(utf8); }
-
-// The stored value of a setting, else its default, else null.
-common::json setting_or_default(const common::json& settings, const char* key);
 
 // The text a form gave for the key; "" when it has none.
 QString answer_of(const dialogs::edit_answer& answer, const std::string& key);
