@@ -3,12 +3,14 @@
 #include <cstdlib>
 
 #include "platform/backend.hpp"
+#include "platform/standard_streams.hpp"
 #include "source/console_output.hpp"
 #include "source/error_guard.hpp"
 #include "source/logs/dudezlogs.hpp"
 #include "source/start_up.hpp"
 
 int main() {
+    platform::use_utf8_console();
     source::logs::dudezlogs::set_capturing(false);  // the in-memory record list is for tests
     const int code = source::error_guard::run_guarded("main", [] {
         try {

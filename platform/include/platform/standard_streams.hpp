@@ -8,3 +8,11 @@ namespace platform {
 void ensure_standard_streams();
 
 }  // namespace platform
+
+namespace platform {
+
+// Makes a console that shows this program's output read it as UTF-8 (the Windows console
+// otherwise reads the OEM code page). Nothing changes where output is not a console.
+void use_utf8_console();
+
+}  // namespace platform

@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# The Windows zip: it unpacks to the installation's layout, both programs are static (only
+# system DLLs imported), the launcher is a windowed program carrying its manifest, the engine a
+# console program, and the unpacked TORVANEKBOT.exe starts under Wine: its main window appears.
+# Runs inside scripts/wine-session (WINEPREFIX, DISPLAY).
+#   zip_starts_test.sh ZIP
+set -euo pipefail
+zip_file="$1"
+wine="${QV_WINE:-/usr/lib/wine/wine64}"
+dir="$(mktemp -d)"
+started=""
+cleanup() {
+  if [ -n "$started" ]; then timeout 30 "$wine" taskkill /F /IM TORVANEKBOT.exe >/dev/null 2>&1 || true; fi
+  rm -rf "$dir"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+unzip -q "$zip_file" -d "$dir"
+top="$dir/TORVANEKBOT"
+for f in TORVANEKBOT.exe bot/engine/quorvel.exe; do
+  [ -f "$top/$f" ] || fail "the zip has no $f"
+done
+for d in bot/json_files bot/templates bot/assets bot/source/logs bot/source/join_sim/assets \
+         bot/source/join_sim/source/logs; do
+  [ -d "$top/$d" ] || fail "the zip has no folder $d"
+done
+
+system_dlls='^(kernel32|user32|gdi32|shell32|advapi32|ole32|oleaut32|comdlg32|comctl32|ws2_32|winmm|imm32|uxtheme|dwmapi|version|netapi32|userenv|wtsapi32|shlwapi|setupapi|crypt32|secur32|ncrypt|bcrypt|wintrust|dxva2|d3d9|d3d11|d3d12|dxgi|dwrite|d2d1|iphlpapi|dnsapi|authz|msvcrt|mpr|rpcrt4|winspool\.drv|cfgmgr32|api-ms-win-[a-z0-9-]+)\.dll$'
+for exe in "$top/TORVANEKBOT.exe" "$top/bot/engine/quorvel.exe"; do
+  while read -r dll; do
+    echo "$dll" | tr 'A-Z' 'a-z' | grep -Eq "$system_dlls" || fail "$(basename "$exe") imports $dll"
+  done < <(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^\s*DLL Name: //p')
+done
+x86_64-w64-mingw32-objdump -p "$top/TORVANEKBOT.exe" | grep -q 'Subsystem.*(Windows GUI)' \
+  || fail "TORVANEKBOT.exe is not a windowed program"
+x86_64-w64-mingw32-objdump -p "$top/bot/engine/quorvel.exe" | grep -q 'Subsystem.*(Windows CUI)' \
+  || fail "quorvel.exe is not a console program"
+for entry in 'level="asInvoker"' '<ws2:longPathAware>true' 'Microsoft.Windows.Common-Controls" version="6.0.0.0'; do
+  grep -aqF "$entry" "$top/TORVANEKBOT.exe" || fail "the manifest lacks $entry"
+done
+if grep -aq 'dpiAware' "$top/TORVANEKBOT.exe"; then fail "the manifest declares a DPI awareness"; fi
+
+# Wine names a program's X windows by class "<program>.exe" "Wine".
+(cd "$top" && exec "$wine" TORVANEKBOT.exe >/dev/null 2>&1) &
+started=$!
+for _ in $(seq 600); do
+  if xwininfo -root -tree 2>/dev/null | grep -i '("torvanekbot.exe" "Wine")' \
+      | grep -Eq ' ([6-9][0-9]{2}|[0-9]{4,})x([4-9][0-9]{2}|[0-9]{4,})\+'; then
+    echo "the unpacked TORVANEKBOT.exe shows its main window"
+    exit 0
+  fi
+  kill -0 "$started" 2>/dev/null || fail "TORVANEKBOT.exe ended without showing its window"
+  sleep 0.2
+done
+fail "no main window of TORVANEKBOT.exe within 120 s"
