@@ -15,6 +15,7 @@
 #include "constants/fonts_and_sizes.hpp"
 #include "constants/palette.hpp"
 #include "platform/window.hpp"
+#include "platform/hotkeys.hpp"
 #include "platform/window_show.hpp"
 #include "platform/window_style.hpp"
 #include "rendering/card.hpp"
@@ -132,13 +133,16 @@ ArkDialog::ArkDialog(QWidget* parent, const QString& title, const QString& messa
     }
 
     // A minimised or hidden parent comes back first, so the dialog is centred over it. The
-    // desktop's own restore reaches a window the toolkit minimised behind its back too.
+    // desktop's own restore reaches a window the toolkit minimised behind its back too; and the
+    // desktop is asked as well, as the toolkit learns of a minimising only when its event arrives.
     QWidget* top = parent ? parent->window() : nullptr;
-    if (top && (top->isMinimized() || top->isHidden())) {
+    const auto desktop_window = [top] {
+        return platform::GetAncestor(static_cast<platform::HWND>(top->winId()), platform::GA_ROOT);
+    };
+    if (top && (top->isMinimized() || top->isHidden() || platform::IsIconic(desktop_window()))) {
         top->setWindowState(top->windowState() & ~Qt::WindowMinimized);
         top->show();
-        const auto native = static_cast<platform::HWND>(top->winId());
-        platform::ShowWindow(platform::GetAncestor(native, platform::GA_ROOT), platform::SW_RESTORE);
+        platform::ShowWindow(desktop_window(), platform::SW_RESTORE);
         QApplication::processEvents();
     }
     if (parent) center_over(this, parent);

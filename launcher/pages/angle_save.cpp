@@ -81,12 +81,7 @@ void TorvanekBot::save_all_angles() {
     }
 
     // Settings first: adopted once the file holds them.
-    try {
-        save_json(layout().SETTINGS_FILE, next);
-    } catch (const json_store_error& e) {
-        show_toast(page_parts::write_failure(e.what()), "error");
-        return;
-    }
+    if (!_write_settings(next)) return;
     settings = next;
 
     try {

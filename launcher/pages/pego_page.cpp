@@ -2,6 +2,7 @@
 // and the table of json_files/pego.json with its add, edit and delete.
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QScrollBar>
 #include <QTreeWidget>
 
@@ -207,6 +208,10 @@ QWidget* TorvanekBot::_build_pego_page(QWidget* parent, bool show_header) {
     QObject::connect(pego_tree, &QTreeWidget::itemDoubleClicked, pego_tree, [this] { edit_pego(); });
     auto* tree_line = static_cast<QHBoxLayout*>(tree_frame->layout());
     tree_line->addWidget(pego_tree, 1);
+    pego_read_error = parts::wrapped_label(tree_frame, QString(), p.TEXT_MUTED, p.BG_CARD, FONT_LABEL, 700);
+    pego_read_error->setObjectName(QStringLiteral("pego_read_error"));
+    pego_read_error->hide();
+    tree_line->addWidget(pego_read_error, 1, Qt::AlignCenter);
     auto* psb = new widgets::DiscordScrollbar(
         tree_frame,
         [this](const std::string& action, double fraction) {
@@ -252,8 +257,19 @@ void TorvanekBot::refresh_pego_tree() {
         list = load_json(layout().PEGO_FILE, json::array());
         rules::check_record_list(list, layout().PEGO_FILE.string());
     } catch (const std::exception& e) {
-        show_toast(parts::read_failure(e.what()), "error");
+        // The table stays empty and the reason takes its place: an empty table reads as no stations.
+        const QString reason = parts::read_failure(e.what());
+        if (pego_read_error) {
+            pego_read_error->setText(reason);
+            pego_tree->hide();
+            pego_read_error->show();
+        }
+        show_toast(reason, "error");
         return;
+    }
+    if (pego_read_error) {
+        pego_read_error->hide();
+        pego_tree->show();
     }
     for (auto& row : rules::pego_rows(list, query)) {
         auto* item = new QTreeWidgetItem(pego_tree, {qtext(row.name), qtext(row.teleporter), qtext(row.delay)});

@@ -49,6 +49,17 @@ void TorvanekBot::_register_text_setting(const std::string& key, const widgets::
 }
 
 bool TorvanekBot::_write_settings(const json& record) {
+    // A file that stopped reading since the start holds the user's own edits: it is not written over.
+    std::error_code ec;
+    const auto kind = std::filesystem::status(layout().SETTINGS_FILE, ec).type();
+    if (kind != std::filesystem::file_type::not_found && kind != std::filesystem::file_type::directory) {
+        try {
+            rules::load_settings_record(layout().SETTINGS_FILE);
+        } catch (const json_store_error& e) {
+            show_toast(page_parts::read_failure(e.what()), "error");
+            return false;
+        }
+    }
     try {
         save_json(layout().SETTINGS_FILE, record);
         return true;

@@ -61,11 +61,13 @@ int start(QApplication& app, const startup_options& options) {
         class_constants::class_colours();  // every class copy of the palette is taken now
 
         step = "building the main window";
-        QWidget root;
+        auto root = std::make_unique<QWidget>();
         std::unique_ptr<TorvanekBot> window;
         try {
-            window = std::make_unique<TorvanekBot>(&root);
+            window = std::make_unique<TorvanekBot>(root.get());
         } catch (const json_store_error& e) {
+            // The root goes before the box: nothing armed on it may fire into the failed window.
+            root.reset();
             report_failed_start(step, settings_rules::shown_store_message(e.what()));
             if (options.report_unusable_file) options.report_unusable_file(e);
             return 1;
@@ -74,6 +76,7 @@ int start(QApplication& app, const startup_options& options) {
 
         step = "running";
         app.exec();
+        window.reset();  // before its root
         return 0;
     } catch (const std::exception& e) {
         report_failed_start(step, e.what());

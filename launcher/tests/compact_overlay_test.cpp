@@ -9,6 +9,7 @@
 #include <random>
 
 #include <QLabel>
+#include <QLayout>
 #include <QProcess>
 #include <QWindow>
 #include <QtTest/QTest>
@@ -140,6 +141,38 @@ TEST_F(CompactCardTest, LinesFollowTheCurrentAndNextTasks) {
         if (l->text() == "4 جولة") rounds = l;
     }
     EXPECT_NE(rounds, nullptr);
+}
+
+// Right to left: the title at the body's right edge with the dot 6 px to its left; in each task
+// row the title at the right edge and its value 8 px to its left.
+TEST_F(CompactCardTest, TheHeaderAndTaskRowsRunFromTheRightWithTheirGaps) {
+    CompactOverlay card(*app);
+    card.current_var->set("DUDEZRENDER");
+    card.next_var->set("pego3");
+    card.body->layout()->activate();
+    const auto box = [&](const QString& text) {
+        for (auto* l : card.body->findChildren<QLabel*>()) {
+            if (plain(l->text()) == text) return QRect(l->mapTo(card.body, QPoint(0, 0)), l->size());
+        }
+        ADD_FAILURE() << "no label " << text.toStdString();
+        return QRect();
+    };
+    const int right_edge = card.body->width();
+    const QRect title = box("TORVANEKBOT");
+    const QRect dot = box(QStringLiteral("\u25CF"));
+    EXPECT_EQ(title.x() + title.width(), right_edge);
+    EXPECT_EQ(dot.x() + dot.width() + 6, title.x());
+    const struct {
+        QString title, value;
+    } rows[] = {{QStringLiteral("الحالية"), "DUDEZRENDER"}, {QStringLiteral("التالية"), "pego3"}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.title.toStdString());
+        const QRect heading = box(r.title);
+        const QRect value = box(r.value);
+        EXPECT_EQ(heading.x() + heading.width(), right_edge);
+        EXPECT_EQ(value.x() + value.width() + 8, heading.x());
+        EXPECT_TRUE(value.top() <= heading.bottom() && heading.top() <= value.bottom()) << "one row";
+    }
 }
 
 TEST_F(CompactCardTest, TheDotIsGreenOnlyWhileTheEngineProcessRuns) {

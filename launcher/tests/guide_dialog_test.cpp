@@ -68,6 +68,28 @@ TEST_F(GuideDialogTest, TwelveStepsScrollInside) {
     EXPECT_TRUE(dialog.isNull());
 }
 
+// A description wider than 410 px wraps at 410 px: as many lines as the text needs at that width.
+TEST_F(GuideDialogTest, ALongDescriptionWrapsAt410Pixels) {
+    QPointer<GuideDialog> dialog = new GuideDialog(parent.get(), "دليل", "🔗 دليل ديسكورد", steps(1));
+    QApplication::processEvents();
+    QLabel* description = nullptr;
+    for (auto* l : dialog->wrap->findChildren<QLabel*>()) {
+        if (l->text().contains("discord.com")) description = l;
+    }
+    ASSERT_NE(description, nullptr);
+    const QFontMetrics metrics(description->font());
+    ASSERT_GT(metrics.horizontalAdvance(description->text()), 410);
+    EXPECT_TRUE(description->wordWrap());
+    EXPECT_LE(description->width(), 410 + 2 * description->margin());
+    const auto lines = [&](int height) { return 1 + (height - metrics.height() + metrics.lineSpacing() / 2) / metrics.lineSpacing(); };
+    const int lines_at_410 =
+        lines(metrics.boundingRect(QRect(0, 0, 410, 10000), Qt::TextWordWrap, description->text()).height());
+    EXPECT_GE(lines_at_410, 2);
+    EXPECT_EQ(lines(description->contentsRect().height()), lines_at_410);
+    dialog->close();
+    deliver_deletions();
+}
+
 TEST_F(GuideDialogTest, TwoDigitBadges) {
     QPointer<GuideDialog> dialog = new GuideDialog(parent.get(), "دليل", "دليل", steps(10));
     const auto badges = dialog->wrap->findChildren<launcher::widgets::Canvas*>();

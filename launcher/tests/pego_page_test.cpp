@@ -146,6 +146,25 @@ TEST_F(PegoPage, NoSelectionWarnsAndAnUnreadableFileWritesNothing) {
     EXPECT_EQ(read(paths().PEGO_FILE), R"({"not": "a list"})");
 }
 
+TEST_F(PegoPage, AnUnreadableFileShowsItsReasonInPlaceOfTheEmptyTableUntilItReadsAgain) {
+    write(paths().PEGO_FILE, R"({"not": "a list"})");
+    auto& b = make();
+    b._ensure_page("pego");
+    EXPECT_EQ(b.pego_tree->topLevelItemCount(), 0);
+    EXPECT_TRUE(b.pego_tree->isHidden());
+    ASSERT_TRUE(b.pego_read_error);
+    EXPECT_FALSE(b.pego_read_error->isHidden());
+    EXPECT_TRUE(b.pego_read_error->text().startsWith(QStringLiteral("ما قدرت أقرأ الملف: ")));
+    EXPECT_EQ(b.pego_read_error->text(), last_toast()->message);
+    EXPECT_EQ(read(paths().PEGO_FILE), R"({"not": "a list"})");
+
+    write_json(paths().PEGO_FILE, TWO);
+    b.refresh_pego_tree();
+    EXPECT_EQ(row_names(), (std::vector<QString>{"pego3", "pego3"}));
+    EXPECT_FALSE(b.pego_tree->isHidden());
+    EXPECT_TRUE(b.pego_read_error->isHidden());
+}
+
 TEST_F(PegoPage, TheDelayRowFollowsTheCombinedSwitchEvenWhenTheSaveFails) {
     auto& b = open(json::array());
     EXPECT_FALSE(delay_row_enabled());  // pego_combined is off by default

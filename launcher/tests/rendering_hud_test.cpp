@@ -176,6 +176,31 @@ TEST_F(HudRender, FrameRegions) {
         for (int x = 0; x < image.width(); ++x) ASSERT_EQ(pixel_at(image, x, y).a, 255) << x << "," << y;
 }
 
+// How far a pixel has moved from one colour toward another (0 there, 1 at the other).
+double toward(const rgba& px, const rgba& from, const rgba& to) {
+    const double dr = to.r - from.r, dg = to.g - from.g, db = to.b - from.b;
+    return ((px.r - from.r) * dr + (px.g - from.g) * dg + (px.b - from.b) * db) / (dr * dr + dg * dg + db * db);
+}
+
+// The two glows meet at the inner line (row 57 at x = 200) and fade away from it: the panel
+// toward ARK_HUD_GLOW_IN over BG_MAIN, the band toward ARK_HUD_GLOW_OUT over its gradient.
+TEST_F(HudRender, TheGlowsAreStrongestAtTheInnerLineAndFadeAway) {
+    const palette_colours& p = palette();
+    const rgba bg = opaque(p.BG_MAIN), glow_in = opaque(p.ARK_HUD_GLOW_IN), glow_out = opaque(p.ARK_HUD_GLOW_OUT);
+    const double near_in = toward(pixel_at(image, 200, 59), bg, glow_in);
+    const double farther_in = toward(pixel_at(image, 200, 70), bg, glow_in);
+    EXPECT_GT(near_in, 0.2);
+    EXPECT_GT(near_in, farther_in);
+    EXPECT_EQ(pixel_at(image, 680, 450), bg);
+
+    const auto ramp = _ark_hud_band_ramp(parse_colour(p.ARK_HUD_BAND), parse_colour(p.ARK_HUD_BAND_LOW), 870);
+    const auto band_at = [&](int y) { return rgba{ramp[y].r, ramp[y].g, ramp[y].b, 255}; };
+    const double near_out = toward(pixel_at(image, 200, 53), band_at(53), glow_out);
+    const double farther_out = toward(pixel_at(image, 200, 30), band_at(30), glow_out);
+    EXPECT_GT(near_out, 0.2);
+    EXPECT_GT(near_out, farther_out);
+}
+
 TEST_F(HudRender, RepeatCallIsIdentical) {
     EXPECT_EQ(*_render_ark_hud(1360, 870, 9), image);
 }

@@ -527,6 +527,20 @@ TEST_F(SelfUpdate, AnAcceptedUpdateStopsTheEngineFirstThenInstallsAndCloses) {
     EXPECT_EQ(questions.size(), asked);  // the close prompt was not asked
 }
 
+// The worker copies what it reads from the window when it starts: what the window holds
+// afterwards (or a window that is gone) cannot reach it.
+TEST_F(SelfUpdate, TheWorkerChecksThePublisherItStartedWith) {
+    offered_card();
+    desk->set_code_signing(true, "The Maker");
+    loopback_http server(ok_reply(zip_with({{"MySetup.exe", "MZ installer"}})));
+    server.on_request([this] { bot->update_publisher = "Someone Else"; });
+    run_update(server.url());
+    const auto checks = desk->events_of(platform::fake::event_kind::verify_signature);
+    ASSERT_EQ(checks.size(), 1u);
+    EXPECT_EQ(checks[0].arguments, std::vector<std::string>{"The Maker"});
+    EXPECT_EQ(starts().size(), 1u);
+}
+
 TEST_F(SelfUpdate, WithoutALengthTheProgressShowsNoughtOnce) {
     offered_card();
     desk->set_code_signing(true, "The Maker");

@@ -186,6 +186,30 @@ TEST_F(SettingsSave, AFailedWriteLeavesTheRecord) {
     EXPECT_EQ(b.settings.at("server_number"), before.at("server_number"));
 }
 
+// The file stopped reading while the launcher ran (the user is editing it by hand): each save
+// is stopped with the read error, and the user's bytes stay.
+TEST_F(SettingsSave, AFileThatBecameUnreadableIsNotWrittenOver) {
+    auto& b = make();
+    b._ensure_all_pages();
+    const json before = b.settings;
+    const std::string typed = "{\"lag_offset\": 1.5, \"server_number\": ";
+    write(paths().SETTINGS_FILE, typed);
+    const std::vector<std::pair<const char*, std::function<void()>>> saves{
+        {"the save button", [&] { EXPECT_FALSE(b.save_settings()); }},
+        {"the server number's autosave", [&] { b._autosave_server_number(make_text_variable("7")); }},
+    };
+    for (const auto& [what, save] : saves) {
+        SCOPED_TRACE(what);
+        text_field("lag_offset")->set("2");
+        save();
+        EXPECT_EQ(read(paths().SETTINGS_FILE), typed);
+        EXPECT_EQ(b.settings, before);
+        ASSERT_TRUE(last_toast());
+        EXPECT_EQ(last_toast()->kind, "error");
+        EXPECT_TRUE(last_toast()->message.startsWith(QStringLiteral("ما قدرت أقرأ الملف: "))) << last_toast()->message.toStdString();
+    }
+}
+
 TEST_F(SettingsSave, ProfileReloadsRunWhenTheStoredWorldChanges) {
     auto& b = make();
     int reloads = 0;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QMessageBox>
 #include <QTimer>
@@ -13,6 +14,8 @@
 #include "window/torvanekbot.hpp"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 class Startup : public launcher_test::installation {
 protected:
@@ -68,24 +71,60 @@ TEST_F(Startup, AnUnusableSettingsFileEndsWithOneAndIsNotOverwritten) {
     EXPECT_EQ(read(paths().SETTINGS_FILE), bad);
 }
 
-TEST_F(Startup, AFolderInPlaceOfTheSettingsShowsTheMessageBoxAndEndsWithOne) {
-    std::filesystem::create_directories(paths().SETTINGS_FILE);
-    auto o = options();
-    o.report_unusable_file = launcher::show_unusable_file;
-    o.on_shown = [](launcher::TorvanekBot&) { ADD_FAILURE() << "the window was shown on defaults"; };
-    QString shown;
-    QTimer answer;  // answers the message box as soon as it is up
-    QObject::connect(&answer, &QTimer::timeout, [&] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            shown = box->text();
-            box->accept();
+// Each unusable file: the real message box stays up past the window's first 100 ms timers
+// until it is answered, the start ends with 1, the file keeps its bytes and no window is left.
+TEST_F(Startup, EachUnusableFileShowsTheBoxUntilAnsweredEndsWithOneAndKeepsTheFile) {
+    struct unusable {
+        const char* what;
+        bool settings;      // else app_state.json
+        const char* bytes;  // nullptr: a folder in its place
+    };
+    const unusable cases[] = {
+        {"settings not UTF-8", true, "{\"server_number\": \"\xff\xfe\"}"},
+        {"settings cut short", true, "{\"lag_offset\": 1.5,"},
+        {"settings with a byte-order mark", true, "\xEF\xBB\xBF{}"},
+        {"a folder as the settings", true, nullptr},
+        {"launcher state with a byte-order mark", false, "\xEF\xBB\xBF{}"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path file = c.settings ? paths().SETTINGS_FILE : paths().APP_STATE_FILE;
+        fs::remove_all(paths().SETTINGS_FILE);
+        fs::remove_all(paths().APP_STATE_FILE);
+        if (c.bytes) {
+            write(file, c.bytes);
+        } else {
+            fs::create_directories(file);
         }
-    });
-    answer.start(0);
-    EXPECT_EQ(start(o), 1);
-    EXPECT_TRUE(shown.contains(QString::fromStdString(paths().SETTINGS_FILE.string()))) << shown.toStdString();
-    EXPECT_TRUE(shown.contains(QStringLiteral("folder"))) << shown.toStdString();
-    EXPECT_TRUE(std::filesystem::is_directory(paths().SETTINGS_FILE));
+        launcher::testing::unsettle_theme();  // each case is a start of its own
+        auto o = options();
+        o.report_unusable_file = launcher::show_unusable_file;
+        o.on_shown = [](launcher::TorvanekBot&) { ADD_FAILURE() << "the window was shown"; };
+        QString shown;
+        QElapsedTimer since_shown;
+        bool still_up = false;
+        QTimer answer;  // answers the box once it has stood for 150 ms
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr) return;
+            if (!since_shown.isValid()) since_shown.start();
+            if (since_shown.elapsed() < 150) return;
+            shown = box->text();
+            still_up = box->isVisible();
+            box->accept();
+        });
+        answer.start(5);
+        EXPECT_EQ(start(o), 1);
+        answer.stop();
+        EXPECT_TRUE(still_up);
+        EXPECT_TRUE(shown.contains(QString::fromStdString(file.string()))) << shown.toStdString();
+        if (c.bytes) {
+            EXPECT_EQ(read(file), c.bytes);
+        } else {
+            EXPECT_TRUE(fs::is_directory(file));
+        }
+        for (auto* widget : QApplication::topLevelWidgets()) EXPECT_FALSE(widget->isVisible()) << "a window is left open";
+    }
 }
 
 TEST_F(Startup, AnUnusableLauncherStateEndsWithOne) {

@@ -2,8 +2,10 @@
 // posts, the live log and alerts, the task list, compact mode, the hotkeys and the close flow.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -27,6 +29,8 @@
 #include "platform/window_show.hpp"
 #include "utilities/json_store.hpp"
 #include "widgets/card_frame.hpp"
+#include "dialogs/confirm_dialogs.hpp"
+#include "widgets/ark_button.hpp"
 #include "widgets/ghost_button.hpp"
 #include "widgets/heartbeat_monitor.hpp"
 #include "widgets/mini_toggle.hpp"
@@ -553,16 +557,20 @@ TEST_F(Supervision, TheCardGoesByTheGameWindowOrTheWorkArea) {
     struct place_case {
         std::optional<platform::RECT> game;
         QPoint card;
+        bool minimised = false;
     };
     const std::vector<place_case> cases{
         {platform::RECT{0, 0, 2560, 1440}, {16, 1112}},
         {platform::RECT{0, 0, 1920, 1080}, {16, 788}},
         {platform::RECT{100, 50, 1380, 770}, {116, 514}},
         {std::nullopt, {16, 752}},
+        // A minimised game's parking rectangle is not used: the work area (0, 0, 1920, 1040) is.
+        {platform::RECT{-32000, -32000, -31840, -31972}, {16, 752}, true},
     };
     for (const auto& c : cases) {
         platform::HWND game = 0;
         if (c.game) game = desk->add_window({"ARK: Survival Ascended", *c.game});
+        if (c.minimised) platform::ShowWindow(game, platform::SW_MINIMIZE);
         desk->clear_events();
         b.enter_compact_mode();
         ASSERT_TRUE(b.compact_overlay);
@@ -627,9 +635,11 @@ TEST_F(Supervision, TheHotkeysRegisterAndThePollRunsTheirActionsInOrder) {
     EXPECT_EQ(registrations[0].flags, 0x4006u);
     EXPECT_EQ(registrations[1].data, 2u);
     EXPECT_EQ(registrations[1].vk, 0x53);
-    ASSERT_TRUE(spin_until([&] { return fs::exists(paths().HOTKEY_LOG_FILE); }));
-    EXPECT_TRUE(read(paths().HOTKEY_LOG_FILE).find(" hotkey 2 unavailable (another app already uses it)\n") !=
-                std::string::npos);
+    // The file exists from its opening on: the wait is for the whole line.
+    EXPECT_TRUE(spin_until([&] {
+        return read(paths().HOTKEY_LOG_FILE).find(" hotkey 2 unavailable (another app already uses it)\n") !=
+               std::string::npos;
+    })) << read(paths().HOTKEY_LOG_FILE);
 
     // Ctrl+Shift+M with the engine running: compact; again: back.
     desk->set_spawn_script({{}, std::nullopt});
@@ -651,6 +661,44 @@ TEST_F(Supervision, TheHotkeysRegisterAndThePollRunsTheirActionsInOrder) {
         b._poll_hotkeys();
         return !b.engine_running();
     }));
+}
+
+// The listener keeps its own copy of the log's path: a window that goes, and a layout replaced
+// while the listener is still refusing, leave no file but the hotkey log it started with.
+TEST_F(Supervision, AListenerOutlivingItsWindowAndLayoutWritesOnlyItsOwnHotkeyLog) {
+    constexpr platform::UINT mods = platform::MOD_CONTROL | platform::MOD_SHIFT;
+    desk->set_hotkey_refused(mods, 0x4D);
+    desk->set_hotkey_refused(mods, 0x53);
+    const auto names_in = [](const fs::path& folder) {
+        std::set<std::string> out;
+        for (const auto& entry : fs::directory_iterator(folder)) out.insert(entry.path().filename().string());
+        return out;
+    };
+    const auto here_before = names_in(fs::current_path());
+    const fs::path first_log = paths().HOTKEY_LOG_FILE;
+    const fs::path launcher_dir = installation::root;
+    constexpr int windows = 12;
+    for (int run = 0; run < windows; ++run) {
+        launcher::set_layout(launcher::make_folder_layout(launcher_dir, launcher_dir / "tmp"));
+        make();
+        bot.reset();
+        root.reset();
+        // A longer path each time: the old one's bytes are freed.
+        const fs::path elsewhere = launcher_dir / ("elsewhere_" + std::string(static_cast<std::size_t>(40 + run), 'x'));
+        fs::create_directories(elsewhere);
+        launcher::set_layout(launcher::make_folder_layout(launcher_dir, elsewhere));
+    }
+    const auto lines_of = [this](const fs::path& file) {
+        const std::string text = read(file);
+        return std::count(text.begin(), text.end(), '\n');
+    };
+    ASSERT_TRUE(spin_until([&] { return lines_of(first_log) == 2 * windows; })) << read(first_log);
+    for (const auto& entry : fs::directory_iterator(launcher_dir)) {
+        if (entry.path().filename().string().starts_with("elsewhere_")) {
+            EXPECT_TRUE(fs::is_empty(entry.path())) << entry.path();
+        }
+    }
+    EXPECT_EQ(names_in(fs::current_path()), here_before);
 }
 
 TEST_F(Supervision, TwoPressesBetweenTwoPollsBothRunAtTheNextTheToggleFirst) {
@@ -746,6 +794,47 @@ TEST_F(Supervision, ClosingAsksWhatBecomesOfTheEngine) {
     EXPECT_FALSE(b.engine_running());
     EXPECT_FALSE(root->isVisible());
     EXPECT_EQ(log().count("\n"), lines) << "no stop line";
+}
+
+// The real question: its title and message, then minimise, stop, cancel from right to left,
+// only stop in the danger red; its answer is the one chosen.
+TEST_F(Supervision, TheCloseQuestionShowsItsTextsAndThreeChoicesInOrder) {
+    auto& b = make();
+    desk->set_spawn_script({{}, std::nullopt});
+    b.start_bot();
+    b.choose_on_close = [&b](const QString& title, const QString& message) { return b._ask_close_choice(title, message); };
+    QStringList texts, labels;
+    std::vector<int> lefts;
+    std::vector<bool> red;
+    QTimer answer_it;
+    QObject::connect(&answer_it, &QTimer::timeout, [&] {
+        launcher::dialogs::ChoiceDialog* dialog = nullptr;
+        for (auto* w : QApplication::topLevelWidgets()) {
+            if (auto* d = qobject_cast<launcher::dialogs::ChoiceDialog*>(w); d && d->isVisible()) dialog = d;
+        }
+        if (dialog == nullptr) return;
+        answer_it.stop();
+        for (auto* l : dialog->body->findChildren<QLabel*>()) texts << l->text();
+        for (auto* w : dialog->button_widgets) {
+            auto* button = static_cast<launcher::widgets::ArkButton*>(w);
+            labels << button->item(button->label).text;
+            lefts.push_back(button->mapTo(dialog, QPoint(0, 0)).x());
+            red.push_back(button->colors.edge == launcher::widgets::ark_button_colour_set(true).edge);
+        }
+        dialog->_choose(QVariant(QStringLiteral("cancel")));
+    });
+    answer_it.start(5);
+    b.on_close();
+    ASSERT_GE(texts.size(), 2);
+    EXPECT_EQ(texts[0], QStringLiteral("تأكيد الإغلاق"));
+    EXPECT_EQ(texts[1], QStringLiteral("البوت لين الحين شغّال، شنو تبي تسوي؟"));
+    EXPECT_EQ(labels, (QStringList{QStringLiteral("تصغير للخلفية"), QStringLiteral("إيقاف وإغلاق"), QStringLiteral("إلغاء")}));
+    ASSERT_EQ(lefts.size(), 3u);
+    EXPECT_GT(lefts[0], lefts[1]);
+    EXPECT_GT(lefts[1], lefts[2]);
+    EXPECT_EQ(red, (std::vector<bool>{false, true, false}));
+    EXPECT_TRUE(b.engine_running()) << "cancel keeps the engine";
+    EXPECT_TRUE(root->isVisible());
 }
 
 TEST_F(Supervision, ClosingWithNoEngineOnlyConfirms) {

@@ -378,8 +378,10 @@ TEST_F(YTrapPage, AddProposesTheNextNameAndCopiesTheFirstStationsPoints) {
     json expected = json::array({rules::new_y_trap_station("trap001", "DUDEZ1", "يسار", json::array())});
     EXPECT_EQ(read(file()), bytes_of(expected));
     EXPECT_EQ(cards().size(), 1u);
+    const json stations = list();  // held: the rows are read from it
     for (const auto& [key, label] : rules::y_trap_groups()) {
-        for (const auto& row : list()[0][key]) EXPECT_EQ(row[2], true);
+        ASSERT_FALSE(stations[0][key].empty()) << key;
+        for (const auto& row : stations[0][key]) EXPECT_EQ(row[2], true);
     }
 
     // The second copies the first as held in memory; what only its card shows is not taken.

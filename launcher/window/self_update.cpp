@@ -254,12 +254,21 @@ void TorvanekBot::start_update() {
     if (running) update_engine.stop();
     _update_running = true;
     _place_update_now(false);
-    start_worker(_update_mailbox.share(), "updating the launcher", [this] { _download_and_install_update(); });
+    update_order order{_update_mailbox.share(),
+                       update_download_url,
+                       update_publisher,
+                       update_transfer_timeout_ms,
+                       layout().HOTKEY_LOG_FILE.parent_path() / "torvanekbot_update",
+                       palette().ACCENT,
+                       palette().DANGER};
+    start_worker(order.box, "updating the launcher", [this, order] { _download_and_install_update(order); });
 }
 
-void TorvanekBot::_download_and_install_update() {
-    const auto box = _update_mailbox.share();
-    const std::string accent = palette().ACCENT, danger = palette().DANGER;
+// Runs on the worker: it reads only its order; the window is reached through the mailbox.
+void TorvanekBot::_download_and_install_update(const update_order& order) {
+    const auto& box = order.box;
+    const std::string& accent = order.accent;
+    const std::string& danger = order.danger;
     const auto status = [this, &box](const QString& text, std::optional<std::string> colour) {
         post_to_gui(box, "showing the update's progress",
                     [this, text, colour = std::move(colour)] { _show_update_status(text, colour); });
@@ -273,23 +282,23 @@ void TorvanekBot::_download_and_install_update() {
         });
     };
 
-    const fs::path work_dir = layout().HOTKEY_LOG_FILE.parent_path() / "torvanekbot_update";
+    const fs::path& work_dir = order.work_dir;
     const fs::path zip_path = work_dir / "update.zip";
     try {
         fs::create_directories(work_dir);
         const download_outcome got = download_update_archive(
-            update_download_url, zip_path,
+            order.download_url, zip_path,
             [&](int pct) {
                 status(QStringLiteral("جاري تنزيل التحديث... ") + QString::number(pct) + QStringLiteral("%"), accent);
             },
-            update_transfer_timeout_ms);
+            order.transfer_timeout_ms);
         if (!got.complete()) return fail(QStringLiteral("التنزيل ما كمل - جرّب مرة ثانية"));
         const auto setup_path = extract_installer(zip_path, work_dir);
         if (!setup_path) return fail(QStringLiteral("ملف التحديث ما فيه برنامج التثبيت"));
 
         status(QStringLiteral("جاري تثبيت التحديث - البرنامج بيتقفل ويرجع يفتح لحاله..."), accent);
         // Downloaded code runs only with the expected publisher's valid signature.
-        if (!platform::verify_code_signature(*setup_path, update_publisher)) return fail(verification_failed);
+        if (!platform::verify_code_signature(*setup_path, order.publisher)) return fail(verification_failed);
         const std::vector<std::string> switches{"/SILENT", "/SUPPRESSMSGBOXES", "/NORESTART", "/CLOSEAPPLICATIONS",
                                                 "/RELAUNCH"};
         if (!platform::start_detached(utf8_path(*setup_path), switches, utf8_path(work_dir))) {

@@ -3,9 +3,11 @@
 // the GUI thread, dropped once the window is gone, and the timer queue of its checks and of the
 // close for the installer, which tests replace.
 #include <atomic>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <string_view>
 
 class QObject;
@@ -40,6 +42,17 @@ void post_to_gui(const std::shared_ptr<gui_mailbox::state>& box, std::string_vie
 void while_open(const std::shared_ptr<gui_mailbox::state>& box, const std::function<void()>& action);
 // Runs the work on a new daemon thread, guarded, counted among the mailbox's workers.
 void start_worker(const std::shared_ptr<gui_mailbox::state>& box, std::string_view what, std::function<void()> work);
+
+// What the download worker needs, copied on the GUI thread when it starts: the window may go
+// while it runs.
+struct update_order {
+    std::shared_ptr<gui_mailbox::state> box;
+    std::string download_url;
+    std::string publisher;
+    int transfer_timeout_ms = 0;
+    std::filesystem::path work_dir;
+    std::string accent, danger;  // the status colours
+};
 
 namespace update_testing {
 // While set, the update's timers (the checks and the close for the installer) go here instead

@@ -636,8 +636,11 @@ void TorvanekBot::enter_compact_mode() {
     if (!engine_running()) return;
     if (!compact_overlay) compact_overlay = new dialogs::CompactOverlay(*this);
     std::array<platform::LONG, 4> reference{};
-    if (const auto game = find_ark_window_rect()) {
-        reference = *game;
+    // A minimised game reports its parking rectangle far off screen: the card goes by the work area.
+    const auto game_window = find_ark_window_hwnd();
+    const auto game_rect = game_window && !platform::IsIconic(*game_window) ? find_ark_window_rect() : std::nullopt;
+    if (game_rect) {
+        reference = *game_rect;
     } else {
         const work_area area = _work_area();
         reference = {area.x, area.y, area.x + area.w, area.y + area.h};
@@ -702,21 +705,23 @@ void TorvanekBot::_on_root_map(const QObject* widget) {
 void TorvanekBot::_start_global_hotkeys() {
     auto pressed = std::make_shared<hotkey_queue>();
     // Registrations and the message loop on one thread: the presses go to the registering one.
-    std::thread([pressed] {
+    // The listener is never stopped: it owns a copy of everything it reads, as the layout and the
+    // window may go while it waits.
+    std::thread([pressed, log_file = layout().HOTKEY_LOG_FILE] {
         try {
             constexpr platform::UINT mask = platform::MOD_CONTROL | platform::MOD_SHIFT | platform::MOD_NOREPEAT;
             for (const auto& [id, vk] : {std::pair{1, 0x4DU}, std::pair{2, 0x53U}}) {
                 if (!platform::RegisterHotKey(0, id, mask, vk))
-                    _hotkey_log("hotkey " + std::to_string(id) + " unavailable (another app already uses it)");
+                    _hotkey_log(log_file, "hotkey " + std::to_string(id) + " unavailable (another app already uses it)");
             }
             platform::MSG msg;
             while (platform::GetMessageW(&msg, 0, 0, 0) > 0) {
                 if (msg.message == platform::WM_HOTKEY) pressed->put(static_cast<int>(msg.wParam));
             }
         } catch (const std::exception& e) {
-            _hotkey_log("hotkey listener stopped: " + error_text(e));
+            _hotkey_log(log_file, "hotkey listener stopped: " + error_text(e));
         } catch (...) {
-            _hotkey_log("hotkey listener stopped: unknown error");
+            _hotkey_log(log_file, "hotkey listener stopped: unknown error");
         }
     }).detach();
     // Drains the presses in order; an action that fails leaves the rest for the next poll.

@@ -231,6 +231,10 @@ int cursor_shape(std::string_view cursor_name) {
 }
 
 TorvanekBot::TorvanekBot(QWidget* root_window) : root(root_window) {
+    // The files first: a constructor that throws leaves no timer, hook or thread behind on root.
+    app_state = load_json(layout().APP_STATE_FILE, DEFAULT_APP_STATE());
+    _engine_log_path = layout().DUDEZ_DIR / "source" / "logs" / "logs.txt";
+    settings = settings_rules::load_settings_record(layout().SETTINGS_FILE);
     spawn_engine = [](platform::HANDLE job, const std::string& program, const std::vector<std::string>& arguments,
                       const std::string& folder) { return platform::spawn_piped(job, program, arguments, folder); };
     choose_on_close = [this](const QString& title, const QString& message) { return _ask_close_choice(title, message); };
@@ -267,9 +271,6 @@ TorvanekBot::TorvanekBot(QWidget* root_window) : root(root_window) {
         const auto icon = resource_path("icon.ico");
         if (std::filesystem::exists(icon)) root->setWindowIcon(QIcon(QString::fromStdString(icon.string())));
     });
-    app_state = load_json(layout().APP_STATE_FILE, DEFAULT_APP_STATE());
-    _engine_log_path = layout().DUDEZ_DIR / "source" / "logs" / "logs.txt";
-    settings = settings_rules::load_settings_record(layout().SETTINGS_FILE);
     _after_update(8000, [this] { _schedule_update_check(); });
     _setup_style();
     _build_layout();

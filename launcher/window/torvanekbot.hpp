@@ -376,7 +376,7 @@ public:
     void _build_update_card(QWidget* body);
     void _refresh_update_card();
     void start_update();
-    void _download_and_install_update();  // the update worker's body
+    void _download_and_install_update(const update_order& order);  // the update worker's body
     void _show_update_status(const QString& text, const std::optional<std::string>& colour);
     void _place_update_now(bool placed);
     void _close_for_update();  // after the installer started: ends the launcher, nothing asked
@@ -633,6 +633,7 @@ public:
     widgets::ToggleSwitch* pego_combined_toggle = nullptr;
     widgets::text_variable pego_search_var;
     QTreeWidget* pego_tree = nullptr;
+    QLabel* pego_read_error = nullptr;  // in the table's place after a failed read
     std::vector<station_rules::pego_row> _pego_rows;  // the rows shown, in table order
     void refresh_pego_tree();
     void add_pego();

@@ -1235,7 +1235,9 @@ piped_spawn desktop::spawn_piped(HANDLE job, const std::string& program, const s
 
 // --- global hotkeys and the minimised test ---
 
-desktop::~desktop() {
+desktop::~desktop() { replaced(); }
+
+void desktop::replaced() {
     {
         std::lock_guard l(messages_->mutex);
         messages_->closed = true;

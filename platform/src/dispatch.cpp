@@ -12,7 +12,7 @@ namespace platform {
 namespace {
 
 std::mutex install_mutex;
-std::unique_ptr<backend> installed;
+std::shared_ptr<backend> installed;
 std::atomic<backend*> active{nullptr};
 
 std::string lower_ascii(std::string s) {
@@ -22,10 +22,11 @@ std::string lower_ascii(std::string s) {
 
 }  // namespace
 
-std::unique_ptr<backend> install(std::unique_ptr<backend> next) {
+std::shared_ptr<backend> install(std::shared_ptr<backend> next) {
     std::lock_guard lock(install_mutex);
     std::swap(installed, next);
     active.store(installed.get());
+    if (next && next != installed) next->replaced();
     return next;
 }
 
@@ -37,6 +38,12 @@ backend& current() {
         active.store(installed.get());
     }
     return *installed;
+}
+
+std::shared_ptr<backend> current_owner() {
+    current();
+    std::lock_guard lock(install_mutex);
+    return installed;
 }
 
 // windows
@@ -348,12 +355,15 @@ piped_spawn spawn_piped(HANDLE job, const std::string& program, const std::vecto
                         const std::string& working_directory) {
     return current().spawn_piped(job, program, arguments, working_directory);
 }
+// The listener's calls hold their backend: a test may install a fresh one meanwhile.
 BOOL RegisterHotKey(HWND hwnd, int id, UINT modifiers, UINT vk) {
-    return current().register_hotkey(hwnd, id, modifiers, vk) ? TRUE_ : FALSE_;
+    const auto held = current_owner();
+    return held->register_hotkey(hwnd, id, modifiers, vk) ? TRUE_ : FALSE_;
 }
 BOOL GetMessageW(MSG* msg, HWND hwnd, UINT first, UINT last) {
     if (msg == nullptr) return -1;
-    return current().get_message(*msg, hwnd, first, last);
+    const auto held = current_owner();
+    return held->get_message(*msg, hwnd, first, last);
 }
 BOOL IsIconic(HWND hwnd) { return hwnd != 0 && current().is_iconic(hwnd) ? TRUE_ : FALSE_; }
 

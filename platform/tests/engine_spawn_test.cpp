@@ -84,6 +84,25 @@ TEST(FakeHotkeys, RefusalsPressesAndTheEndOnceReplaced) {
     EXPECT_EQ(result, 0);
 }
 
+// A listener inside a call holds its desktop: replacing the desktop under a registering
+// listener frees nothing it is still using (AddressSanitizer finds the use otherwise).
+TEST(FakeHotkeys, ReplacingTheDesktopUnderARegisteringListenerFreesNothingItUses) {
+    platform::fake::install();
+    constexpr platform::UINT mask = platform::MOD_CONTROL | platform::MOD_SHIFT | platform::MOD_NOREPEAT;
+    std::atomic<bool> done{false};
+    std::atomic<int> calls{0};
+    std::thread listener([&] {
+        while (!done) {
+            platform::RegisterHotKey(0, 1 + calls % 2, mask, 0x4D);
+            ++calls;
+        }
+    });
+    for (int i = 0; i < 300 || calls < 300; ++i) platform::fake::install();
+    done = true;
+    listener.join();
+    EXPECT_GE(calls, 300);
+}
+
 TEST(FakeIconic, FollowsShowWindow) {
     auto& desk = platform::fake::install();
     const platform::HWND game = desk.add_window({"ARK: Survival Ascended"});

@@ -64,6 +64,7 @@ int hotkey_listener::next(MSG& msg) {
     Display* d = c_.display();
     const unsigned relevant = ShiftMask | ControlMask | Mod1Mask;
     for (;;) {
+        if (stopped_) return 0;
         if (!c_.alive()) return -1;
         // Waits on the socket, not in XNextEvent, which a lost server would leave in a dead state.
         if (XPending(d) == 0) {

@@ -6,6 +6,7 @@
 // refused, as Windows refuses one another program registered.
 #include <X11/Xlib.h>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -23,6 +24,8 @@ public:
     bool grab(int id, UINT modifiers, UINT vk);
     // Blocks for the next press: 1 with WM_HOTKEY, -1 once the connection is lost.
     int next(MSG& msg);
+    // The wait in next() ends with 0 within its poll period.
+    void stop() { stopped_ = true; }
 
 private:
     struct grab_record {
@@ -34,6 +37,7 @@ private:
     connection c_;
     std::vector<grab_record> grabs_;
     std::set<KeyCode> held_;  // pressed and not yet released
+    std::atomic<bool> stopped_{false};
 };
 
 }  // namespace platform::x11

@@ -274,6 +274,11 @@ int x11_backend::get_message(MSG& msg, HWND, UINT, UINT) {
     return own ? own->next(msg) : -1;
 }
 
+void x11_backend::replaced() {
+    std::lock_guard lock(listeners_mutex_);
+    for (auto& [thread, own] : listeners_) own->stop();
+}
+
 bool x11_backend::is_iconic(HWND hwnd) {
     std::lock_guard lock(mutex_);
     return window_iconic(main_, window_of(hwnd));

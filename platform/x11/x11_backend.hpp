@@ -69,6 +69,7 @@ public:
     int get_message(MSG& msg, HWND hwnd, UINT first, UINT last) override;
     // The window's manager keeps it in the iconic state.
     bool is_iconic(HWND hwnd) override;
+    void replaced() override;
 
 private:
     std::shared_ptr<hotkey_listener> listener();  // this thread's; none when no connection opens

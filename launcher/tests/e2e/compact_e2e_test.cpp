@@ -73,6 +73,13 @@ std::uint32_t rgb(const platform::image& image, int x, int y) {
     return static_cast<std::uint32_t>(bgra[2]) << 16 | static_cast<std::uint32_t>(bgra[1]) << 8 | bgra[0];
 }
 
+// The server's rectangle of a borderless window is where the toolkit has it.
+bool placed_where_shown(QWidget* w) {
+    platform::RECT r{};
+    if (!platform::GetWindowRect(static_cast<platform::HWND>(w->winId()), &r)) return false;
+    return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1)) == w->geometry();
+}
+
 class OnTheDesktop : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -119,7 +126,9 @@ TEST_F(OnTheDesktop, TheCardLetsClicksAndTheFocusStayWithTheGameAndItsButtonsWor
     card->show_passive(300, 400);
     ASSERT_TRUE(launcher_e2e::wait_until([&] { return desktop().wm_state(native(card)) == normal; }));
     ASSERT_TRUE(launcher_e2e::wait_until([&] { return desktop().wm_state(native(card->controls)) == normal; }));
-    launcher_e2e::wait_until([] { return false; }, 300ms);  // the manager has placed and drawn them
+    // The manager has placed them where they were shown.
+    ASSERT_TRUE(launcher_e2e::wait_until([&] { return placed_where_shown(card) && placed_where_shown(card->controls); }));
+    ASSERT_TRUE(launcher_e2e::wait_until([&] { return card->pos() == QPoint(300, 400); }));
 
     // A click in the middle of the card reaches the game; the focus stays there.
     // The server may still be applying the card's empty input shape under load: click again
@@ -162,19 +171,21 @@ TEST_F(OnTheDesktop, ADialogOverAnIconifiedParentRestoresItTakesTheFocusAndDrags
     EXPECT_TRUE(launcher_e2e::wait_until([&] { return desktop().wm_state(native(parent.get())) == normal; }));
     EXPECT_TRUE(launcher_e2e::wait_until([&] { return platform::GetForegroundWindow() == static_cast<platform::HWND>(dialog->winId()); }));
 
-    launcher_e2e::wait_until([] { return false; }, 300ms);
+    // Placed: the server's rectangle and the toolkit's agree, so no move is still on its way.
+    ASSERT_TRUE(launcher_e2e::wait_until([&] { return placed_where_shown(dialog); }));
     const QPoint start = dialog->pos();
     const QPoint margin = dialog->mapToGlobal(QPoint(30, 60));
     desktop d;
     d.press_at(margin.x(), margin.y());
-    launcher_e2e::wait_until([] { return false; }, 100ms);
+    ASSERT_TRUE(launcher_e2e::wait_until([&] { return dialog->drag.has_value(); })) << "the press arrived";
     for (int step = 1; step <= 5; ++step) {
         d.move_to(margin.x() + 8 * step, margin.y() + 5 * step);
-        launcher_e2e::wait_until([] { return false; }, 30ms);
+        EXPECT_TRUE(launcher_e2e::wait_until([&] { return dialog->pos() == start + QPoint(8 * step, 5 * step); }))
+            << "step " << step << ": " << dialog->pos().x() << "," << dialog->pos().y();
     }
     d.release();
-    EXPECT_TRUE(launcher_e2e::wait_until([&] { return dialog->pos() == start + QPoint(40, 25); }))
-        << dialog->pos().x() << "," << dialog->pos().y();
+    EXPECT_TRUE(launcher_e2e::wait_until([&] { return placed_where_shown(dialog); }));
+    EXPECT_EQ(dialog->pos(), start + QPoint(40, 25));
     delete dialog;
 }
 

@@ -131,12 +131,17 @@ public:
     virtual bool register_hotkey(HWND hwnd, int id, UINT modifiers, UINT vk) = 0;
     virtual int get_message(MSG& msg, HWND hwnd, UINT first, UINT last) = 0;
     virtual bool is_iconic(HWND hwnd) = 0;
+    // Another backend took this one's place: a wait for messages ends with 0 (the backend
+    // itself lives on while a call is still inside it).
+    virtual void replaced() {}
 };
 
 // Replaces the installed backend and returns the previous one (may be null).
-std::unique_ptr<backend> install(std::unique_ptr<backend> next);
+std::shared_ptr<backend> install(std::shared_ptr<backend> next);
 // The installed backend; installs the system default on first use.
 backend& current();
+// A shared owner of the installed backend, for a call that may outlast its replacement.
+std::shared_ptr<backend> current_owner();
 // The system default: the real desktop when one can be reached, else the desktop-less one.
 std::unique_ptr<backend> make_default_backend();
 // The real desktop; throws desktop_unreachable saying why when there is none to reach

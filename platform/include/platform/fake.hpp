@@ -342,6 +342,7 @@ public:
     bool register_hotkey(HWND hwnd, int id, UINT modifiers, UINT vk) override;
     int get_message(MSG& msg, HWND hwnd, UINT first, UINT last) override;
     bool is_iconic(HWND hwnd) override;
+    void replaced() override;
 
     // The engine's own thread id in the fake, and the wall time the clock starts at.
     static constexpr DWORD engine_thread_id = 1;
