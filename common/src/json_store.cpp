@@ -3,11 +3,11 @@
 #include <atomic>
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <map>
 #include <memory>
 #include <mutex>
-#include <random>
 #include <string_view>
 #include <system_error>
 
@@ -167,44 +167,105 @@ std::string format_json(const json& document, const std::string& line_ending) {
 
 namespace {
 
-void write_locked(const fs::path& path, const std::string& text, bool owner_only) {
-    static std::atomic<unsigned> counter{0};
-    std::random_device rd;
-    const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
-    const fs::path temp = folder / ("." + path.filename().string() + "." + std::to_string(rd()) + "." +
-                                    std::to_string(counter++) + ".tmp");
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) throw write_error(path.string() + ": cannot create the temporary file " + temp.string());
-        if (owner_only) platform::restrict_to_owner(temp);
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
-        out.flush();
-        if (!out) {
-            out.close();
-            std::error_code ec;
-            fs::remove(temp, ec);
-            throw write_error(path.string() + ": writing the temporary file failed");
+// Where a write lands: a symbolic link is followed to the file it names, so the link stays.
+fs::path write_target(const fs::path& path) {
+    fs::path at = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        std::error_code ec;
+        if (!fs::is_symlink(fs::symlink_status(at, ec))) return at;
+        const fs::path next = fs::read_symlink(at, ec);
+        if (ec) throw write_error(path.string() + ": the symbolic link cannot be read: " + ec.message());
+        at = next.is_absolute() ? next : at.parent_path() / next;
+    }
+    throw write_error(path.string() + ": too many symbolic links");
+}
+
+// ".<name>.<writer's process id>.<count>.tmp"; the id tells a live writer's file from a leftover.
+std::string temp_prefix(const fs::path& target) { return "." + target.filename().string() + "."; }
+
+bool all_digits(std::string_view text) {
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// Removes what killed writers of this target left behind. The caller holds the target's lock,
+// so a file of this process is no write in progress; another process's is, while it runs.
+void remove_leftovers(const fs::path& folder, const fs::path& target) {
+    const std::string prefix = temp_prefix(target);
+    const std::uint32_t self = platform::current_process_id();
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (!name.starts_with(prefix) || !name.ends_with(".tmp")) continue;
+        const std::string_view middle = std::string_view(name).substr(prefix.size(), name.size() - prefix.size() - 4);
+        const auto dot = middle.find('.');
+        if (dot == std::string_view::npos || !all_digits(middle.substr(0, dot)) || !all_digits(middle.substr(dot + 1)) ||
+            dot > 10) {
+            continue;
+        }
+        const std::uint64_t writer = std::stoull(std::string(middle.substr(0, dot)));
+        if (writer == self || writer > UINT32_MAX || !platform::process_running(static_cast<std::uint32_t>(writer))) {
+            std::error_code ignore;
+            fs::remove(it->path(), ignore);
         }
     }
-    const std::error_code ec = platform::replace_file(temp, path);
-    if (ec) {
+}
+
+void write_locked(const fs::path& target, const std::string& text, bool owner_only) {
+    static std::atomic<unsigned> counter{0};
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    remove_leftovers(folder, target);
+    const fs::path temp = folder / (temp_prefix(target) + std::to_string(platform::current_process_id()) + "." +
+                                    std::to_string(counter++) + ".tmp");
+    const auto fail = [&](const std::string& why) {
         std::error_code ignore;
         fs::remove(temp, ignore);
-        throw write_error(path.string() + ": replacing the file failed: " + ec.message());
+        throw write_error(target.string() + ": " + why);
+    };
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        if (!out) throw write_error(target.string() + ": cannot create the temporary file " + temp.string());
+        // Before any byte is in it: the replacement keeps the access the file had, and a file
+        // that holds secrets is owner-only whatever it had, or is not written at all.
+        std::string refused;
+        std::error_code ec;
+        if (fs::is_regular_file(target, ec)) {
+            if (const auto kept = platform::copy_access(target, temp)) refused = "its access rights cannot be kept: " + kept.message();
+        }
+        if (refused.empty() && owner_only) {
+            if (const auto denied = platform::restrict_to_owner(temp)) {
+                refused = "the file cannot be made readable by its owner alone: " + denied.message();
+            }
+        }
+        if (refused.empty()) {
+            out.write(text.data(), static_cast<std::streamsize>(text.size()));
+            out.flush();
+            if (!out) refused = "writing the temporary file failed";
+        }
+        if (!refused.empty()) {
+            out.close();
+            fail(refused);
+        }
+    }
+    if (const auto unsynced = platform::flush_to_disk(temp)) fail("flushing the temporary file failed: " + unsynced.message());
+    if (const auto replaced = platform::replace_file(temp, target)) fail("replacing the file failed: " + replaced.message());
+    if (const auto unsynced = platform::flush_to_disk(folder)) {
+        throw write_error(target.string() + ": flushing its folder after the rename failed: " + unsynced.message());
     }
 }
 
 }  // namespace
 
 void write_text_atomically(const fs::path& path, const std::string& text, bool owner_only) {
-    std::lock_guard guard(lock_for(path));
-    write_locked(path, text, owner_only);
+    const fs::path target = write_target(path);
+    std::lock_guard guard(lock_for(target));
+    write_locked(target, text, owner_only);
 }
 
 void write_json(const fs::path& path, const json& document, const write_options& options) {
     const std::string text = format_json(document, options.line_ending);
-    std::lock_guard guard(lock_for(path));
-    write_locked(path, text, options.owner_only);
+    const fs::path target = write_target(path);
+    std::lock_guard guard(lock_for(target));
+    write_locked(target, text, options.owner_only);
 }
 
 }  // namespace common

@@ -9,6 +9,12 @@
 #include "common/json_store.hpp"
 #include "common/testing/read_cases.hpp"
 #include "common/unicode.hpp"
+#include "platform/fake.hpp"
+#include "platform/files.hpp"
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 namespace fs = std::filesystem;
 
@@ -147,7 +153,7 @@ TEST_F(JsonStore, RefusesNaNAndInfinityAndKeepsTheOldFile) {
 
 TEST_F(JsonStore, FailedWriteLeavesTheOldFileAndNoLitter) {
     // A name so long that its temporary sibling cannot be created, whatever the rights.
-    const std::string name(240, 'n');
+    const std::string name(250, 'n');
     put(name, "{\"old\": true}");
     EXPECT_THROW(common::write_json(dir / name, common::json{{"new", 1}}), common::write_error);
     EXPECT_EQ(get(name), "{\"old\": true}");
@@ -164,5 +170,82 @@ TEST_F(JsonStore, ReplacesWholeAndCanBeOwnerOnly) {
 #endif
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
 }
+
+TEST_F(JsonStore, AWriteRemovesTheTemporaryFilesOfKilledWritersOfItsOwnTarget) {
+    const std::string self = std::to_string(platform::current_process_id());
+    const std::string gone = "2147483600";  // above any pid_max, and no Windows process id
+    const std::vector<std::string> leftovers = {".s.json." + self + ".7.tmp", ".s.json." + gone + ".1.tmp",
+                                                ".s.json.3735928559.12.tmp"};
+    std::vector<std::string> kept = {"s.json.bak", ".s.json.tmp", ".s.json." + gone + ".tmp",
+                                     ".s.json.x.1.tmp", ".s.json.5." + gone + ".1.tmp", ".other.json." + gone + ".1.tmp"};
+#ifndef _WIN32
+    kept.push_back(".s.json." + std::to_string(::getppid()) + ".4.tmp");  // a writer that still runs
+#endif
+    for (const auto& name : leftovers) put(name, "{\"half\": ");
+    for (const auto& name : kept) put(name, "other");
+
+    common::write_json(dir / "s.json", common::json{{"a", 1}});
+    for (const auto& name : leftovers) EXPECT_FALSE(fs::exists(dir / name)) << name;
+    for (const auto& name : kept) EXPECT_EQ(get(name), "other") << name;
+    EXPECT_EQ(get("s.json"), "{\r\n    \"a\": 1\r\n}");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()),
+              static_cast<std::ptrdiff_t>(kept.size() + 1));
+}
+
+TEST_F(JsonStore, AnOwnerOnlyWriteFailsWhenTheFileCannotBeMadeSo) {
+    put("s.json", "{\"old\": true}");
+    platform::fake::install().set_restrict_to_owner_fails(std::make_error_code(std::errc::operation_not_permitted));
+    EXPECT_THROW(common::write_json(dir / "s.json", common::json{{"token", "x"}}, {.owner_only = true}),
+                 common::write_error);
+    common::write_json(dir / "s.json", common::json{{"plain", 1}});  // only owner-only writes need it
+    platform::install(nullptr);
+    EXPECT_EQ(get("s.json"), "{\r\n    \"plain\": 1\r\n}");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+}
+
+#ifndef _WIN32
+TEST_F(JsonStore, AWriteKeepsTheFilesModeAndAnOwnerOnlyFileStaysSo) {
+    using fs::perms;
+    const struct {
+        perms before;
+        bool owner_only;
+        perms after;
+    } cases[] = {
+        {perms::owner_read | perms::owner_write | perms::group_read, false,
+         perms::owner_read | perms::owner_write | perms::group_read},
+        {perms::owner_read | perms::owner_write, false, perms::owner_read | perms::owner_write},
+        {perms::owner_read | perms::owner_write | perms::group_read | perms::others_read, true,
+         perms::owner_read | perms::owner_write},
+    };
+    for (const auto& c : cases) {
+        put("s.json", "{}");
+        fs::permissions(dir / "s.json", c.before, fs::perm_options::replace);
+        common::write_json(dir / "s.json", common::json{{"a", 1}}, {.owner_only = c.owner_only});
+        EXPECT_EQ(fs::status(dir / "s.json").permissions(), c.after) << static_cast<int>(c.before);
+        EXPECT_EQ(get("s.json"), "{\r\n    \"a\": 1\r\n}");
+    }
+}
+
+TEST_F(JsonStore, AWriteThroughASymbolicLinkReplacesItsTargetAndKeepsTheLink) {
+    fs::create_directories(dir / "real");
+    put("real/settings.json", "{\"old\": true}");
+    fs::create_symlink("real/settings.json", dir / "settings.json");
+    fs::create_symlink(dir / "settings.json", dir / "second_link.json");  // a link to a link
+    fs::create_symlink("real/new.json", dir / "dangling.json");
+
+    common::write_json(dir / "second_link.json", common::json{{"a", 1}});
+    common::write_json(dir / "dangling.json", common::json{{"b", 2}});
+    EXPECT_TRUE(fs::is_symlink(dir / "settings.json"));
+    EXPECT_TRUE(fs::is_symlink(dir / "second_link.json"));
+    EXPECT_TRUE(fs::is_symlink(dir / "dangling.json"));
+    EXPECT_EQ(get("real/settings.json"), "{\r\n    \"a\": 1\r\n}");
+    EXPECT_EQ(get("real/new.json"), "{\r\n    \"b\": 2\r\n}");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir / "real"), fs::directory_iterator()), 2);
+
+    fs::create_symlink("loop_b.json", dir / "loop_a.json");
+    fs::create_symlink("loop_a.json", dir / "loop_b.json");
+    EXPECT_THROW(common::write_json(dir / "loop_a.json", common::json::object()), common::write_error);
+}
+#endif
 
 }  // namespace

@@ -1051,12 +1051,34 @@ bool desktop::destroy_physical_monitor(HANDLE monitor) {
 }
 
 std::error_code desktop::restrict_to_owner(const std::filesystem::path& file) {
+    {
+        lock l(mutex_);
+        if (restrict_fails_) return restrict_fails_;
+    }
     return portable::restrict_to_owner(file);
+}
+
+void desktop::set_restrict_to_owner_fails(std::error_code error) {
+    lock l(mutex_);
+    restrict_fails_ = error;
 }
 
 std::error_code desktop::replace_file(const std::filesystem::path& from, const std::filesystem::path& to) {
     return portable::replace_file(from, to);
 }
+
+std::error_code desktop::copy_access(const std::filesystem::path& model, const std::filesystem::path& fresh) {
+    return portable::copy_access(model, fresh);
+}
+
+std::error_code desktop::flush_to_disk(const std::filesystem::path& file_or_folder) {
+    return portable::flush_to_disk(file_or_folder);
+}
+
+std::uint32_t desktop::current_process_id() { return portable::current_process_id(); }
+
+// The fake knows no real processes: another writer's temporary file is taken to be in use.
+bool desktop::process_running(std::uint32_t) { return true; }
 
 void desktop::set_start_failure(std::string text) {
     lock l(mutex_);

@@ -346,6 +346,18 @@ std::error_code posix_backend::replace_file(const std::filesystem::path& from, c
     return portable::replace_file(from, to);
 }
 
+std::error_code posix_backend::copy_access(const std::filesystem::path& model, const std::filesystem::path& fresh) {
+    return portable::copy_access(model, fresh);
+}
+
+std::error_code posix_backend::flush_to_disk(const std::filesystem::path& file_or_folder) {
+    return portable::flush_to_disk(file_or_folder);
+}
+
+std::uint32_t posix_backend::current_process_id() { return portable::current_process_id(); }
+
+bool posix_backend::process_running(std::uint32_t pid) { return portable::process_running(pid); }
+
 }  // namespace platform::native
 
 namespace platform::native {

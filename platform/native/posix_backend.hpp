@@ -11,6 +11,7 @@ namespace platform::native {
 
 class posix_backend : public backend {
 public:
+    ~posix_backend() override;
     std::vector<HWND> top_level_windows() override { return {}; }
     bool is_window(HWND) override { return false; }
     bool is_window_visible(HWND) override { return false; }
@@ -93,6 +94,10 @@ public:
 
     std::error_code restrict_to_owner(const std::filesystem::path& file) override;
     std::error_code replace_file(const std::filesystem::path& from, const std::filesystem::path& to) override;
+    std::error_code copy_access(const std::filesystem::path& model, const std::filesystem::path& fresh) override;
+    std::error_code flush_to_disk(const std::filesystem::path& file_or_folder) override;
+    std::uint32_t current_process_id() override;
+    bool process_running(std::uint32_t pid) override;
 
     bool code_signing_available() override;
     bool verify_code_signature(const std::filesystem::path& file, const std::string& publisher) override;
@@ -107,10 +112,20 @@ public:
     int get_message(MSG&, HWND, UINT, UINT) override { return -1; }
     bool is_iconic(HWND) override { return false; }
 
+protected:
+    // killpg; tests see through it which groups a stop signals.
+    virtual int signal_group(int group, int signal);
+
 private:
+    // A member leads its own process group. Its pidfd keeps the leader's id, and so the
+    // group's, from being given to another process after the leader has been reaped.
+    struct group_member {
+        int pidfd = -1;
+        unsigned long long start_time = 0;  // clock ticks after boot, from /proc: who had the id
+    };
     struct job_record {
         bool kill_on_close = false;
-        std::set<int> members;  // process ids, each the leader of its own process group
+        std::map<int, group_member> members;  // by the leader's process id
     };
     std::mutex jobs_mutex_;
     std::map<HANDLE, job_record> jobs_;

@@ -340,6 +340,14 @@ std::error_code restrict_to_owner(const std::filesystem::path& file) { return cu
 std::error_code replace_file(const std::filesystem::path& from, const std::filesystem::path& to) {
     return current().replace_file(from, to);
 }
+std::error_code copy_access(const std::filesystem::path& model, const std::filesystem::path& fresh) {
+    return current().copy_access(model, fresh);
+}
+std::error_code flush_to_disk(const std::filesystem::path& file_or_folder) {
+    return current().flush_to_disk(file_or_folder);
+}
+std::uint32_t current_process_id() { return current().current_process_id(); }
+bool process_running(std::uint32_t pid) { return current().process_running(pid); }
 
 // code signing
 bool code_signing_available() { return current().code_signing_available(); }

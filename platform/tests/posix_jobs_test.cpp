@@ -12,6 +12,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "native/posix_backend.hpp"
 #include "platform/brightness.hpp"
@@ -118,6 +119,56 @@ TEST(PosixJobs, TerminatingTheGroupEndsWhatTheEngineStarted) {
     ::waitpid(engine, &status, 0);
     EXPECT_TRUE(WIFSIGNALED(status));
     EXPECT_TRUE(ends_within(helper, 5.0));
+    std::filesystem::remove_all(dir);
+}
+
+// Signals as the real one does, and keeps which groups a stop signalled.
+class watched_backend : public posix_backend {
+public:
+    std::vector<int> signalled;
+
+protected:
+    int signal_group(int group, int signal) override {
+        signalled.push_back(group);
+        return posix_backend::signal_group(group, signal);
+    }
+};
+
+pid_t read_pid_file(const std::string& file) {
+    pid_t pid = 0;
+    for (int i = 0; i < 500 && pid == 0; ++i) {
+        std::ifstream in(file);
+        in >> pid;
+        if (pid == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return pid;
+}
+
+// A group id is free for the system to hand out again once its group has ended: a stop must not
+// signal it, yet must still end what outlived a member's leader in its group.
+TEST(PosixJobs, AStopSignalsNoEndedGroupAndEndsWhatOutlivedItsLeader) {
+    watched_backend b;
+    const auto job = kill_on_close_job(b);
+    const auto dir = std::filesystem::temp_directory_path() / ("qv_job_ended_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string pid_file = (dir / "helper.pid").string();
+    const std::string script = "sleep 300 & echo $! > " + pid_file + "; exit 0";
+    const pid_t leader = spawn_member(b, job, script.c_str());
+    ASSERT_TRUE(b.assign_process_to_job(job, static_cast<std::uint32_t>(leader)));
+    const pid_t helper = read_pid_file(pid_file);
+    ASSERT_GT(helper, 0);
+    ASSERT_EQ(::waitpid(leader, nullptr, 0), leader);
+    ASSERT_FALSE(gone(helper));
+
+    const pid_t ended = spawn_member(b, job, "exec sleep 300");
+    ASSERT_TRUE(b.assign_process_to_job(job, static_cast<std::uint32_t>(ended)));
+    ::kill(ended, SIGKILL);
+    ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
+
+    EXPECT_TRUE(b.terminate_job(job, 1));
+    EXPECT_EQ(b.signalled, std::vector<int>{leader});
+    EXPECT_TRUE(ends_within(helper, 5.0));
+    if (!gone(helper)) ::kill(helper, SIGKILL);
     std::filesystem::remove_all(dir);
 }
 

@@ -68,4 +68,46 @@ std::error_code win32_backend::replace_file(const std::filesystem::path& from, c
     return windows_error(last);
 }
 
+std::error_code win32_backend::copy_access(const std::filesystem::path& model, const std::filesystem::path& fresh) {
+    // An inherited list is what the folder gives the fresh file too; only a list of the file's
+    // own (protected, as restrict_to_owner makes) has to be carried over.
+    ::DWORD size = 0;
+    ::GetFileSecurityW(model.c_str(), DACL_SECURITY_INFORMATION, nullptr, 0, &size);
+    if (size == 0) return windows_error(::GetLastError());
+    std::vector<unsigned char> bytes(size);
+    auto* descriptor = reinterpret_cast<::PSECURITY_DESCRIPTOR>(bytes.data());
+    if (!::GetFileSecurityW(model.c_str(), DACL_SECURITY_INFORMATION, descriptor, size, &size)) {
+        return windows_error(::GetLastError());
+    }
+    ::SECURITY_DESCRIPTOR_CONTROL control = 0;
+    ::DWORD revision = 0;
+    if (!::GetSecurityDescriptorControl(descriptor, &control, &revision)) return windows_error(::GetLastError());
+    if ((control & SE_DACL_PROTECTED) == 0) return {};
+    if (!::SetFileSecurityW(fresh.c_str(), DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
+                            descriptor)) {
+        return windows_error(::GetLastError());
+    }
+    return {};
+}
+
+std::error_code win32_backend::flush_to_disk(const std::filesystem::path& file_or_folder) {
+    // A folder's entries: MOVEFILE_WRITE_THROUGH already waits for the move to reach the disk.
+    std::error_code ec;
+    if (std::filesystem::is_directory(file_or_folder, ec)) return {};
+    const unique_handle file(::CreateFileW(file_or_folder.c_str(), GENERIC_WRITE,
+                                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return windows_error(::GetLastError());
+    if (!::FlushFileBuffers(file.get())) return windows_error(::GetLastError());
+    return {};
+}
+
+std::uint32_t win32_backend::current_process_id() { return ::GetCurrentProcessId(); }
+
+bool win32_backend::process_running(std::uint32_t pid) {
+    const unique_handle process(::OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid));
+    if (!process) return ::GetLastError() != ERROR_INVALID_PARAMETER;  // denied: it runs
+    return ::WaitForSingleObject(process.get(), 0) == WAIT_TIMEOUT;
+}
+
 }  // namespace platform::win32

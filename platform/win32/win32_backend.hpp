@@ -102,6 +102,10 @@ public:
 
     std::error_code restrict_to_owner(const std::filesystem::path& file) override;
     std::error_code replace_file(const std::filesystem::path& from, const std::filesystem::path& to) override;
+    std::error_code copy_access(const std::filesystem::path& model, const std::filesystem::path& fresh) override;
+    std::error_code flush_to_disk(const std::filesystem::path& file_or_folder) override;
+    std::uint32_t current_process_id() override;
+    bool process_running(std::uint32_t pid) override;
 
     bool code_signing_available() override;
     bool verify_code_signature(const std::filesystem::path& file, const std::string& publisher) override;

@@ -1,8 +1,10 @@
 #pragma once
 // The JSON file store both programs use. Reading tells missing, blank, malformed, unreadable
 // and a document apart; each caller decides what they mean. Writing is whole: 4-space indent,
-// non-ASCII escaped, key order kept, written to a temporary file beside the target and
-// renamed over it, so a failed write leaves the old file as it was.
+// non-ASCII escaped, key order kept, written to a temporary file beside the target, flushed to
+// disk and renamed over it, so a failed write leaves the old file as it was. A symbolic link is
+// written through to its target; the file keeps its access rights; temporary files that killed
+// writers left beside the target are removed by the next write.
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -59,8 +61,8 @@ struct write_options {
 // ending between lines and none at the end. Throws write_error for NaN or infinity.
 std::string format_json(const json& document, const std::string& line_ending = "\r\n");
 
-// Throws write_error when the document holds NaN or infinity or the file cannot be written;
-// the previous file is then left intact.
+// Throws write_error when the document holds NaN or infinity, the file cannot be written, or an
+// owner-only file cannot be made so; the previous file is then left intact.
 void write_json(const std::filesystem::path& path, const json& document, const write_options& options = {});
 
 // Writes text whole through the same temporary-file-and-rename path.

@@ -115,6 +115,10 @@ public:
     // the system-specific steps of a whole-file write
     virtual std::error_code restrict_to_owner(const std::filesystem::path& file) = 0;
     virtual std::error_code replace_file(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
+    virtual std::error_code copy_access(const std::filesystem::path& model, const std::filesystem::path& fresh) = 0;
+    virtual std::error_code flush_to_disk(const std::filesystem::path& file_or_folder) = 0;
+    virtual std::uint32_t current_process_id() = 0;
+    virtual bool process_running(std::uint32_t pid) = 0;
 
     // the system's code-signing check of executable files; publisher is not empty here
     virtual bool code_signing_available() = 0;

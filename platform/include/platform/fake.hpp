@@ -211,6 +211,8 @@ public:
     std::vector<std::string> launched_uris() const;
     // Detached starts fail with this text as the system's reason (empty: they work again).
     void set_start_failure(std::string text);
+    // Making a file owner-only fails with this error (none: it works again).
+    void set_restrict_to_owner_fails(std::error_code error);
     // Code signing: whether the system has the check (not by default) and the publisher whose
     // valid signature every checked file carries (empty: none carries one).
     void set_code_signing(bool available, std::string signed_by = {});
@@ -324,6 +326,10 @@ public:
     // Real files, as on POSIX: tests of the store write into temporary folders.
     std::error_code restrict_to_owner(const std::filesystem::path& file) override;
     std::error_code replace_file(const std::filesystem::path& from, const std::filesystem::path& to) override;
+    std::error_code copy_access(const std::filesystem::path& model, const std::filesystem::path& fresh) override;
+    std::error_code flush_to_disk(const std::filesystem::path& file_or_folder) override;
+    std::uint32_t current_process_id() override;
+    bool process_running(std::uint32_t pid) override;
 
     bool code_signing_available() override;
     bool verify_code_signature(const std::filesystem::path& file, const std::string& publisher) override;
@@ -387,6 +393,7 @@ private:
     std::uint32_t next_pid_ = 5000;
     bool start_fails_ = false;
     std::string start_failure_;
+    std::error_code restrict_fails_;
     bool code_signing_ = false;
     std::string signed_by_;
     double waited_seconds_ = 0;

@@ -1,6 +1,8 @@
 #pragma once
-// The two file steps of a whole-file write that differ between systems: making a file private
-// to its owner, and putting a finished temporary file in the place of the old one.
+// The file steps of a whole-file write that differ between systems: making a file private to
+// its owner, keeping its access, flushing, and putting a finished temporary file in the place
+// of the old one.
+#include <cstdint>
 #include <filesystem>
 #include <system_error>
 
@@ -13,5 +15,14 @@ std::error_code restrict_to_owner(const std::filesystem::path& file);
 // while another process holds the old file open; when it still fails both files are left as
 // they were.
 std::error_code replace_file(const std::filesystem::path& from, const std::filesystem::path& to);
+// Gives `fresh` the access `model` has (POSIX: its permission bits; Windows: its access list
+// when that is its own rather than the folder's), so a replacement keeps what its user set.
+std::error_code copy_access(const std::filesystem::path& model, const std::filesystem::path& fresh);
+// Writes what the system still holds of a file, or of a folder's entries, to the disk.
+std::error_code flush_to_disk(const std::filesystem::path& file_or_folder);
+// This process's id, and whether a process with that id runs: a writer's temporary file
+// carries its id, and one whose writer no longer runs is left over.
+std::uint32_t current_process_id();
+bool process_running(std::uint32_t pid);
 
 }  // namespace platform
