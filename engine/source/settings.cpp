@@ -90,6 +90,34 @@ public:
         wrong_type(key, "a Discord channel id (decimal digits)", value);
     }
 
+    // With Discord off the channels are never used: any value, kept as its text.
+    std::string unused_channel(const char* key) const {
+        const common::json& value = required(key);
+        if (value.is_string()) return value.get<std::string>();
+        return value.dump();
+    }
+    // A requeue delay: a whole number of seconds, at least 1 (0 or less runs the task back to
+    // back for ever).
+    std::int64_t visit_delay_or(const char* key, std::int64_t fallback) const {
+        const std::int64_t delay = whole_or(key, fallback);
+        if (delay < 1) {
+            throw settings_error("out of range", "the key \"" + std::string(key) + "\" of " + file_ +
+                                                     " must be 1 second or more, not " + std::to_string(delay));
+        }
+        return delay;
+    }
+    // The factor of every wait: above 0 (0 or less removes the waits) and at most 100 (more
+    // freezes the engine in a wait of days).
+    double lag_offset(const char* key) const {
+        const common::json& value = required(key);
+        const double factor = number(key, value);
+        if (!(factor > 0 && factor <= MAX_LAG_OFFSET)) {
+            throw settings_error("out of range", "the key \"" + std::string(key) + "\" of " + file_ +
+                                                     " must be above 0 and at most 100, not " + value.dump());
+        }
+        return factor;
+    }
+
     std::string text(const char* key) const { return text(key, required(key)); }
     double number(const char* key) const { return number(key, required(key)); }
     bool boolean(const char* key) const { return boolean(key, required(key)); }
@@ -127,7 +155,7 @@ record from_document(const common::json& document, const std::string& file_name)
     record s;
     s.screen_resolution = r.text("screen_resolution");
     s.base_path = r.text("base_path");
-    s.lag_offset = r.number("lag_offset");
+    s.lag_offset = r.lag_offset("lag_offset");
     s.iguanadon = r.text("iguanadon");
     s.drop_off = r.text("drop_off");
     s.bed_spawn = r.text("bed_spawn");
@@ -152,7 +180,7 @@ record from_document(const common::json& document, const std::string& file_name)
     s.seeds_230 = r.boolean("seeds_230");
     s.side_crop_plot = r.boolean("side_crop_plot");
     s.y_trap_bot = r.boolean("y_trap_bot");
-    s.dudez_visit_delay = r.whole_or("dudez_visit_delay", 7200);
+    s.dudez_visit_delay = r.visit_delay_or("dudez_visit_delay", 7200);
     s.y_trap_enabled = r.boolean_or("y_trap_enabled", false);
     s.polymer_enabled = r.boolean_or("polymer_enabled", false);
     s.industry_cement_enabled = r.boolean_or("industry_cement_enabled", s.polymer_enabled);
@@ -160,14 +188,20 @@ record from_document(const common::json& document, const std::string& file_name)
     s.industry_element_shard_enabled = r.boolean_or("industry_element_shard_enabled", false);
     s.industry_electronics_enabled = r.boolean_or("industry_electronics_enabled", false);
     s.industry_tek_ceiling_enabled = r.boolean_or("industry_tek_ceiling_enabled", false);
-    s.industry_visit_delay = r.whole_or("industry_visit_delay", 2700);
+    s.industry_visit_delay = r.visit_delay_or("industry_visit_delay", 2700);
     s.discord_enabled = r.boolean_or("discord_enabled", true);
     s.pego_enabled = r.boolean_or("pego_enabled", true);
     s.pego_combined = r.boolean_or("pego_combined", false);
-    s.pego_visit_delay = r.whole_or("pego_visit_delay", 1800);
-    s.log_channel_dudez = r.channel("log_channel_dudez");
-    s.log_active_queue = r.channel("log_active_queue");
-    s.log_wait_queue = r.channel("log_wait_queue");
+    s.pego_visit_delay = r.visit_delay_or("pego_visit_delay", 1800);
+    if (s.discord_enabled) {
+        s.log_channel_dudez = r.channel("log_channel_dudez");
+        s.log_active_queue = r.channel("log_active_queue");
+        s.log_wait_queue = r.channel("log_wait_queue");
+    } else {
+        s.log_channel_dudez = r.unused_channel("log_channel_dudez");
+        s.log_active_queue = r.unused_channel("log_active_queue");
+        s.log_wait_queue = r.unused_channel("log_wait_queue");
+    }
     s.discord_api_key = r.text("discord_api_key");
     return s;
 }

@@ -12,9 +12,11 @@
 namespace source::settings {
 
 inline constexpr const char* SETTINGS_FILE = "json_files/settings.json";
+// lag_offset must be above 0 and at most this.
+inline constexpr double MAX_LAG_OFFSET = 100;
 
 // One field per key of the file, in the file's table order. A channel id is kept as its text
-// of decimal digits (empty when the launcher left it blank).
+// of decimal digits (empty when the launcher left it blank); with Discord off, as typed.
 struct record {
     std::string screen_resolution;
     std::string base_path;

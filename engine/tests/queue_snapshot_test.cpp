@@ -53,6 +53,19 @@ TEST_F(queue_snapshot_test, remaining_is_whole_seconds_cut_toward_zero) {
               R"("running": null, "current": ""})");
 }
 
+TEST_F(queue_snapshot_test, a_time_too_far_to_count_shows_the_largest_count) {
+    const double now = platform::time_now();
+    scheduler.waiting_queue.add(std::make_shared<test_task>("far", 2, 0), 2, now + 1e300);
+    scheduler.waiting_queue.add(std::make_shared<test_task>("beyond", 2, 0), 2, now + 1e19);
+    scheduler.waiting_queue.add(std::make_shared<test_task>("near", 2, 0), 2, now + 2147483648.0);
+    scheduler._maybe_print_status();
+    EXPECT_EQ(snapshots().at(0),
+              R"(STATUS_JSON:{"waiting": [{"name": "near", "remaining": 2147483648}, )"
+              R"({"name": "beyond", "remaining": 9223372036854775807}, )"
+              R"({"name": "far", "remaining": 9223372036854775807}], "active": [], "counts": {}, )"
+              R"("running": null, "current": ""})");
+}
+
 TEST_F(queue_snapshot_test, active_entries_in_the_order_they_run) {
     const double now = platform::time_now();
     scheduler.active_queue.add(std::make_shared<test_task>("render", 8, 90), 8, now);

@@ -1,3 +1,5 @@
+#include <map>
+
 #include "common/testing/read_cases.hpp"
 #include "engine_test_support.hpp"
 
@@ -132,6 +134,89 @@ TEST_F(settings_test, with_discord_off_the_discord_keys_must_still_be_present) {
     document["discord_enabled"] = false;
     document.erase("discord_api_key");
     EXPECT_NE(load_error(document).find("\"discord_api_key\""), std::string::npos);
+}
+
+TEST_F(settings_test, delays_and_lag_offset_out_of_range_stop_the_start_naming_the_key) {
+    struct range_case {
+        const char* key;
+        common::json value;
+        const char* refusal;  // nullptr: loaded unchanged
+    };
+    const std::vector<range_case> cases{
+        {"pego_visit_delay", 0, "must be 1 second or more, not 0"},
+        {"pego_visit_delay", -5, "must be 1 second or more, not -5"},
+        {"dudez_visit_delay", 0, "must be 1 second or more, not 0"},
+        {"dudez_visit_delay", -7200.0, "must be 1 second or more, not -7200"},
+        {"industry_visit_delay", -1, "must be 1 second or more, not -1"},
+        {"pego_visit_delay", 1, nullptr},
+        {"dudez_visit_delay", 7200, nullptr},
+        {"industry_visit_delay", 86400.0, nullptr},
+        {"lag_offset", 0, "must be above 0 and at most 100, not 0"},
+        {"lag_offset", -1, "must be above 0 and at most 100, not -1"},
+        {"lag_offset", 100.5, "must be above 0 and at most 100, not 100.5"},
+        {"lag_offset", 1e10, "must be above 0 and at most 100, not 10000000000.0"},
+        {"lag_offset", 1e307, "must be above 0 and at most 100"},
+        {"lag_offset", 0.01, nullptr},
+        {"lag_offset", 1, nullptr},
+        {"lag_offset", 100, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + c.value.dump());
+        common::json document = required_settings();
+        document[c.key] = c.value;
+        const std::string error = load_error(document);
+        if (!c.refusal) {
+            EXPECT_EQ(error, "loaded");
+            const auto s = source::settings::from_document(document);
+            const std::map<std::string, double> loaded{
+                {"lag_offset", s.lag_offset},
+                {"pego_visit_delay", static_cast<double>(s.pego_visit_delay)},
+                {"dudez_visit_delay", static_cast<double>(s.dudez_visit_delay)},
+                {"industry_visit_delay", static_cast<double>(s.industry_visit_delay)},
+            };
+            EXPECT_DOUBLE_EQ(loaded.at(c.key), c.value.get<double>());
+            continue;
+        }
+        EXPECT_EQ(error.rfind("out of range: the key \"" + std::string(c.key) + "\" of json_files/settings.json ", 0),
+                  0u)
+            << error;
+        EXPECT_NE(error.find(c.refusal), std::string::npos) << error;
+    }
+}
+
+TEST_F(settings_test, channel_ids_need_digits_only_with_discord_on) {
+    struct channel_case {
+        common::json value;
+        std::string kept;  // with Discord off
+    };
+    const std::vector<channel_case> cases{
+        {"\u0669\u0668\u0667", "\u0669\u0668\u0667"},  // Arabic-Indic digits, as typed on the page
+        {"general", "general"},
+        {" 123 ", " 123 "},
+        {-4, "-4"},
+        {true, "true"},
+    };
+    for (const char* key : {"log_channel_dudez", "log_active_queue", "log_wait_queue"}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(key) + " " + c.value.dump());
+            common::json document = required_settings();
+            document[key] = c.value;
+            document["discord_enabled"] = true;
+            const std::string on = load_error(document);
+            EXPECT_EQ(on.rfind("wrong type: the key \"" + std::string(key) + "\"", 0), 0u) << on;
+            document["discord_enabled"] = false;
+            EXPECT_EQ(load_error(document), "loaded");
+            const auto s = source::settings::from_document(document);
+            const std::string& kept = std::string(key) == "log_channel_dudez"  ? s.log_channel_dudez
+                                      : std::string(key) == "log_active_queue" ? s.log_active_queue
+                                                                               : s.log_wait_queue;
+            EXPECT_EQ(kept, c.kept);
+        }
+        common::json document = required_settings();
+        document["discord_enabled"] = false;
+        document.erase(key);
+        EXPECT_EQ(load_error(document).rfind("missing key: ", 0), 0u);
+    }
 }
 
 TEST_F(settings_test, file_failures_are_told_apart) {

@@ -126,6 +126,22 @@ TEST_F(task_list_test, a_pego_without_a_usable_delay_is_skipped_with_a_warning) 
     EXPECT_NE(warnings[4].find("(\"absent\")"), std::string::npos);
 }
 
+TEST_F(task_list_test, a_pego_delay_above_2_to_the_31_seconds_is_skipped_with_a_warning) {
+    write_file("json_files/pego.json", R"([
+        {"name": "huge", "teleporter": "P", "delay": 1e300},
+        {"name": "just above", "teleporter": "P", "delay": 2147483649},
+        {"name": "at the limit", "teleporter": "P", "delay": 2147483648}
+    ])");
+    const auto tasks = task_manager::build_task_list();
+    EXPECT_EQ(names(tasks), (std::vector<std::string>{"at the limit", "render bed"}));
+    EXPECT_EQ(tasks[0]->get_requeue_delay(), 2147483648.0);
+    EXPECT_EQ(messages_at(logs::WARNING_LEVEL),
+              (std::vector<std::string>{
+                  "json_files/pego.json record 1 (\"huge\") skipped: its \"delay\" must be at most 2147483648 seconds",
+                  "json_files/pego.json record 2 (\"just above\") skipped: its \"delay\" must be at most 2147483648 "
+                  "seconds"}));
+}
+
 TEST_F(task_list_test, a_collection_record_without_depo_tp_is_skipped_with_a_warning) {
     write_file("json_files/dudez.json", R"([
         {"name": "no depo", "teleporter": "S", "side": "left", "resource_type": "collect"},

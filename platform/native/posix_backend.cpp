@@ -22,6 +22,7 @@
 #include "native/exec_argv.hpp"
 #include "native/wine_names.hpp"
 #include "platform/keyboard_tables.hpp"
+#include "src/long_sleep.hpp"
 #include "src/portable_files.hpp"
 
 namespace platform::native {
@@ -320,10 +321,7 @@ double posix_backend::monotonic() {
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
-void posix_backend::sleep(double seconds) {
-    if (!(seconds > 0) || !std::isfinite(seconds)) return;
-    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-}
+void posix_backend::sleep(double seconds) { detail::sleep_saturated(seconds); }
 
 std::string posix_backend::format_local_time(double epoch_seconds, const std::string& format) {
     const auto t = static_cast<std::time_t>(std::floor(epoch_seconds));

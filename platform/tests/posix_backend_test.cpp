@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -11,6 +16,7 @@
 #include <unistd.h>
 
 #include "native/posix_backend.hpp"
+#include "src/long_sleep.hpp"
 #include "platform/process.hpp"
 
 namespace {
@@ -29,6 +35,44 @@ TEST(PosixBackend, HasNoDesktopButRealSystemServices) {
     EXPECT_FALSE(b.set_clipboard_text("ccc"));
     EXPECT_FALSE(b.clipboard_text().has_value());
     EXPECT_FALSE(b.empty_clipboard());
+}
+
+TEST(PosixBackend, ASleepIsMadeOfStepsOfADayAtMost) {
+    struct steps_case {
+        double seconds;
+        std::vector<double> first_steps;  // at most 3 are taken
+    };
+    const std::vector<steps_case> cases{
+        {0.5, {0.5}},
+        {86400, {86400}},
+        {2.5 * 86400, {86400, 86400, 43200}},
+        {9007199254740992.0, {86400, 86400, 86400}},  // 2^53 s
+        {1e307, {86400, 86400, 86400}},
+        {0, {}},
+        {-1, {}},
+        {INFINITY, {}},
+        {NAN, {}},
+    };
+    for (const auto& c : cases) {
+        std::vector<double> taken;
+        platform::detail::sleep_steps(c.seconds, [&](double step) {
+            taken.push_back(step);
+            return taken.size() < 3;
+        });
+        EXPECT_EQ(taken, c.first_steps) << c.seconds;
+    }
+}
+
+TEST(PosixBackend, AVeryLongSleepDoesNotReturnAtOnce) {
+    for (const double seconds : {9007199254740992.0, 1e307}) {
+        auto returned = std::make_shared<std::atomic<bool>>(false);
+        std::thread([seconds, returned] {
+            platform::native::posix_backend().sleep(seconds);
+            *returned = true;
+        }).detach();  // sleeps until the test program ends
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        EXPECT_FALSE(*returned) << seconds;
+    }
 }
 
 TEST(PosixBackend, HasNoWindowsToShowStyleOrKeepOutOfCapture) {

@@ -1,6 +1,8 @@
 // The clock and the standard streams.
 #include "win32/win32_backend.hpp"
 
+#include "src/long_sleep.hpp"
+
 #include <fcntl.h>
 #include <io.h>
 
@@ -22,14 +24,7 @@ double win32_backend::monotonic() {
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
-void win32_backend::sleep(double seconds) {
-    if (!(seconds > 0) || !std::isfinite(seconds)) return;
-    // Sleep rounds to the scheduler's tick; the steady clock makes sure the whole time passed.
-    const auto until = std::chrono::steady_clock::now() +
-                       std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                           std::chrono::duration<double>(seconds));
-    while (std::chrono::steady_clock::now() < until) std::this_thread::sleep_until(until);
-}
+void win32_backend::sleep(double seconds) { detail::sleep_saturated(seconds); }
 
 std::string win32_backend::format_local_time(double epoch_seconds, const std::string& format) {
     const auto t = static_cast<std::time_t>(std::floor(epoch_seconds));

@@ -91,6 +91,19 @@ bool input::send_motion(connection& c, Window target, int x, int y) {
     return XSendEvent(c.display(), target, False, mask, &e) != 0;
 }
 
+// The window manager's close request, which the client may answer or ignore.
+bool input::send_close(connection& c, Window target) {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.display = c.display();
+    e.xclient.window = target;
+    e.xclient.message_type = XInternAtom(c.display(), "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = static_cast<long>(XInternAtom(c.display(), "WM_DELETE_WINDOW", False));
+    e.xclient.data.l[1] = CurrentTime;
+    return XSendEvent(c.display(), target, False, NoEventMask, &e) != 0;
+}
+
 bool input::deliver_message(connection& c, Window target, UINT msg, WPARAM wparam, LPARAM lparam) {
     if (!c.alive() || target == 0) return false;
     error_trap trap(c);
@@ -145,6 +158,7 @@ bool input::queue_message(connection& c, Window target, UINT msg, WPARAM wparam,
         }
         case WM_MOUSEMOVE: sent = send_motion(c, target, low_word(lparam), high_word(lparam)); break;
         case WM_INPUTLANGCHANGEREQUEST: sent = true; break;  // the keyboard answers en-US already
+        case WM_CLOSE: sent = send_close(c, target); break;
         default: return false;
     }
     return sent;

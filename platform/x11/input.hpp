@@ -33,6 +33,7 @@ private:
     bool send_key(connection& c, Window target, bool press, const key_stroke& key, unsigned state);
     bool send_button(connection& c, Window target, int type, unsigned button, int x, int y);
     bool send_motion(connection& c, Window target, int x, int y);
+    bool send_close(connection& c, Window target);
     bool has_xtest(connection& c);
 
     keyboard_map keys_;

@@ -59,6 +59,9 @@ struct discord_commands::loop_state {
 
 struct discord_commands::forwarder_state : loop_state {
     std::uint64_t last_position = 0;
+    // Read after last_position and not yet accepted by the channel; held.end is where the
+    // next pass reads from, so a channel refusing posts costs each pass only the new bytes.
+    log_forwarding::new_logs held;
 };
 
 struct discord_commands::embed_state : loop_state {
@@ -190,15 +193,15 @@ void discord_commands::send_new_logs() {
 
 void discord_commands::forward_pass(const std::shared_ptr<forwarder_state>& state) {
     if (state->stopped) return;
-    log_forwarding::new_logs logs;
     try {
-        logs = log_forwarding::read_new_logs(dudezlogs::LOG_FILE, state->last_position);
+        log_forwarding::hold(state->held, log_forwarding::read_new_logs(dudezlogs::LOG_FILE, state->held.end));
     } catch (const std::exception& failure) {
         loop_failed(*state, "reading the log for the log channel", failure.what());
         next_forward_pass(state);
         return;
     }
-    if (logs.text.empty()) {
+    const log_forwarding::new_logs& logs = state->held;
+    if (logs.characters == 0) {
         next_forward_pass(state);
         return;
     }
@@ -214,9 +217,11 @@ void discord_commands::forward_pass(const std::shared_ptr<forwarder_state>& stat
                                      if (state->stopped) return;
                                      if (sent.ok()) {
                                          state->last_position = end;
+                                         state->held = {.text = {}, .characters = 0, .end = end};
                                          state->failing = false;
                                      } else {
-                                         // The position stays: the text goes again next pass.
+                                         // The position stays: the held text goes again next
+                                         // pass, with what was added meanwhile.
                                          self.loop_failed(*state, "posting new logs", sent.error);
                                      }
                                      self.next_forward_pass(state);

@@ -76,4 +76,15 @@ std::string message_for(const new_logs& logs) {
     return "New logs:\n```" + logs.text + "```";
 }
 
+void hold(new_logs& held, const new_logs& more) {
+    held.characters += more.characters;
+    held.end = more.end;
+    if (held.characters > TEXT_LIMIT) {
+        held.text.clear();
+        held.text.shrink_to_fit();
+    } else {
+        held.text += more.text;
+    }
+}
+
 }  // namespace source::discord_commands::log_forwarding

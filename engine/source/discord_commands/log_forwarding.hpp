@@ -28,4 +28,8 @@ new_logs read_new_logs(const std::filesystem::path& file, std::uint64_t position
 // "New logs:", LF, the text in a code block; the 47-character replacement over TEXT_LIMIT.
 std::string message_for(const new_logs& logs);
 
+// Adds what a later read gave to what is held. Past TEXT_LIMIT characters only the count is
+// kept: such a stretch is posted as the replacement whatever its text.
+void hold(new_logs& held, const new_logs& more);
+
 }  // namespace source::discord_commands::log_forwarding

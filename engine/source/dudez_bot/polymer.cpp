@@ -42,7 +42,8 @@ std::string suffix_of(const std::string& station) { return station == "megalab" 
 
 common::json load_polymer_angles() {
     const std::string path = settings::profile_path("polymer_angles");
-    const auto read = common::read_json(path);
+    // White space of any kind around the document, as the launcher may save it.
+    const auto read = common::read_json(path, common::white_space::unicode);
     switch (read.outcome) {
         case common::read_outcome::blank:
             return common::json::object();

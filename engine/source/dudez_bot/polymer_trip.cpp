@@ -23,9 +23,10 @@ void wait(double seconds) { platform::sleep(seconds * settings::current().lag_of
 
 // Opens the structure faced. Each miss faces it again (`face`) and opens once more; at the
 // limit the screen's answer to the last open decides, so a station that opened on the last
-// try is kept and only one that truly never opened costs a forced recovery.
-void open_station(const std::string& label, const std::function<void()>& face, int attempts) {
-    const auto here = std::source_location::current();  // the records name this function
+// try is kept and only one that truly never opened costs a forced recovery. The records name
+// the caller, the step the trip is at.
+void open_station(const std::string& label, const std::function<void()>& face, int attempts,
+                  std::source_location here = std::source_location::current()) {
     svc().inventory_open();
     station_open::retry_until_open(
         attempts, [] { return svc().inventory_is_open(); },

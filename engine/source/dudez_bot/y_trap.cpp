@@ -40,7 +40,7 @@ std::pair<double, double> load_dudez_seed_dedi() {
     const auto read = profile_files::read(path);
     json document = json::object();
     if (read.outcome == common::read_outcome::malformed) {
-        profile_files::warn_broken_once(path, "the built-in dudez angles are used", read.error);
+        profile_files::warn_broken_once(path, "the seed storage's built-in angles are used", read.error);
     } else if (read.outcome == common::read_outcome::document) {
         document = read.document;
     }

@@ -1,5 +1,6 @@
 #include "source/join_sim/join_sim.hpp"
 
+#include "source/join_sim/source/crash/crash.hpp"
 #include "source/join_sim/source/logs/logger.hpp"
 #include "source/join_sim/source/main.hpp"
 #include "source/join_sim/source/utility/screen.hpp"
@@ -21,6 +22,7 @@ void reset() {
     source::utility::w_handle::testing::reset();
     source::utility::windows::testing::reset();
     source::main::testing::reset();
+    source::crash::crash::testing::reset();
 }
 }  // namespace testing
 

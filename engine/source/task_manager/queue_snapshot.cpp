@@ -1,6 +1,8 @@
 // The STATUS_JSON object the launcher builds its task list from.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "common/json_store.hpp"
 #include "common/text.hpp"
@@ -10,9 +12,12 @@ namespace source::task_manager {
 
 namespace {
 
-// Whole seconds until the due time, cut toward zero; 0 once it has passed.
+// Whole seconds until the due time, cut toward zero; 0 once it has passed, the largest count
+// for a time too far to count.
 std::int64_t remaining_seconds(double due, double now) {
     const double left = std::trunc(due - now);
+    constexpr auto most = std::numeric_limits<std::int64_t>::max();
+    if (left >= static_cast<double>(most)) return most;  // 2^63: no int64 holds it
     return left > 0 ? static_cast<std::int64_t>(left) : 0;
 }
 

@@ -79,6 +79,9 @@ std::vector<station_record> records_of(const json& document, const std::string& 
     return records;
 }
 
+// 2^31 s, some 68 years: more is a typing slip, and no clock or count takes it safely.
+constexpr double MAX_RECORD_DELAY = 2147483648.0;
+
 // A whole number of seconds above zero; a whole-valued real such as 1800.0 counts.
 std::optional<double> positive_whole_seconds(const json* value) {
     if (value == nullptr || !value->is_number()) return std::nullopt;
@@ -128,6 +131,11 @@ void add_pego_tasks(std::vector<task_ref>& tasks, const settings::record& s) {
         if (!delay) {
             logs::logger.warning(record.where() +
                                  " skipped: its \"delay\" must be a positive whole number of seconds");
+            continue;
+        }
+        if (*delay > MAX_RECORD_DELAY) {
+            logs::logger.warning(record.where() + " skipped: its \"delay\" must be at most " +
+                                 std::to_string(static_cast<std::int64_t>(MAX_RECORD_DELAY)) + " seconds");
             continue;
         }
         tasks.push_back(std::make_shared<stations::pego_station>(std::move(name), std::move(teleporter), *delay));

@@ -1,3 +1,5 @@
+#include <atomic>
+#include <fstream>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -49,6 +51,43 @@ TEST_F(loops_test, a_refused_post_is_resent_and_reported_once_until_one_goes_thr
     timers->advance(10);
     fake::spin(50);
     EXPECT_EQ(posted_texts(LOG_CHANNEL).size(), 4u);
+}
+
+TEST_F(loops_test, while_posts_are_refused_each_pass_reads_only_what_was_added) {
+    std::atomic<bool> refusing = true;
+    server.answer = [&](const fake::http_request& request) -> std::optional<fake::http_response> {
+        if (request.method == "POST" && request.path == "/channels/501/messages" && refusing) {
+            return fake::http_response::json(403, {{"message", "Missing Permissions"}, {"code", 50013}});
+        }
+        return std::nullopt;
+    };
+    connect_with_commands();
+    write_file(logs::LOG_FILE, "line 0\r\n");
+    commands->send_new_logs();
+    ASSERT_TRUE(fake::wait_until([&] { return posted_texts(LOG_CHANNEL).size() == 1; }));
+    std::string expected = "line 0\n";
+    for (int pass = 1; pass <= 6; ++pass) {
+        // What was read already is changed in place: a pass that read it again would post it.
+        std::string text = read_file(logs::LOG_FILE);
+        text.replace(0, 6, "xxxx " + std::to_string(pass));
+        text += "line " + std::to_string(pass) + "\r\n";
+        write_file(logs::LOG_FILE, text);
+        expected += "line " + std::to_string(pass) + "\n";
+        const std::size_t before = posted_texts(LOG_CHANNEL).size();
+        ASSERT_TRUE(advance_until([&] { return posted_texts(LOG_CHANNEL).size() == before + 1; })) << pass;
+        EXPECT_EQ(posted_texts(LOG_CHANNEL).back(), "New logs:\n```" + expected + "```") << pass;
+    }
+    refusing = false;
+    const std::size_t before = posted_texts(LOG_CHANNEL).size();
+    ASSERT_TRUE(advance_until([&] { return posted_texts(LOG_CHANNEL).size() == before + 1; }));
+    EXPECT_EQ(posted_texts(LOG_CHANNEL).back(), "New logs:\n```" + expected + "```");
+    // Accepted: nothing is sent twice, and what comes later goes alone.
+    {
+        std::ofstream out(logs::LOG_FILE, std::ios::binary | std::ios::app);
+        out << "after\r\n";
+    }
+    ASSERT_TRUE(advance_until([&] { return posted_texts(LOG_CHANNEL).size() == before + 2; }));
+    EXPECT_EQ(posted_texts(LOG_CHANNEL).back(), "New logs:\n```after\n```");
 }
 
 TEST_F(loops_test, a_missing_log_ends_a_pass_not_the_forwarder) {

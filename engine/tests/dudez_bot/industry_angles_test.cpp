@@ -58,6 +58,18 @@ TEST_F(Angles, MegalabPairs) {
     EXPECT_THAT(records(), IsEmpty());
 }
 
+TEST_F(Angles, WhiteSpaceOfAnyKindAroundTheFileIsTrimmed) {
+    // No-break space, ideographic space and line separator around the document, or alone.
+    write_angles("\u00a0\u3000{\"megalab\": [30, 1]}\u2028\u00a0\n");
+    const auto entries = industry::megalab_angles();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[1].side, "right");
+    EXPECT_DOUBLE_EQ(entries[1].yaw, 30);
+    write_angles("\u00a0 \u3000");
+    EXPECT_EQ(polymer::load_polymer_angles(), common::json::object());
+    EXPECT_THAT(records(), IsEmpty());
+}
+
 TEST_F(Angles, MegalabValuesAReaderCannotUse) {
     for (const char* file : {R"({"megalab": [5]})", R"({"megalab_left": [5]})", R"({"megalab": 5})",
                              R"({"megalab": [30, 1], "megalab_left": 5})", R"({"megalab": ["a", 1]})", R"([1, 2])"}) {

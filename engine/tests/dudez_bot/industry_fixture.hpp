@@ -202,6 +202,14 @@ protected:
         }
         return out;
     }
+    // "LEVEL function | message" of every record at or above this level.
+    static std::vector<std::string> named_records(int level = logs::DEBUG_LEVEL) {
+        std::vector<std::string> out;
+        for (const auto& r : logs::captured_records()) {
+            if (r.level >= level) out.push_back(logs::level_name(r.level) + " " + r.function + " | " + r.message);
+        }
+        return out;
+    }
     static std::vector<std::string> records_from(int level) {
         std::vector<std::string> out;
         for (const auto& r : logs::captured_records()) {

@@ -173,10 +173,11 @@ TEST_F(Trip, AMegalabThatNeverOpens) {
     EXPECT_EQ(std::vector<std::string>(seen.begin(), seen.begin() + static_cast<long>(expected.size())), expected);
     std::vector<std::string> debug;
     for (int attempt = 1; attempt <= 7; ++attempt) {
-        debug.push_back("DEBUG the left megalab could not be accessed retrying " + std::to_string(attempt) + " / 7");
+        debug.push_back("DEBUG _megalab_visit | the left megalab could not be accessed retrying " +
+                        std::to_string(attempt) + " / 7");
     }
-    debug.push_back("INFO craft_and_deposit(): the left megalab never opened - skipping it this round");
-    const auto lines = records();
+    debug.push_back("INFO _megalab_visit | craft_and_deposit(): the left megalab never opened - skipping it this round");
+    const auto lines = named_records();
     EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 8), debug);
     EXPECT_EQ(count_of("search cementing paste"), 4u);  // the right megalab's pull and queue
 }
@@ -188,8 +189,8 @@ TEST_F(Trip, AStationOpeningAtTheEighthOpenIsKept) {
     EXPECT_EQ(count_of("inventory.open"), 9u);  // 8 at the left megalab, 1 at the right
     EXPECT_THAT(only({"force_recovery"}), IsEmpty());
     EXPECT_EQ(count_of("search cementing paste"), 8u);  // both megalabs pulled and queued
-    const auto lines = records();
-    EXPECT_EQ(lines[6], "DEBUG the left megalab could not be accessed retrying 7 / 7");
+    const auto lines = named_records();
+    EXPECT_EQ(lines[6], "DEBUG _megalab_visit | the left megalab could not be accessed retrying 7 / 7");
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
                             [](const std::string& l) { return l.find("never opened") != std::string::npos; }),
               0);
@@ -203,10 +204,10 @@ TEST_F(Trip, AReplicatorThatNeverOpensWithALimitOfOne) {
                 ElementsAre("teleport replicator", "player_inventory.drop_all_inv", "sleep 0.2", "sleep 0.2",
                             "inventory.open", "teleport replicator", "sleep 0.2", "inventory.open",
                             "force_recovery the replicator could not be accessed after 1 attempts"));
-    EXPECT_THAT(records(),
-                ElementsAre("DEBUG the replicator could not be accessed retrying 1 / 1",
-                            "INFO craft_and_deposit(): replicator never opened - skipping polymer/electronics/tek "
-                            "ceiling crafting entirely"));
+    EXPECT_THAT(named_records(),
+                ElementsAre("DEBUG craft_and_deposit | the replicator could not be accessed retrying 1 / 1",
+                            "INFO craft_and_deposit | craft_and_deposit(): replicator never opened - skipping "
+                            "polymer/electronics/tek ceiling crafting entirely"));
 }
 
 TEST_F(Trip, ALimitOfNoneRecoversAtOnce) {

@@ -6,6 +6,7 @@
 namespace visit_test {
 namespace {
 
+using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 namespace y_trap = source::dudez_bot::y_trap;
 using common::json;
@@ -168,6 +169,11 @@ TEST_F(YTrap, SeedStorageAngles) {
             EXPECT_EQ(*turn, r.turn);
         }
         EXPECT_EQ(count_prefix("WARNING"), std::string(r.what) == "broken" ? 1 : 0);
+        if (std::string(r.what) == "broken") {
+            EXPECT_THAT(only({"WARNING"}),
+                        ElementsAre(HasSubstr("not valid JSON, the seed storage's built-in angles are used until it "
+                                              "is mended: json_files/deposit_angles_official.json")));
+        }
     }
 }
 

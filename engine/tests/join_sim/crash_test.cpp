@@ -363,6 +363,22 @@ TEST_F(RejoinRestart, AFailedStartEndsTheRestartBeforeItsWaitAndRebinding) {
     EXPECT_EQ(rejoin_windows::hwnd.load(), before);
 }
 
+TEST_F(RejoinRestart, ACrashWindowCountsUntilARestartHasAnsweredIt) {
+    the_game.crash_reported(*desk, false);  // a reporter that ignores the close request
+    const platform::HWND dialog = the_game.reporter_window;
+    desk->set_waited_start_fails(true);
+    EXPECT_THROW(crash::re_open_game(), crash::steam_start_error);
+    EXPECT_TRUE(crash::detect_crash());  // the failed restart answered nothing
+    desk->set_waited_start_fails(false);
+    desk->set_waited_start(1);
+    crash::re_open_game();
+    EXPECT_TRUE(desk->is_window(dialog));
+    EXPECT_FALSE(crash::detect_crash());
+    // Another crash window still counts.
+    desk->add_window({.title = "The UE-ShooterGame Game has crashed and will close", .process_id = 4243});
+    EXPECT_TRUE(crash::detect_crash());
+}
+
 TEST_F(RejoinRestart, LaterClicksGoToTheNewWindowWithTheGeometryFixedAtLoad) {
     const auto monitor = rejoin_screen::mon();
     crash::re_open_game();

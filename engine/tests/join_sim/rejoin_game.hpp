@@ -61,6 +61,18 @@ public:
         crash_window = desk.add_window({.title = "Crash!", .rect = {800, 500, 1200, 800}, .process_id = pid});
         journal.push_back("crash");
     }
+    // A crash dialog of a reporter process of its own, which outlives the game; it closes on a
+    // close request only when it is made to.
+    platform::HWND reporter_window = 0;
+    bool reporter_closes = true;
+    static constexpr std::uint32_t REPORTER_PID = 6100;
+    void crash_reported(platform::fake::desktop& desk, bool closes) {
+        desk.add_process({REPORTER_PID, "CrashReportClient.exe", "C:\\ARK\\CrashReportClient.exe"});
+        reporter_window = desk.add_window(
+            {.title = "Crash!", .rect = {800, 500, 1200, 800}, .process_id = REPORTER_PID});
+        reporter_closes = closes;
+        journal.push_back("crash reported");
+    }
 
     std::optional<double> score(const std::string& item) const {
         const bool menu = at == game_screen::start || at == game_screen::join_game || at == game_screen::server_list ||
@@ -77,6 +89,14 @@ public:
     void hear(platform::fake::desktop& desk, const platform::fake::event& e) {
         using platform::fake::event_kind;
         if (e.kind == event_kind::post_message && e.hwnd == window && window != 0) posted(e);
+        if (e.kind == event_kind::post_message && e.hwnd == reporter_window && reporter_window != 0 &&
+            e.msg == platform::WM_CLOSE) {
+            journal.push_back("reporter asked to close");
+            if (reporter_closes) {
+                desk.close_window(reporter_window);
+                reporter_window = 0;
+            }
+        }
         if (e.kind == event_kind::terminate_process && e.pid == pid) {
             desk.close_window(window);
             if (crash_window != 0) desk.close_window(crash_window);

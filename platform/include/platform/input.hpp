@@ -6,6 +6,7 @@
 
 namespace platform {
 
+inline constexpr UINT WM_CLOSE = 0x0010;  // a request: the window's program may refuse it
 inline constexpr UINT WM_INPUTLANGCHANGEREQUEST = 0x0050;
 inline constexpr UINT WM_KEYDOWN = 0x0100;
 inline constexpr UINT WM_KEYUP = 0x0101;

@@ -2,7 +2,11 @@
 // backend.
 #include "win32_fixture.hpp"
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <memory>
+#include <thread>
 
 namespace {
 
@@ -100,6 +104,19 @@ TEST_F(DesktopServices, TheClockIsMonotonicAndASleepTakesItsTime) {
     EXPECT_GE(slept, 0.05);
     EXPECT_GE(static_cast<double>(after.QuadPart - before.QuadPart) / static_cast<double>(frequency.QuadPart), 0.0499);
     EXPECT_EQ(platform::format_local_time(0, "%Y"), "1970");
+}
+
+TEST_F(DesktopServices, AVeryLongSleepDoesNotReturnAtOnce) {
+    // 2^53 s and more than any clock counts: converted whole to nanoseconds they overflowed.
+    for (const double seconds : {9007199254740992.0, 1e12, 1e307}) {
+        auto returned = std::make_shared<std::atomic<bool>>(false);
+        std::thread([seconds, returned] {
+            platform::sleep(seconds);
+            *returned = true;
+        }).detach();  // sleeps until the test program ends
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_FALSE(*returned) << seconds;
+    }
 }
 
 TEST_F(DesktopServices, OnlyTheLayersCallMakesTheProcessDpiAware) {

@@ -113,6 +113,40 @@ TEST_F(RejoinDisconnect, ACrashedGameIsRestartedThroughSteamAndTheNewWindowTakes
     expect_rejoined(rejoin.window);
 }
 
+// A crash dialog of another process survives the game's end: the one restart asks it to close
+// and the next check, with the game back in the world, leaves the game alone either way.
+class RejoinReportedCrash : public RejoinDisconnect, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(RejoinReportedCrash, RestartsOnceAndAsksTheDialogToClose) {
+    const bool closes = GetParam();
+    const fs::path steam = folder / "Steam" / "steam.exe";
+    fs::create_directories(steam.parent_path());
+    std::ofstream(steam) << "";
+    desk->add_process({900, "steam.exe", steam.string()});
+    desk->set_waited_start(1);
+    rejoin.at = game_screen::world;
+    rejoin.crash_reported(*desk, closes);
+    const platform::HWND dialog = rejoin.reporter_window;
+
+    EXPECT_TRUE(player_state::check_disconnected());
+    EXPECT_THAT(rejoin.journal, ElementsAre("crash reported", "terminated", "steam takes the link", "started",
+                                            "reporter asked to close", "start", "join game", "join", "mods join"));
+    EXPECT_EQ(desk->is_window(dialog), !closes);
+    const auto close_requests = desk->events_of(event_kind::post_message);
+    EXPECT_EQ(std::count_if(close_requests.begin(), close_requests.end(),
+                            [&](const auto& e) { return e.hwnd == dialog && e.msg == platform::WM_CLOSE; }),
+              1);
+
+    EXPECT_FALSE(player_state::check_disconnected());
+    const auto ended = desk->events_of(event_kind::terminate_process);
+    ASSERT_EQ(ended.size(), 1u);
+    EXPECT_EQ(ended[0].pid, 4242u);  // never the reporter, never the rejoined game
+    EXPECT_TRUE(desk->is_window(rejoin.window));
+    EXPECT_EQ(desk->events_of(event_kind::start_and_wait).size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(ClosingOrIgnoringTheRequest, RejoinReportedCrash, ::testing::Bool());
+
 TEST_F(RejoinDisconnect, AClientThatCannotBeStartedEndsTheRejoinAndTheTaskGoesBackToTheScheduler) {
     const fs::path steam = folder / "Steam" / "steam.exe";
     fs::create_directories(steam.parent_path());

@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/clock.hpp"
+#include "platform/input.hpp"
 #include "platform/process.hpp"
 #include "platform/window.hpp"
 #include "source/console_output.hpp"
@@ -22,15 +25,29 @@ namespace {
 namespace fs = std::filesystem;
 using logs::logger::logger;
 
-std::set<std::string> visible_window_titles() {
-    std::set<std::string> titles;
+// The visible top-level windows, of any process, that carry a crash title.
+std::vector<platform::HWND> crash_windows() {
+    std::vector<platform::HWND> found;
     platform::EnumWindows(
-        [&titles](platform::HWND window, platform::LPARAM) {
-            if (platform::IsWindowVisible(window)) titles.insert(platform::window_title_utf8(window));
+        [&found](platform::HWND window, platform::LPARAM) {
+            if (!platform::IsWindowVisible(window)) return platform::TRUE_;
+            const std::string title = platform::window_title_utf8(window);
+            if (std::find(CRASH_TITLES.begin(), CRASH_TITLES.end(), title) != CRASH_TITLES.end()) {
+                found.push_back(window);
+            }
             return platform::TRUE_;
         },
         0);
-    return titles;
+    return found;
+}
+
+// Crash windows a restart has already answered. A crash reporter of its own process outlives
+// the game's end; counting its window again would end every rejoined game.
+std::mutex answered_mutex;
+std::set<platform::HWND> answered;
+
+void forget_closed_windows() {
+    std::erase_if(answered, [](platform::HWND window) { return !platform::IsWindow(window); });
 }
 
 // The name of the running process with this id, when there is one.
@@ -54,9 +71,11 @@ std::optional<fs::path> steam_client_path(const std::string& process_name) {
 }  // namespace
 
 bool detect_crash() {
-    const auto titles = visible_window_titles();
-    return std::any_of(CRASH_TITLES.begin(), CRASH_TITLES.end(),
-                       [&titles](std::string_view title) { return titles.contains(std::string(title)); });
+    const auto windows = crash_windows();
+    const std::lock_guard lock(answered_mutex);
+    forget_closed_windows();
+    return std::any_of(windows.begin(), windows.end(),
+                       [](platform::HWND window) { return !answered.contains(window); });
 }
 
 void close_game() {
@@ -102,6 +121,7 @@ void launch_game_with_steam() {
 }
 
 void re_open_game() {
+    const auto acted_on = crash_windows();
     close_game();
     platform::sleep(AFTER_CLOSE_WAIT);
     launch_game_with_steam();
@@ -110,6 +130,22 @@ void re_open_game() {
     // The game's window goes by either title; the load-time rule takes the other one.
     if (window == 0) window = ::source::utility::w_handle::find_window_by_title("ArkAscended");
     utility::windows::hwnd = window;
+    // Only the game's process is ended; a crash window of another one is asked to close. A
+    // restart that failed on the way answered nothing: the next check restarts again.
+    const std::lock_guard lock(answered_mutex);
+    forget_closed_windows();
+    for (const platform::HWND crashed : acted_on) {
+        if (!platform::IsWindow(crashed)) continue;
+        answered.insert(crashed);
+        platform::PostMessageW(crashed, platform::WM_CLOSE, 0, 0);
+    }
 }
+
+namespace testing {
+void reset() {
+    const std::lock_guard lock(answered_mutex);
+    answered.clear();
+}
+}  // namespace testing
 
 }  // namespace source::join_sim::source::crash::crash

@@ -26,7 +26,8 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// True while a visible top-level window of any process has one of the crash titles.
+// True while a visible top-level window of any process has one of the crash titles, unless
+// re_open_game already restarted the game for that window.
 bool detect_crash();
 
 // Ends, without waiting, the process that made the rejoin's window, when that process is the
@@ -42,7 +43,12 @@ void launch_game_with_steam();
 
 // close_game, 10 s, launch_game_with_steam, up to 60 s for the start screen, then the
 // rejoin's handle becomes the window titled "ArkAscended", else the first window the
-// load-time rule takes, else 0.
+// load-time rule takes, else 0. Each crash window open at the start is then asked to close
+// and never causes another restart.
 void re_open_game();
+
+namespace testing {
+void reset();  // no crash window answered
+}
 
 }  // namespace source::join_sim::source::crash::crash
