@@ -127,6 +127,15 @@ TEST_F(Iguanadon, PickupSeeds) {
     }
 }
 
+TEST_F(Iguanadon, PopcornThreshold) {
+    expect_threshold("inventory", 0.7, false, [this] {
+        answer("is_open", true);
+        answer("gone inventory", true);
+        answer("check inventory", true);
+        iguanadon::pickup_seeds(2);
+    });
+}
+
 TEST_F(Iguanadon, DropSeedsWithoutTheInventory) {
     answer("player_is_open", false);
     iguanadon::drop_seeds();
