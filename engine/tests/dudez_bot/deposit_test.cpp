@@ -476,7 +476,10 @@ TEST_F(Grinder, Thresholds) {
         SCOPED_TRACE(std::string(r.icon) + (r.masked ? " masked" : " unmasked"));
         const std::string shown = run(0.995);
         const std::string absent = run(0.2);
-        ASSERT_NE(shown, absent);
+        if (shown == absent) {
+            ADD_FAILURE() << "the run is the same whether it shows or not";
+            continue;
+        }
         EXPECT_EQ(run(r.threshold + 0.01), shown);
         EXPECT_EQ(run(r.threshold - 0.01), absent);
     }

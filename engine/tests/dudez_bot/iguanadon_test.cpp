@@ -134,6 +134,18 @@ TEST_F(Iguanadon, PopcornThreshold) {
         answer("check inventory", true);
         iguanadon::pickup_seeds(2);
     });
+    // the loop's own tests, after a wait that saw the bag plainly
+    for (const double score : {0.71, 0.69}) {
+        SCOPED_TRACE(score);
+        journal.clear();
+        scores = {{"inventory", {score}}};
+        score_turns = {{"inventory", {0.95}}};
+        answer("is_open", true);
+        answer("gone inventory", true);
+        answer("check inventory", true);
+        iguanadon::pickup_seeds(2);
+        EXPECT_EQ(count("popcorn_top_row"), score > 0.7 ? 2 : 0);
+    }
 }
 
 TEST_F(Iguanadon, DropSeedsWithoutTheInventory) {

@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -110,9 +111,13 @@ protected:
             result = next.front();
             next.pop_front();
         }
-        if (const auto it = scores.find(item); it != scores.end()) {
-            result = result && threshold < it->second.score && !(masked && it->second.dim);
+        std::optional<shown_at> shown;
+        if (const auto it = scores.find(item); it != scores.end()) shown = it->second;
+        if (auto& turns = score_turns[item]; !turns.empty()) {
+            shown = shown_at{turns.front(), shown && shown->dim};
+            turns.pop_front();
         }
+        if (shown) result = result && threshold < shown->score && !(masked && shown->dim);
         note(test + (result ? " true" : " false"));
         return result;
     }
@@ -139,6 +144,7 @@ protected:
             script.clear();
             standing.clear();
             scores.clear();
+            score_turns.clear();
             scores[item] = {score, unmasked};
             visit();
             const auto answers = answers_of(item);
@@ -247,6 +253,7 @@ protected:
     std::map<std::string, std::deque<bool>> script;
     std::map<std::string, bool> standing;
     std::map<std::string, shown_at> scores;  // templates given a score; the others show at any threshold
+    std::map<std::string, std::deque<double>> score_turns;  // a template's scores test by test, before `scores`
     std::string run_key = "LeftShift";
     std::shared_ptr<journal_handler> handler;
 };

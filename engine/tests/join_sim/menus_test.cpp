@@ -365,12 +365,17 @@ TEST_F(RejoinMenus, EachScreenTestAtItsThreshold) {
         double threshold;
         std::vector<const char*> also_shown;
         std::function<std::string()> act;
+        int plain_tests = 0;  // the item's first tests, which see it plainly: the waits for it to go
     };
     const std::vector<row> rows = {
         {"req_mods", 0.7, {}, [] {
              menus::mod_menu::mod_menu_join();
              return std::string();
          }},
+        {"req_mods", 0.7, {}, [] {
+             menus::mod_menu::mod_menu_join();
+             return std::string();
+         }, 1},
         {"req_mods", 0.7, {"multiplayer"}, join},
         {"multiplayer", 0.7, {"join_button"}, join},
         {"join_button", 0.75, {"multiplayer"}, join},
@@ -378,14 +383,23 @@ TEST_F(RejoinMenus, EachScreenTestAtItsThreshold) {
              mm::exit_menu();
              return std::string();
          }},
+        {"multiplayer", 0.7, {}, [] {
+             mm::exit_menu();
+             return std::string();
+         }, 1},
         {"join_game", 0.55, {}, [said] { return said(menus::join_game_menu::is_open()); }},
         {"join_last_session", 0.7, {}, start},
+        {"join_last_session", 0.7, {}, start, 1},
         {"connection_timeout", 0.7, {}, start},
         {"accept", 0.7, {"connection_timeout"}, start},
         {"network_failure", 0.7, {}, start},
+        {"network_failure", 0.7, {}, start, 2},
         {"connection_failed", 0.7, {}, failure},
+        {"connection_failed", 0.7, {}, failure, 1},
         {"server_full", 0.7, {}, failure},
+        {"server_full", 0.7, {}, failure, 1},
         {"red_fail", 0.7, {}, failure},
+        {"red_fail", 0.7, {}, failure, 1},
         {"no_session", 0.7, {}, failure},
         {"beds_title", 0.7, {}, joined},
         {"download", 0.7, {}, joined},
@@ -397,17 +411,24 @@ TEST_F(RejoinMenus, EachScreenTestAtItsThreshold) {
             dudezlogs::clear_captured_records();
             mm::testing::set_rounds_without_join(0);
             recon_utils::testing::clear_scores();
-            recon_utils::testing::set_score_source([](const std::string&) { return std::optional<double>(ABSENT); });
+            int tests = 0;
+            recon_utils::testing::set_score_source([&](const std::string& item) {
+                if (item != r.item) return std::optional<double>(ABSENT);
+                return std::optional<double>(tests++ < r.plain_tests ? SHOWN : score);
+            });
             for (const char* other : r.also_shown) recon_utils::testing::set_score(other, SHOWN);
-            recon_utils::testing::set_score(r.item, score);
             const std::string answer = r.act();
             return outcome_of(answer, sleeps(), posted_clicks(), cursor_moves(), posted_keys().size(),
                               reconnect_records());
         };
-        SCOPED_TRACE(std::string(r.item) + " at " + std::to_string(r.threshold));
+        SCOPED_TRACE(std::string(r.item) + " at " + std::to_string(r.threshold) + " after " +
+                     std::to_string(r.plain_tests) + " plain tests");
         const std::string shown = run(SHOWN);
         const std::string absent = run(ABSENT);
-        ASSERT_NE(shown, absent);
+        if (shown == absent) {
+            ADD_FAILURE() << "the routine does the same whether it shows or not";
+            continue;
+        }
         EXPECT_EQ(run(r.threshold + 0.01), shown);
         EXPECT_EQ(run(r.threshold - 0.01), absent);
     }
