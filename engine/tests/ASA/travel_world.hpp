@@ -5,6 +5,7 @@
 // menu, and letting go on its lay-down entry lays the character into the pod. The screens'
 // buttons do what the game's do, and the console answers every "ccc".
 #include <deque>
+#include <set>
 
 #include "player/scripted_game.hpp"
 #include "source/ASA/player/player_inventory.hpp"
@@ -32,6 +33,25 @@ protected:
         pointer_on_laydown_ = false;
         desk->clear_events();
         logs::clear_captured_records();
+    }
+
+    // What a user reads and sees of a routine: the records of these functions ("LEVEL function:
+    // message") and its camera turns ("turn x y", degrees at this game's one count a degree),
+    // each in order.
+    static std::vector<std::string> records_read(const std::set<std::string>& functions) {
+        std::vector<std::string> out;
+        for (const auto& r : logs::captured_records()) {
+            if (r.level >= logs::DEBUG_LEVEL && functions.contains(r.function))
+                out.push_back(logs::level_name(r.level) + " " + r.function + ": " + r.message);
+        }
+        return out;
+    }
+    std::vector<std::string> turns_made() const {
+        std::vector<std::string> out;
+        for (const auto& e : desk->events_of(event_kind::send_input)) {
+            out.push_back("turn " + std::to_string(e.dx) + " " + std::to_string(e.dy));
+        }
+        return out;
     }
 
     // --- the base, as a test sets it ---

@@ -51,6 +51,16 @@ TEST_F(CropPlots, OnePlot) {
     }
 }
 
+TEST_F(CropPlots, Thresholds) {
+    for (const char* item : {"crop_plot", "crop_seed_found", "crop_plant_found"}) {
+        expect_threshold(item, 0.7, false, [this, item] {
+            answer("check crop_plot", true);
+            answer(std::string("slot ") + item, true);
+            (void)crop_plots::harvest_crop();
+        });
+    }
+}
+
 TEST_F(CropPlots, Streak) {
     answer("check crop_plot", {false, false, false, false, false, false, true}, false);
     for (int i = 1; i <= 6; ++i) EXPECT_EQ(crop_plots::harvest_crop(), harvest_result::failed);

@@ -426,6 +426,65 @@ TEST_F(Grinder, CollectGrindablesPasses) {
     }
 }
 
+// Each template test of the run, with its icon drawn just above its threshold and just below:
+// the first acts as a plainly shown icon, the second as a plainly absent one.
+TEST_F(Grinder, Thresholds) {
+    struct row {
+        const char* icon;
+        double threshold;
+        bool masked;
+        std::function<void()> act;
+    };
+    const auto vault = [this] {
+        write("vaults", R"([{"name": "v1", "side": "right", "items": ["metal"]}])");
+        access_opens = {{"inventory", "vault", "vault_full"}};
+        deposit::vaults(drop_off);
+    };
+    const std::vector<row> rows = {
+        {"crystal_in_hotbar", 0.7, true, [this] {
+             game.shown["crystal_in_hotbar"] = true;
+             game.on("key 48", "crystal_in_hotbar", false);
+             deposit::open_crystals();
+         }},
+        {"inventory", 0.7, true, [this] {
+             game.on("ShowMyInventory", "inventory", true);
+             deposit::drop_useless();
+         }},
+        {"vault", 0.7, true, vault},
+        {"vault_full", 0.9, false, vault},
+        {"grinder", 0.7, true, [this] {
+             access_default = {"inventory", "grinder"};
+             deposit::depo_grinder(drop_off);
+         }},
+        {"grinder_storage_empty", 0.9, false, [this] {
+             access_default = {"inventory", "grinder", "grinder_storage_empty"};
+             game.on("ShowMyInventory", "inventory", true);
+             deposit::collect_grindables(drop_off);
+         }},
+    };
+    for (const auto& r : rows) {
+        const auto run = [&](double score) {
+            fresh();
+            recovery_journaled();
+            faint[r.icon] = {score, r.masked};
+            r.act();
+            std::string out;
+            for (const auto& entry : game.journal) out += entry + "\n";
+            for (const auto& record : logs::captured_records()) out += record.function + ": " + record.message + "\n";
+            return out;
+        };
+        SCOPED_TRACE(std::string(r.icon) + (r.masked ? " masked" : " unmasked"));
+        const std::string shown = run(0.995);
+        const std::string absent = run(0.2);
+        if (shown == absent) {
+            ADD_FAILURE() << "the run is the same whether it shows or not";
+            continue;
+        }
+        EXPECT_EQ(run(r.threshold + 0.01), shown);
+        EXPECT_EQ(run(r.threshold - 0.01), absent);
+    }
+}
+
 TEST_F(Grinder, AGrinderThatDoesNotOpenEndsThePassesAndLinkedPolyStoresThePolymer) {
     access_default = {"inventory"};
     game.on("ShowMyInventory", "inventory", true);

@@ -3,12 +3,16 @@
 // AccessInventory press opens what `access_opens` says (an inventory screen with the grinder's
 // or a vault's own marks), the close button takes it away. Every Use is journaled with the
 // tracked camera angles and crouch flag of that moment.
+#include <cmath>
 #include <deque>
+#include <map>
+#include <stdexcept>
 #include <sstream>
 
 #include "../ASA/travel_world.hpp"
 #include "source/dudez_bot/deposit.hpp"
 #include "source/dudez_bot/structures/dedi.hpp"
+#include "source/utility/template_pipeline.hpp"
 
 namespace game_test {
 
@@ -19,6 +23,35 @@ inline constexpr icon_place STORAGE_ICONS[] = {
     {"vault_full", 1430, 705, 100, 30, 43},
     {"grinder_storage_empty", 1425, 700, 100, 30, 44},
 };
+
+// The icon's art mixed with noise of its own so that its template scores `score` on it: through
+// the bright-colour mask when `masked`, else unmasked and dimmed below that mask, so that only an
+// unmasked test finds it.
+inline cv::Mat faint_picture(const icon_place& icon, double score, bool masked) {
+    namespace pipeline = source::utility::template_::pipeline;
+    const auto lower = masked ? pipeline::bright_colour : pipeline::everything;
+    const cv::Mat art = icon_picture(icon);
+    cv::Mat noise(art.size(), CV_8UC3);
+    cv::RNG rng(icon.seed + 1000);
+    rng.fill(noise, cv::RNG::UNIFORM, 0, 256);
+    const cv::Mat art_grey = pipeline::masked_grey(art, lower);
+    const auto mixed = [&](double part) {
+        cv::Mat out;
+        cv::addWeighted(art, part, noise, 1 - part, 0, out);
+        if (!masked) out.convertTo(out, -1, 0.7);  // every value under 200
+        return out;
+    };
+    double low = 0, high = 1;
+    for (int i = 0; i < 30; ++i) {
+        const double part = (low + high) / 2;
+        const double got = pipeline::match_single(pipeline::masked_grey(mixed(part), lower), art_grey).score;
+        (got < score ? low : high) = part;
+    }
+    const cv::Mat out = mixed(high);
+    const double got = pipeline::match_single(pipeline::masked_grey(out, lower), art_grey).score;
+    if (std::abs(got - score) > 0.004) ADD_FAILURE() << icon.name << " scores " << got << ", not " << score;
+    return out;
+}
 
 struct use_press {
     double yaw;
@@ -48,6 +81,7 @@ protected:
         access_opens.clear();
         access_default.clear();
         uses.clear();
+        faint.clear();
         source::utility::utils::testing::reset();
         source::ASA::player::player_state::testing::reset();
         auto base = game.after_note;
@@ -63,6 +97,8 @@ protected:
     std::vector<std::string> access_default;
     std::vector<use_press> uses;
     std::function<void(int use_number)> on_use;  // a test's own reaction to each Use
+    // Icons drawn faint where they show: name -> (score, masked), as faint_picture makes them.
+    std::map<std::string, std::pair<double, bool>> faint;
 
     void write(const std::string& base_name, const std::string& text) {
         engine_test::write_file("json_files/" + base_name + "_official.json", text);
@@ -108,6 +144,38 @@ private:
     }
 
     std::shared_ptr<const platform::image> frame() {
+        const auto plain = plain_frame();
+        if (faint.empty()) return plain;
+        auto picture = std::make_shared<platform::image>(*plain);
+        for (const auto& [name, how] : faint) {
+            if (!game.is_shown(name)) continue;
+            const icon_place& icon = place_of(name);
+            auto& drawn = faint_art_[name];
+            if (drawn.second.empty() || drawn.first != how) drawn = {how, faint_picture(icon, how.first, how.second)};
+            for (int y = 0; y < icon.height; ++y) {
+                for (int x = 0; x < icon.width; ++x) {
+                    const auto& px = drawn.second.at<cv::Vec3b>(y, x);
+                    auto* out = picture->pixel(icon.x + x, icon.y + y);
+                    out[0] = px[0];
+                    out[1] = px[1];
+                    out[2] = px[2];
+                }
+            }
+        }
+        return picture;
+    }
+
+    static const icon_place& place_of(const std::string& name) {
+        for (const auto& icon : STORAGE_ICONS) {
+            if (name == icon.name) return icon;
+        }
+        for (const auto& icon : ICONS) {
+            if (name == icon.name) return icon;
+        }
+        throw std::invalid_argument("no icon " + name);
+    }
+
+    std::shared_ptr<const platform::image> plain_frame() {
         const auto base = game.frame();
         std::string key;
         for (const auto& icon : STORAGE_ICONS) key += game.is_shown(icon.name) ? '1' : '0';
@@ -137,6 +205,7 @@ private:
     std::shared_ptr<const platform::image> last_base_;
     std::string last_key_;
     std::shared_ptr<const platform::image> last_frame_;
+    std::map<std::string, std::pair<std::pair<double, bool>, cv::Mat>> faint_art_;
 };
 
 }  // namespace game_test

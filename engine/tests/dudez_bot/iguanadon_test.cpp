@@ -127,6 +127,27 @@ TEST_F(Iguanadon, PickupSeeds) {
     }
 }
 
+TEST_F(Iguanadon, PopcornThreshold) {
+    expect_threshold("inventory", 0.7, false, [this] {
+        answer("is_open", true);
+        answer("gone inventory", true);
+        answer("check inventory", true);
+        iguanadon::pickup_seeds(2);
+    });
+    // the loop's own tests, after a wait that saw the bag plainly
+    for (const double score : {0.71, 0.69}) {
+        SCOPED_TRACE(score);
+        journal.clear();
+        scores = {{"inventory", {score}}};
+        score_turns = {{"inventory", {0.95}}};
+        answer("is_open", true);
+        answer("gone inventory", true);
+        answer("check inventory", true);
+        iguanadon::pickup_seeds(2);
+        EXPECT_EQ(count("popcorn_top_row"), score > 0.7 ? 2 : 0);
+    }
+}
+
 TEST_F(Iguanadon, DropSeedsWithoutTheInventory) {
     answer("player_is_open", false);
     iguanadon::drop_seeds();

@@ -126,6 +126,12 @@ TEST_F(Extras, ShardsStayWhileTheQueueRuns) {
     EXPECT_EQ(industry::pull_megalab_extras().size(), 1u);
 }
 
+TEST_F(Extras, QueueThreshold) {
+    stacks["element shard"] = 2;
+    showing.insert("cancel_queue");
+    expect_threshold("cancel_queue", 0.7, [] { (void)industry::pull_megalab_extras(); });
+}
+
 TEST_F(Extras, NothingWithoutAScreenOrWithShardsOff) {
     stacks["element shard"] = 2;
     inventory_shown = false;

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <random>
@@ -114,14 +115,14 @@ protected:
         s.player_inventory_close = [this] { note("player_inventory.close"); };
         s.check_template = [this](const std::string& name, double threshold) {
             note("check_template " + name + " " + number(threshold));
-            return own_inventory_shows;
+            return by_score(name, threshold, own_inventory_shows);
         };
         s.check_template_no_bounds = [this](const std::string& name, double threshold, int dx, int dy) {
             last_offset[name] = {dx, dy};
             last_threshold[name] = threshold;
             auto& plan = template_plan[name];
-            if (!plan.empty()) return take(plan);
-            return showing.contains(name);
+            if (!plan.empty()) return by_score(name, threshold, take(plan));
+            return by_score(name, threshold, showing.contains(name));
         };
         s.roi_brightness = [this](const std::string& name) {
             note("roi_brightness " + name);
@@ -218,6 +219,31 @@ protected:
         return out;
     }
 
+    // A template given a score is found only by tests whose threshold is below it; each
+    // answer is kept in `answers`.
+    bool by_score(const std::string& name, double threshold, bool shown) {
+        if (const auto it = scores.find(name); it != scores.end()) shown = shown && threshold < it->second;
+        answers[name].push_back(shown);
+        return shown;
+    }
+
+    // Runs `run` with the template shown just above its threshold, then just below it: each of
+    // its tests finds it in the first run and in no other.
+    void expect_threshold(const std::string& name, double threshold, const std::function<void()>& run) {
+        for (const double score : {threshold + 0.01, threshold - 0.01}) {
+            SCOPED_TRACE(name + " shown at " + number(score));
+            journal.clear();
+            answers.clear();
+            logs::clear_captured_records();
+            scores = {{name, score}};
+            run();
+            const auto& seen = answers[name];
+            EXPECT_FALSE(seen.empty()) << "never looked for";
+            EXPECT_EQ(seen, std::vector<bool>(seen.size(), score > threshold));
+        }
+        scores.clear();
+    }
+
     template <class T>
     static T take(std::deque<T>& plan) {
         T front = plan.front();
@@ -246,6 +272,8 @@ protected:
     std::set<std::string> unavailable;  // templates _tmpl_available refuses
     std::map<std::string, std::pair<int, int>> last_offset;
     std::map<std::string, double> last_threshold;
+    std::map<std::string, double> scores;               // templates shown at a score
+    std::map<std::string, std::vector<bool>> answers;   // every template test's answer, per template
     std::map<std::string, double> brightness;
     std::map<std::string, std::deque<double>> brightness_plan;
     std::set<std::string> missing_icons;

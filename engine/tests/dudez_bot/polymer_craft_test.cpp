@@ -208,6 +208,24 @@ TEST_F(CraftAll, QueueStillRunningAfterTheLimit) {
                                        "moving on"));
 }
 
+TEST_F(CraftAll, Thresholds) {
+    struct row {
+        const char* name;
+        double threshold;
+        polymer::craft_options options;
+    };
+    const std::vector<row> rows = {
+        {"craft_all_menu", 0.7, {.queue_target = 100}},
+        {"craft_all_menu_replicator", 0.7, {.station = "replicator", .queue_target = 100}},
+        {"cancel_queue", 0.7, {.queue_target = 100}},  // the first round's queue
+        {"cancel_queue", 0.7, {}},                     // each round's queue until it has gone
+        {"cancel_queue_replicator", 0.7, {.station = "replicator"}},
+    };
+    for (const auto& r : rows) {
+        expect_threshold(r.name, r.threshold, [&] { (void)polymer::craft_by_key("cementing paste", r.options); });
+    }
+}
+
 class Pull : public industry_fixture {
 protected:
     void SetUp() override {

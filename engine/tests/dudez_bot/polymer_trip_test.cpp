@@ -281,6 +281,13 @@ TEST_F(Trip, CementTestBySize) {
     }
 }
 
+TEST_F(Trip, Thresholds) {
+    use_settings({{"industry_cement_enabled", true}});
+    showing.insert("cementing_disabled");
+    expect_threshold("inventory", 0.7, [] { polymer::craft_and_deposit(); });  // the own inventory dropped
+    expect_threshold("cementing_disabled", 0.3, [] { polymer::craft_and_deposit(); });
+}
+
 TEST_F(Trip, WaitsFollowTheLagOffset) {
     const auto run = [this](double lag) {
         journal.clear();

@@ -163,6 +163,50 @@ TEST_F(TekPod, LeavingRetriesOnceAndFacesTheStation) {
     }
 }
 
+// What a user reads of the pod and how the camera turns on the way in and out.
+TEST_F(TekPod, RecordsAndTurns) {
+    struct row {
+        const char* what;
+        bool leave;
+        int limit;
+        int menu_from_hold;  // entering
+        int exit_presses;    // leaving
+        std::vector<std::string> records;
+        std::vector<std::string> turns;
+    };
+    const std::vector<row> rows = {
+        {"in at the first hold", false, 3, 1, 1,
+         {"CRITICAL enter_tekpod: bot is now in the render pod rendering the station after 1 attempts"},
+         {"turn 30 0", "turn 0 15"}},
+        {"in after the death and respawn", false, 1, 1, 1,
+         {"WARNING enter_tekpod: 1 attempts however bot could not get into the render bed we are dieing and "
+          "respawning to try and fix this",
+          "DEBUG spawn_in: char is in the death screen",
+          "DEBUG spawn_in: white flash detected waiting for up too 5 seconds",
+          "CRITICAL enter_tekpod: bot is now in the render pod rendering the station after 1 attempts"},
+         {"turn 30 0", "turn 0 15"}},
+        {"out at the second press", true, 3, 1, 2,
+         {"WARNING leave_tekpod: bot didnt leave the tekpod first try we are retrying now"}, {"turn 30 0"}},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        new_game();
+        game.inventory_screen();
+        pod_menu_from_hold = r.menu_from_hold;
+        pod_exit_presses = r.exit_presses;
+        if (r.leave) {
+            render::render_flag = true;
+            game.shown["tek_pod_recovering"] = true;
+            render::leave_tekpod();
+        } else {
+            render::render_flag = false;
+            render::enter_tekpod(r.limit);
+        }
+        EXPECT_EQ(records_read({"enter_tekpod", "leave_tekpod", "spawn_in"}), r.records);
+        EXPECT_EQ(turns_made(), r.turns);
+    }
+}
+
 TEST_F(TekPod, ThePushoutYawIsTrackedBeforeTheFacing) {
     render::render_flag = true;
     game.ccc_default.reset();  // no position line: the turn starts from the tracked yaw

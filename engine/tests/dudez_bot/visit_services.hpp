@@ -1,14 +1,17 @@
 #pragma once
 // Scripted game services for the station visits: every call journaled in order ("turn_right
 // 40", "sleep 0.2", "inventory.open", "is_open true", "DEBUG drop_off: ..."), with screen
-// tests answered per call from a script, then from a standing answer (false unless set).
+// tests answered per call from a script, then from a standing answer (false unless set); a
+// template given a score is found only by tests whose threshold is below it.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -94,6 +97,62 @@ protected:
         return result;
     }
 
+    // A template on the screen at a score; a dim one is lost to the bright-colour mask.
+    struct shown_at {
+        double score;
+        bool dim = false;
+    };
+    // A template test as the screen answers it: what the script shows, and for a template given
+    // a score only above the test's threshold, and a dim one only by an unmasked test.
+    bool ask_template(const std::string& test, const std::string& item, double threshold, bool masked) {
+        bool result = standing[test];
+        auto& next = script[test];
+        if (!next.empty()) {
+            result = next.front();
+            next.pop_front();
+        }
+        std::optional<shown_at> shown;
+        if (const auto it = scores.find(item); it != scores.end()) shown = it->second;
+        if (auto& turns = score_turns[item]; !turns.empty()) {
+            shown = shown_at{turns.front(), shown && shown->dim};
+            turns.pop_front();
+        }
+        if (shown) result = result && threshold < shown->score && !(masked && shown->dim);
+        note(test + (result ? " true" : " false"));
+        return result;
+    }
+
+    // The answers the template tests of `item` got, in order.
+    std::vector<bool> answers_of(const std::string& item) const {
+        std::vector<bool> out;
+        for (const auto& e : journal) {
+            for (const char* kind : {"check ", "slot ", "await ", "gone "}) {
+                const std::string head = kind + item + " ";
+                if (e == head + "true") out.push_back(true);
+                if (e == head + "false") out.push_back(false);
+            }
+        }
+        return out;
+    }
+
+    // Runs `visit` with `item` shown just above its threshold, then just below it (dim when
+    // `unmasked`): each of its tests finds it in the first run and in no other.
+    void expect_threshold(const std::string& item, double threshold, bool unmasked, const std::function<void()>& visit) {
+        for (const double score : {threshold + 0.01, threshold - 0.01}) {
+            SCOPED_TRACE(item + " shown at " + num(score));
+            journal.clear();
+            script.clear();
+            standing.clear();
+            scores.clear();
+            score_turns.clear();
+            scores[item] = {score, unmasked};
+            visit();
+            const auto answers = answers_of(item);
+            EXPECT_FALSE(answers.empty()) << "the visit never looked for it";
+            EXPECT_EQ(answers, std::vector<bool>(answers.size(), score > threshold));
+        }
+    }
+
     void note(const std::string& what) { journal.push_back(what); }
 
     visit_seams::services scripted() {
@@ -115,19 +174,24 @@ protected:
             return location == "inv_slot_start_x" ? 230 : location == "inv_slot_start_y" ? 315 : -1;
         };
         s.get_input_settings = [this](const std::string& action) { return action == "Run" ? run_key : action; };
-        s.check_template = [this](const std::string& item, double) { return ask("check " + item); };
-        s.inventory_first_slot = [this](const std::string& item, double) { return ask("slot " + item); };
-        s.await_template = [this](const std::string& item, double, double budget) {
-            note("await budget " + num(budget));
-            return ask("await " + item);
+        s.check_template = [this](const std::string& item, double threshold) {
+            return ask_template("check " + item, item, threshold, true);
         };
-        s.await_no_bounds = [this](const std::string& item, double, double budget) {
-            note("await budget " + num(budget));
-            return ask("await " + item);
+        s.inventory_first_slot = [this](const std::string& item, double threshold) {
+            return ask_template("slot " + item, item, threshold, false);
         };
-        s.await_template_gone = [this](const std::string& item, double, double budget) {
+        s.await_template = [this](const std::string& item, double threshold, double budget) {
             note("await budget " + num(budget));
-            return ask("gone " + item);
+            return ask_template("await " + item, item, threshold, true);
+        };
+        s.await_no_bounds = [this](const std::string& item, double threshold, double budget) {
+            note("await budget " + num(budget));
+            return ask_template("await " + item, item, threshold, false);
+        };
+        // true while it still shows at the end of the budget
+        s.await_template_gone = [this](const std::string& item, double threshold, double budget) {
+            note("await budget " + num(budget));
+            return ask_template("gone " + item, item, threshold, true);
         };
         s.inventory_open = [this] { note("inventory.open"); };
         s.inventory_is_open = [this] { return ask("is_open"); };
@@ -188,6 +252,8 @@ protected:
     std::vector<std::string> journal;
     std::map<std::string, std::deque<bool>> script;
     std::map<std::string, bool> standing;
+    std::map<std::string, shown_at> scores;  // templates given a score; the others show at any threshold
+    std::map<std::string, std::deque<double>> score_turns;  // a template's scores test by test, before `scores`
     std::string run_key = "LeftShift";
     std::shared_ptr<journal_handler> handler;
 };

@@ -336,6 +336,25 @@ TEST_F(RejoinRestart, AStartScreenThatNeverShowsEndsTheWaitAfterSixtySeconds) {
     EXPECT_EQ(rejoin_windows::hwnd.load(), 0u);
 }
 
+TEST_F(RejoinRestart, TheStartScreenCountsAboveItsThresholdOnly) {
+    struct row {
+        double score;
+        int tests;  // the one that finds it and the answer, or the whole minute's
+    };
+    for (const row& r : {row{0.71, 2}, row{0.69, 602}}) {
+        SCOPED_TRACE(r.score);
+        if (the_game.window == 0) {
+            the_game.open(*desk, game_screen::start, "ARK: Survival Ascended");
+            rejoin_windows::hwnd = the_game.window;
+        }
+        the_game.start_screen_after = 0;
+        recon_utils::testing::set_score("join_last_session", r.score);
+        const int before = start_screen_tests();
+        crash::re_open_game();
+        EXPECT_EQ(start_screen_tests() - before, r.tests);
+    }
+}
+
 TEST_F(RejoinRestart, WithoutSteamTheRestartStillWaitsAndRebinds) {
     auto fresh = std::make_unique<vision_test::recording_desktop>();
     desk = fresh.get();

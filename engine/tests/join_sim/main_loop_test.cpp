@@ -220,7 +220,9 @@ TEST_F(RejoinLoop, ARoundStartingExactly900SecondsInRestartsTheGameThenWaitsFive
     score("join_last_session", [&](const std::string&) { return restarted ? SHOWN : ABSENT; });
     score("beds_title", SHOWN);
     const double began = desk->now();  // nothing sleeps before the loop takes its clock
+    double ended_at = -1;
     desk->set_event_listener([&](platform::fake::desktop& d, const platform::fake::event& e) {
+        if (e.kind == event_kind::terminate_process && ended_at < 0) ended_at = d.now();
         if (e.kind != event_kind::sleep) return;
         // The first round's closing 2 s ends exactly 900 s after the loop began.
         if (e.seconds == 2.0 && !restarted && d.now() < began + 898) d.advance((began + 898) - d.now());
@@ -232,6 +234,8 @@ TEST_F(RejoinLoop, ARoundStartingExactly900SecondsInRestartsTheGameThenWaitsFive
     ASSERT_NE(restart, waits.end());
     ASSERT_GE(waits.end() - restart, 4);
     EXPECT_EQ(*(restart - 1), 2.0);  // the restart came at the top of the second round
+    EXPECT_EQ(std::count(waits.begin(), restart, 2.0), 1);  // after one round, not two
+    EXPECT_NEAR(ended_at, began + 900, 1e-6);
     EXPECT_EQ(*(restart + 1), 5.0);  // the start screen was there at once
     EXPECT_EQ(*(restart + 2), 0.2);
     const auto messages = reconnect_messages();

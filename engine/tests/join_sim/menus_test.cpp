@@ -1,5 +1,8 @@
 // The menu screens on the fake desktop, with the matcher's scores set per template: what each
 // screen clicks, presses, logs and waits, and the server list's stuck counter.
+#include <functional>
+#include <sstream>
+
 #include "rejoin_fixture.hpp"
 #include "source/join_sim/source/menus/failure.hpp"
 #include "source/join_sim/source/menus/join_game_menu.hpp"
@@ -318,6 +321,117 @@ TEST_F(RejoinMenus, AListThatClosedBeforeTheJoinCheckCountsAsARoundWithoutJoin) 
     EXPECT_EQ(menus::multiplayer_menu::rounds_without_join(), 1);
     EXPECT_EQ(recon_utils::testing::tests_made("join_button"), 0);
     EXPECT_EQ(posted_clicks().back(), point(2230, 438));
+}
+
+// --- thresholds ---
+
+// What a screen routine did: its answer, then every wait, click, pointer move, key and record.
+std::string outcome_of(const std::string& answer, const std::vector<double>& waits, const std::vector<point>& clicks,
+                       const std::vector<point>& moves, std::size_t keys,
+                       const std::vector<std::pair<std::string, std::string>>& lines) {
+    std::ostringstream out;
+    out << answer << " | waits";
+    for (const double w : waits) out << ' ' << w;
+    out << " | clicks";
+    for (const auto& [x, y] : clicks) out << ' ' << x << ',' << y;
+    out << " | moves";
+    for (const auto& [x, y] : moves) out << ' ' << x << ',' << y;
+    out << " | keys " << keys << " | records";
+    for (const auto& [function, message] : lines) out << " [" << function << ": " << message << ']';
+    return out.str();
+}
+
+TEST_F(RejoinMenus, EachScreenTestAtItsThreshold) {
+    qv_test::game_install game_files;
+    game_files.run_in(*desk);
+    game_files.write_input("");
+    namespace mm = menus::multiplayer_menu;
+    const auto said = [](bool answer) { return std::string(answer ? "yes" : "no"); };
+    const std::function<std::string()> join = [] {
+        mm::join_server("2154");
+        return std::string();
+    };
+    const std::function<std::string()> start = [] {
+        menus::start_menu::click_start();
+        return std::string();
+    };
+    const std::function<std::string()> failure = [] {
+        menus::failure::has_failure();
+        return std::string();
+    };
+    const std::function<std::string()> joined = [said] { return said(menus::success::joined_server()); };
+    struct row {
+        const char* item;
+        double threshold;
+        std::vector<const char*> also_shown;
+        std::function<std::string()> act;
+        int plain_tests = 0;  // the item's first tests, which see it plainly: the waits for it to go
+    };
+    const std::vector<row> rows = {
+        {"req_mods", 0.7, {}, [] {
+             menus::mod_menu::mod_menu_join();
+             return std::string();
+         }},
+        {"req_mods", 0.7, {}, [] {
+             menus::mod_menu::mod_menu_join();
+             return std::string();
+         }, 1},
+        {"req_mods", 0.7, {"multiplayer"}, join},
+        {"multiplayer", 0.7, {"join_button"}, join},
+        {"join_button", 0.75, {"multiplayer"}, join},
+        {"multiplayer", 0.7, {}, [] {
+             mm::exit_menu();
+             return std::string();
+         }},
+        {"multiplayer", 0.7, {}, [] {
+             mm::exit_menu();
+             return std::string();
+         }, 1},
+        {"join_game", 0.55, {}, [said] { return said(menus::join_game_menu::is_open()); }},
+        {"join_last_session", 0.7, {}, start},
+        {"join_last_session", 0.7, {}, start, 1},
+        {"connection_timeout", 0.7, {}, start},
+        {"accept", 0.7, {"connection_timeout"}, start},
+        {"network_failure", 0.7, {}, start},
+        {"network_failure", 0.7, {}, start, 2},
+        {"connection_failed", 0.7, {}, failure},
+        {"connection_failed", 0.7, {}, failure, 1},
+        {"server_full", 0.7, {}, failure},
+        {"server_full", 0.7, {}, failure, 1},
+        {"red_fail", 0.7, {}, failure},
+        {"red_fail", 0.7, {}, failure, 1},
+        {"no_session", 0.7, {}, failure},
+        {"beds_title", 0.7, {}, joined},
+        {"download", 0.7, {}, joined},
+        {"tribelog_check", 0.8, {}, joined},
+    };
+    for (const auto& r : rows) {
+        const auto run = [&](double score) {
+            desk->clear_events();
+            dudezlogs::clear_captured_records();
+            mm::testing::set_rounds_without_join(0);
+            recon_utils::testing::clear_scores();
+            int tests = 0;
+            recon_utils::testing::set_score_source([&](const std::string& item) {
+                if (item != r.item) return std::optional<double>(ABSENT);
+                return std::optional<double>(tests++ < r.plain_tests ? SHOWN : score);
+            });
+            for (const char* other : r.also_shown) recon_utils::testing::set_score(other, SHOWN);
+            const std::string answer = r.act();
+            return outcome_of(answer, sleeps(), posted_clicks(), cursor_moves(), posted_keys().size(),
+                              reconnect_records());
+        };
+        SCOPED_TRACE(std::string(r.item) + " at " + std::to_string(r.threshold) + " after " +
+                     std::to_string(r.plain_tests) + " plain tests");
+        const std::string shown = run(SHOWN);
+        const std::string absent = run(ABSENT);
+        if (shown == absent) {
+            ADD_FAILURE() << "the routine does the same whether it shows or not";
+            continue;
+        }
+        EXPECT_EQ(run(r.threshold + 0.01), shown);
+        EXPECT_EQ(run(r.threshold - 0.01), absent);
+    }
 }
 
 }  // namespace

@@ -162,6 +162,43 @@ TEST_F(BedScreen, FastTravel) {
     }
 }
 
+// What a user reads of a fast travel and how the camera turns on its way.
+TEST_F(BedScreen, FastTravelRecordsAndTurns) {
+    struct row {
+        const char* what;
+        bool on_bed;
+        std::vector<std::string> records;
+        std::vector<std::string> turns;
+    };
+    const std::vector<row> rows = {
+        {"from a bed", true,
+         {"DEBUG fast_travel: char is in the fast travel screen",
+          "DEBUG fast_travel: white flash detected waiting for up too 5 seconds"},
+         {"turn 0 80"}},
+        {"from a teleporter", false,
+         {"DEBUG fast_travel: char is on a teleporter going to render bed to fast travel",
+          "DEBUG teleport_not_default: white flash detected waiting for up too 5 seconds",
+          "DEBUG fast_travel: char is in the fast travel screen",
+          "DEBUG fast_travel: white flash detected waiting for up too 5 seconds"},
+         {"turn 0 80", "turn 0 -80", "turn 0 15"}},  // the teleport's down and up, then at the render bed
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        new_game();
+        game.inventory_screen();
+        if (r.on_bed) {
+            player_state::human.is_on_bed();
+            use_opens = {"beds_title"};
+        } else {
+            player_state::human.is_on_tp();
+            use_opens = {"teleporter_title", "beds_title"};
+        }
+        bed::fast_travel("dudez 3");
+        EXPECT_EQ(records_read({"fast_travel", "spawn_in", "teleport_not_default"}), r.records);
+        EXPECT_EQ(turns_made(), r.turns);
+    }
+}
+
 TEST_F(BedScreen, AUseThatOpensNothingIsSilent) {
     player_state::human.is_on_bed();
     use_default = "";

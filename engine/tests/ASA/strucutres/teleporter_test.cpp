@@ -137,6 +137,41 @@ TEST_F(Teleport, NeverOpeningRecoversOnceThenGivesUp) {
     EXPECT_TRUE(journal_of({"click 500", "click 2200", "ShowTribeManager"}).empty());
 }
 
+// What a user reads of a teleport and how the camera turns on its way.
+TEST_F(Teleport, RecordsAndTurns) {
+    struct row {
+        const char* what;
+        std::deque<std::string> opens;  // what the Use presses open
+        bool flash;
+        std::vector<std::string> records;
+        std::vector<std::string> turns;
+    };
+    const std::vector<row> rows = {
+        {"opened at once", {}, true,
+         {"DEBUG open: trying to open teleporter 1 / 7", "DEBUG open: teleporter opened",
+          "DEBUG teleport_not_default: white flash detected waiting for up too 5 seconds",
+          "DEBUG open: trying to open up the tribelog screen"},
+         {"turn 30 0", "turn 0 80", "turn 0 -80", "turn 30 0"}},
+        {"opened on the second press", {""}, false,
+         {"DEBUG open: trying to open teleporter 1 / 7", "WARNING open: teleporter didnt open retrying now",
+          "DEBUG open: trying to open player inventory 1 / 3", "DEBUG open: inventory opened",  // the state check
+          "DEBUG open: trying to open teleporter 2 / 7", "DEBUG open: teleporter opened",
+          "DEBUG open: trying to open up the tribelog screen"},
+         {"turn 30 0", "turn 0 80", "turn 0 80", "turn 0 -80", "turn 30 0"}},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        new_game();
+        game.inventory_screen();
+        player_state::human.is_on_tp();
+        use_opens = r.opens;
+        flash = r.flash;
+        teleporter::teleport_not_default("P1");
+        EXPECT_EQ(records_read({"open", "teleport_not_default"}), r.records);
+        EXPECT_EQ(turns_made(), r.turns);
+    }
+}
+
 TEST_F(Teleport, TheSearchPlaceholder) {
     struct row {
         const char* what;
