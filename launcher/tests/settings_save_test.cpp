@@ -2,7 +2,9 @@
 // switch and copy, the server number, and failures of the store.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include "constants/default_tables.hpp"
 #include "pages/settings_store.hpp"
@@ -329,6 +331,7 @@ TEST(SettingsRules, StoreMessagesDropTheParsersQuote) {
               "/x: this is a folder, not a file");
 }
 
+#ifndef _WIN32  // POSIX modes; on Windows the store gives the file an access list of its owner
 TEST_F(SettingsSave, EveryWriterLeavesTheFileOwnerOnly) {
     auto& b = make();
     const auto mode = [&] {
@@ -345,5 +348,6 @@ TEST_F(SettingsSave, EveryWriterLeavesTheFileOwnerOnly) {
     b.copy_singleplayer_angles_to_official();
     EXPECT_EQ(mode(), 0600u);
 }
+#endif
 
 }  // namespace
