@@ -60,6 +60,7 @@ private:
         structure spec;
         item_bag items;
         int presses = 0;
+        double regrows_at = 0;  // when its items next grow back (0: not yet set)
     };
     struct live_place {
         const place* spec;
@@ -86,6 +87,7 @@ private:
     bool full(const live_structure& s) const;
     void arm_disconnect(const std::string& when, double now);
     void restore(const json& state);
+    void regrow(double now);
     void menu_click(int x, int y, double now);
     void write_state();
     std::string ccc_line() const;
