@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <iostream>
 
 #include "road.hpp"
@@ -219,6 +221,27 @@ TEST(PracticeRoad, DudezRoomVisitMakesSeedsAndFeedsBothSides) {
     }
     EXPECT_EQ(structures.at("crop_right").value("snow owl pellet", 0L), 20);
     EXPECT_EQ(structures.at("crop_left").value("snow owl pellet", 0L), 15);
+    EXPECT_FALSE(log_has_error(r.log)) << "the clean road logged an error";
+}
+
+TEST(PracticeRoad, PegoVisitWithArabicStationAndTeleporterNames) {
+    // The drop-off "مخزن 3" is listed before "بيجو 3": a search that kept only " 3" would pick it.
+    road_options o{scenario_file("arabic_2560.json"), "بيجو 3", 1, std::chrono::seconds(300)};
+    const road_result r = run_road(o);
+    const finisher done{r};
+    ASSERT_TRUE(r.finished) << "the pego task was not counted in time";
+    EXPECT_FALSE(r.keys_held) << "a key is still held on the X server";
+    std::vector<std::string> trips;
+    for (const auto& e : events_of(r, "teleported")) trips.push_back(e.value("to", ""));
+    ASSERT_GE(trips.size(), 2u);
+    EXPECT_EQ(trips[0], "بيجو 3") << "the first trip went to the wrong station";
+    EXPECT_NE(std::find(trips.begin(), trips.end(), "مخزن 3"), trips.end());
+    EXPECT_EQ(count_moved(r, "crystal", "character"), 12);
+    const auto& structures = r.state.at("structures");
+    EXPECT_EQ(structures.at("dedi_gunpowder").value("gunpowder", 0L), 24);
+    EXPECT_EQ(structures.at("dedi_metal").value("metal", 0L), 36);
+    EXPECT_EQ(structures.at("dedi_pearl").value("pearl", 0L), 12);
+    EXPECT_TRUE(r.state.at("carried").empty()) << r.state.dump();
     EXPECT_FALSE(log_has_error(r.log)) << "the clean road logged an error";
 }
 

@@ -1,5 +1,6 @@
 #include "scenario.hpp"
 
+#include <algorithm>
 #include <fstream>
 #include <stdexcept>
 
@@ -20,7 +21,55 @@ T value_or(const json& object, const char* key, T fallback) {
     return it == object.end() ? fallback : it->get<T>();
 }
 
+bool names_structure(const scenario& s, const std::string& name) {
+    for (const auto& p : s.places) {
+        for (const auto& st : p.structures) {
+            if (st.name == name) return true;
+        }
+    }
+    return false;
+}
+
+bool names_bed(const scenario& s, const std::string& name) {
+    for (const auto& p : s.places) {
+        if (!p.bed.empty() && p.bed == name) return true;
+    }
+    return false;
+}
+
+// A fault that could never strike is a mistake in the scenario, not a fault the engine got through.
+void check_fault(const scenario& s, const fault& f) {
+    static const std::vector<std::string> kinds{"open_at_press", "never_opens", "never_ready", "late_screen",
+                                                "console_garbage", "disconnect", "crash"};
+    if (std::find(kinds.begin(), kinds.end(), f.kind) == kinds.end()) {
+        throw std::runtime_error("the scenario names an unknown fault kind \"" + f.kind + "\"");
+    }
+    if (f.occurrence < 1) throw std::runtime_error("a " + f.kind + " fault's occurrence counts from 1");
+    const auto& screens = screen_names();
+    const bool screen = std::find(screens.begin(), screens.end(), f.target) != screens.end();
+    bool known = false;
+    if (f.kind == "console_garbage") {
+        known = f.target.empty() || f.target == "console";
+    } else if (f.kind == "never_ready") {
+        known = names_bed(s, f.target) || names_structure(s, f.target);
+    } else if (f.kind == "disconnect" || f.kind == "crash") {
+        known = screen || names_structure(s, f.target) || f.target == "tribelog_in_pod";
+    } else {
+        known = screen || names_structure(s, f.target);
+    }
+    if (!known) {
+        throw std::runtime_error("the scenario's " + f.kind + " fault names an unknown target \"" + f.target + "\"");
+    }
+}
+
 }  // namespace
+
+const std::vector<std::string>& screen_names() {
+    static const std::vector<std::string> names{"world",   "player_inventory", "structure_inventory", "teleporter",
+                                                "bed",     "tribelog",         "death",               "radial",
+                                                "main_menu", "join_game",      "server_list"};
+    return names;
+}
 
 scenario parse_scenario(const json& d) {
     scenario s;
@@ -79,7 +128,9 @@ scenario parse_scenario(const json& d) {
         x.kind = f.at("kind").get<std::string>();
         x.target = value_or<std::string>(f, "target", "");
         x.press = value_or<int>(f, "press", 0);
+        x.occurrence = value_or<int>(f, "occurrence", 1);
         x.seconds = value_or<double>(f, "seconds", 0.0);
+        check_fault(s, x);
         s.faults.push_back(std::move(x));
     }
     s.settings = d.at("settings");

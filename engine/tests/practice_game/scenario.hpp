@@ -36,10 +36,14 @@ struct place {
     std::vector<structure> structures;
 };
 
+// A fault names its target (a screen by its name, or a structure by its name) and the
+// occurrence of the target's event it strikes at: the Nth opening of it, the Nth "ccc".
 struct fault {
-    std::string kind;  // "open_at_press", "late_screen", "console_garbage", "full_storage", "disconnect", "crash"
+    std::string kind;  // "open_at_press", "never_opens", "never_ready", "late_screen", "console_garbage",
+                       // "disconnect", "crash"
     std::string target;
-    int press = 0;
+    int press = 0;       // open_at_press: the press that opens it
+    int occurrence = 1;  // the others: the occurrence of the event they strike at
     double seconds = 0;
 };
 
@@ -74,5 +78,8 @@ scenario load_scenario(const std::string& path);
 scenario parse_scenario(const json& document);
 
 const place* find_place(const scenario& s, const std::string& teleporter);
+
+// The screens a fault may name (screen_name's names).
+const std::vector<std::string>& screen_names();
 
 }  // namespace practice

@@ -70,7 +70,7 @@ world::world(scenario s, const std::string& journal_path, const std::string& sta
     at_.height = s_.height;
     for (const auto& p : s_.places) {
         live_place lp{&p, {}};
-        for (const auto& st : p.structures) lp.structures.push_back({st, st.items, 0});
+        for (const auto& st : p.structures) lp.structures.push_back({st, st.items});
         places_.push_back(std::move(lp));
     }
     for (std::size_t i = 0; i < places_.size(); ++i) {
@@ -79,16 +79,18 @@ world::world(scenario s, const std::string& journal_path, const std::string& sta
     standing_on_ = s_.start_standing_on;
     yaw_ = s_.start_yaw;
     pitch_ = s_.start_pitch;
-    for (const auto& f : s_.faults) {
-        if (f.kind == "console_garbage") garbage_once_ = true;
-    }
+    fault_seen_.assign(s_.faults.size(), 0);
+    fault_spent_.assign(s_.faults.size(), false);
     // A game started again (after its crash) goes on from the world it left, at its main menu.
     std::ifstream saved(state_path_);
     if (saved) {
         const json state = json::parse(saved, nullptr, false);
         if (state.is_object()) {
             restore(state);
-            disconnect_armed_ = false;
+            // The disconnect and the crash have struck already: the world goes on without them.
+            for (std::size_t i = 0; i < s_.faults.size(); ++i) {
+                if (s_.faults[i].kind == "disconnect" || s_.faults[i].kind == "crash") fault_spent_[i] = true;
+            }
             screen_ = screen::main_menu;
             note("game_restarted");
         }
@@ -105,7 +107,6 @@ void world::restore(const json& state) {
     pitch_ = state.value("pitch", pitch_);
     crouched_ = state.value("crouched", false);
     in_pod_ = state.value("in_pod", false);
-    crashed_ = true;  // a crash fault happens once
     carried_.clear();
     for (auto it = state.at("carried").begin(); it != state.at("carried").end(); ++it) {
         carried_[it.key()] = it.value().get<long>();
@@ -158,6 +159,7 @@ void world::open_screen(screen s, double, const std::string& what) {
     selected_ = -1;
     player_filter_.clear();
     structure_filter_.clear();
+    implant_picked_ = false;
     json fields{{"screen", screen_name(s)}};
     if (!what.empty()) fields["of"] = what;
     note("screen_opened", fields);
@@ -171,32 +173,42 @@ void world::close_screen(double) {
     field_.clear();
 }
 
-bool world::fault_blocks_open(const std::string& target, live_structure* st) {
-    for (const auto& f : s_.faults) {
-        if (f.kind == "open_at_press" && f.target == target && st != nullptr) {
-            ++st->presses;
-            if (st->presses < f.press) {
-                note("open_refused", {{"of", target}, {"press", st->presses}});
-                return true;
-            }
-        }
-    }
-    return false;
+bool world::strikes(const fault& f, screen s, const live_structure* st) const {
+    return f.target == screen_name(s) || (st != nullptr && f.target == st->spec.name);
 }
 
-bool world::opens_late(screen s, const std::string& of, double now) {
-    if (late_screen_) return true;  // already on its way
-    for (const auto& f : s_.faults) {
-        if (f.kind != "late_screen" || f.target != screen_name(s)) continue;
-        if (std::find(late_used_.begin(), late_used_.end(), f.target) != late_used_.end()) continue;
-        late_used_.push_back(f.target);
+// Every screen the character opens comes here: a fault may refuse it, make it late, or arm
+// a disconnect or a crash on its opening.
+bool world::request_open(screen s, double now, const std::string& of, live_structure* st) {
+    if (late_screen_) return true;  // one is on its way already
+    bool refused = false;
+    for (std::size_t i = 0; i < s_.faults.size(); ++i) {
+        const fault& f = s_.faults[i];
+        if (!strikes(f, s, st)) continue;
+        if (f.kind == "never_opens" || (f.kind == "open_at_press" && fault_seen_[i] + 1 < f.press)) {
+            refused = true;
+            note("open_refused", {{"of", f.target}, {"press", ++fault_seen_[i]}});
+        } else if (f.kind == "open_at_press") {
+            ++fault_seen_[i];
+        }
+    }
+    if (refused) return false;
+    for (std::size_t i = 0; i < s_.faults.size(); ++i) {
+        const fault& f = s_.faults[i];
+        if (f.kind != "late_screen" || fault_spent_[i] || !strikes(f, s, st)) continue;
+        if (++fault_seen_[i] < f.occurrence) continue;
+        fault_spent_[i] = true;
         late_screen_ = s;
         late_of_ = of;
+        late_structure_ = st;
         late_at_ = now + f.seconds;
-        note("screen_late", {{"screen", f.target}, {"seconds", f.seconds}});
+        note("screen_late", {{"screen", screen_name(s)}, {"of", of}, {"seconds", f.seconds}});
         return true;
     }
-    return false;
+    open_screen(s, now, of);
+    if (s == screen::structure_inventory) open_structure_ = st;
+    arm_event_faults(s, st, now);
+    return true;
 }
 
 bool world::full(const live_structure& st) const {
@@ -206,20 +218,43 @@ bool world::full(const live_structure& st) const {
     return total >= st.spec.capacity;
 }
 
-void world::arm_disconnect(const std::string& when, double now) {
+void world::arm_event_faults(screen s, const live_structure* st, double now) {
+    arm_event_faults(std::string(screen_name(s)), now);
+    if (st != nullptr) arm_event_faults(st->spec.name, now);
+}
+
+void world::arm_event_faults(const std::string& when, double now) {
+    for (std::size_t i = 0; i < s_.faults.size(); ++i) {
+        const fault& f = s_.faults[i];
+        if ((f.kind != "disconnect" && f.kind != "crash") || fault_spent_[i] || f.target != when) continue;
+        if (++fault_seen_[i] < f.occurrence) continue;
+        fault_spent_[i] = true;
+        (f.kind == "crash" ? crash_at_ : disconnect_at_) = now + f.seconds;
+    }
+}
+
+bool world::bed_never_ready(const std::string& teleporter) const {
+    const place* p = find_place(s_, teleporter);
+    if (p == nullptr) return false;
     for (const auto& f : s_.faults) {
-        if (f.kind == "crash" && f.target == when && !crashed_) {
-            crashed_ = true;
-            crash_at_ = now + f.seconds;
+        if (f.kind != "never_ready") continue;
+        if (!p->bed.empty() && f.target == p->bed) return true;
+        for (const auto& st : p->structures) {
+            if (st.name == f.target) return true;
         }
     }
-    if (!disconnect_armed_) return;
-    for (const auto& f : s_.faults) {
-        if (f.kind == "disconnect" && f.target == when) {
-            disconnect_armed_ = false;
-            disconnect_at_ = now + f.seconds;
-        }
-    }
+    return false;
+}
+
+// The implant used from the inventory: the character dies where it is, its inventory stays on
+// its body, and the death screen lists the beds to respawn at.
+void world::die(double now) {
+    note("died", {{"place", here().spec->teleporter}, {"carried", bag_json(carried_)}});
+    carried_.clear();
+    in_pod_ = false;
+    crouched_ = false;
+    close_screen(now);
+    request_open(screen::death, now, "death");
 }
 
 void world::menu_click(int x, int y, double now) {
@@ -272,7 +307,9 @@ void world::handle(const input_event& e, double now) {
                 console_text_ = last_console_;
             } else if (action_of(e.key) == "Use" && screen_ == screen::world && !console_open_) {
                 use_held_ = true;
-                if (faced("tek_pod") != nullptr && !in_pod_) open_screen(screen::radial, now, "tek_pod");
+                if (live_structure* pod = faced("tek_pod"); pod != nullptr && !in_pod_) {
+                    request_open(screen::radial, now, "tek_pod", pod);
+                }
             }
             return;
         }
@@ -353,16 +390,19 @@ void world::handle(const input_event& e, double now) {
         note(crouched_ ? "crouched" : "stood_up");
         return;
     }
+    if (action == "Use" && screen_ == screen::player_inventory && implant_picked_) {
+        die(now);
+        return;
+    }
     if (screen_ != screen::world) return;
     if (action == "Use") {
         use_pressed(now);
     } else if (action == "AccessInventory") {
         access_inventory(now);
     } else if (action == "ShowMyInventory") {
-        open_screen(screen::player_inventory, now);
+        request_open(screen::player_inventory, now, "");
     } else if (action == "ShowTribeManager") {
-        open_screen(screen::tribelog, now);
-        if (in_pod_) arm_disconnect("tribelog_in_pod", now);
+        if (request_open(screen::tribelog, now, "") && in_pod_) arm_event_faults("tribelog_in_pod", now);
     } else if (action == "UseItem1") {
         open_crystals(now);
     }
@@ -377,11 +417,9 @@ void world::use_pressed(double now) {
     }
     if (pitch_ <= UNDERFOOT_PITCH) {
         if (standing_on_ == "teleporter") {
-            if (!opens_late(screen::teleporter, here().spec->teleporter, now)) {
-                open_screen(screen::teleporter, now, here().spec->teleporter);
-            }
+            request_open(screen::teleporter, now, here().spec->teleporter);
         } else if (!here().spec->bed.empty()) {
-            open_screen(screen::bed, now, here().spec->bed);
+            request_open(screen::bed, now, here().spec->bed);
         }
         return;
     }
@@ -391,7 +429,7 @@ void world::use_pressed(double now) {
         return;
     }
     if (st->spec.kind == "tek_pod") {
-        open_screen(screen::bed, now, st->spec.name);
+        request_open(screen::bed, now, st->spec.name, st);
     } else if (st->spec.kind == "iguanadon") {
         // The iguanadon turns the berries it holds into seeds.
         long berries = 0;
@@ -433,9 +471,7 @@ void world::access_inventory(double now) {
         note("access_missed", {{"yaw", yaw_}, {"pitch", pitch_}});
         return;
     }
-    if (fault_blocks_open(st->spec.name, st)) return;
-    open_screen(screen::structure_inventory, now, st->spec.name);
-    open_structure_ = st;
+    request_open(screen::structure_inventory, now, st->spec.name, st);
 }
 
 void world::move_all(item_bag& from, item_bag& to, const std::string& from_name, const std::string& to_name,
@@ -458,6 +494,9 @@ void world::click(int x, int y, double now) {
         field_.clear();
         if (at_.hits(x, y, "close_inv_x", "close_inv_y")) {
             close_screen(now);
+        } else if (screen_ == screen::player_inventory && at_.hits(x, y, "implant_eat_x", "implant_eat_y")) {
+            implant_picked_ = true;
+            note("implant_picked");
         } else if (screen_ == screen::player_inventory && at_.hits(x, y, "buff_button_x", "buff_button_y")) {
             buffs_shown_ = true;
             changed_ = true;
@@ -517,8 +556,12 @@ void world::click(int x, int y, double now) {
             changed_ = true;
         } else if (at_.hits(x, y, "spawn_button_x", "spawn_button_y", 20)) {
             const auto entries = list_entries();
-            if (selected_ >= 0 && selected_ < static_cast<int>(entries.size())) {
-                travel_to(entries[static_cast<std::size_t>(selected_)], screen_ != screen::teleporter, now);
+            const bool listed = selected_ >= 0 && selected_ < static_cast<int>(entries.size());
+            const std::string entry = listed ? entries[static_cast<std::size_t>(selected_)] : "";
+            if (listed && screen_ != screen::teleporter && bed_never_ready(entry)) {
+                note("spawn_refused", {{"screen", screen_name(screen_)}, {"not_ready", entry}});
+            } else if (listed) {
+                travel_to(entry, screen_ == screen::teleporter ? "teleporter" : screen_ == screen::death ? "respawn" : "bed", now);
             } else {
                 note("spawn_refused", {{"screen", screen_name(screen_)}});
             }
@@ -561,7 +604,7 @@ std::vector<std::string> world::list_entries() const {
     return out;
 }
 
-void world::travel_to(const std::string& teleporter, bool by_bed, double now) {
+void world::travel_to(const std::string& teleporter, const char* by, double now) {
     for (std::size_t i = 0; i < places_.size(); ++i) {
         if (places_[i].spec->teleporter == teleporter) place_ = i;
     }
@@ -572,7 +615,7 @@ void world::travel_to(const std::string& teleporter, bool by_bed, double now) {
     standing_on_ = "teleporter";
     in_pod_ = false;
     flash_until_ = now + FLASH_SECONDS;
-    note("teleported", {{"to", teleporter}, {"by", by_bed ? "bed" : "teleporter"}});
+    note("teleported", {{"to", teleporter}, {"by", by}});
 }
 
 void world::open_crystals(double) {
@@ -588,12 +631,14 @@ void world::run_console(const std::string& command, double) {
     note("console_command", {{"command", command}});
     last_console_ = command;
     if (command == "ccc") {
-        if (garbage_once_) {
-            garbage_once_ = false;
+        ++ccc_runs_;
+        clipboard_out_ = ccc_line();
+        for (std::size_t i = 0; i < s_.faults.size(); ++i) {
+            if (s_.faults[i].kind != "console_garbage" || fault_spent_[i] || ccc_runs_ < s_.faults[i].occurrence) continue;
+            fault_spent_[i] = true;
             clipboard_out_ = "Ccc: unknown 7#x";
-            note("console_garbage");
-        } else {
-            clipboard_out_ = ccc_line();
+            note("console_garbage", {{"ccc", ccc_runs_}});
+            break;
         }
     }
 }
@@ -622,8 +667,13 @@ void world::tick(double now) {
         note("crashed");
     }
     if (late_screen_ && now >= late_at_) {
-        if (screen_ == screen::world) open_screen(*late_screen_, now, late_of_);
+        const screen late = *late_screen_;
         late_screen_.reset();
+        if (screen_ == screen::world) {
+            open_screen(late, now, late_of_);
+            if (late == screen::structure_inventory) open_structure_ = late_structure_;
+            arm_event_faults(late, late_structure_, now);
+        }
     }
     regrow(now);
     if (flash_until_ > 0 && now >= flash_until_) {
@@ -734,7 +784,10 @@ void world::render(cv::Mat& frame, double now) const {
             break;
     }
     const bool list = screen_ == screen::teleporter || screen_ == screen::bed || screen_ == screen::death;
-    if (list && selected_ >= 0) {
+    const auto entries = list ? list_entries() : std::vector<std::string>{};
+    const bool ready = selected_ >= 0 && selected_ < static_cast<int>(entries.size()) &&
+                       (screen_ == screen::teleporter || !bed_never_ready(entries[static_cast<std::size_t>(selected_)]));
+    if (list && ready) {
         // The entry's ready marker: a dark orange inside the detector's colour range.
         cv::Mat hsv(1, 1, CV_8UC3, cv::Scalar(12, 235, 80));
         cv::Mat bgr;

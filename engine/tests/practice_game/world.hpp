@@ -59,7 +59,6 @@ private:
     struct live_structure {
         structure spec;
         item_bag items;
-        int presses = 0;
         double regrows_at = 0;  // when its items next grow back (0: not yet set)
     };
     struct live_place {
@@ -77,15 +76,18 @@ private:
     void click(int x, int y, double now);
     void type_text(const std::string& text);
     void run_console(const std::string& command, double now);
-    void travel_to(const std::string& teleporter, bool by_bed, double now);
+    void travel_to(const std::string& teleporter, const char* by, double now);
     void move_all(item_bag& from, item_bag& to, const std::string& from_name, const std::string& to_name,
                   const std::string& only = "");
     void open_crystals(double now);
     std::vector<std::string> list_entries() const;
-    bool fault_blocks_open(const std::string& target, live_structure* s);
-    bool opens_late(screen s, const std::string& of, double now);
+    bool strikes(const fault& f, screen s, const live_structure* st) const;
+    bool request_open(screen s, double now, const std::string& of, live_structure* st = nullptr);
     bool full(const live_structure& s) const;
-    void arm_disconnect(const std::string& when, double now);
+    void arm_event_faults(screen s, const live_structure* st, double now);
+    void arm_event_faults(const std::string& when, double now);
+    bool bed_never_ready(const std::string& teleporter) const;
+    void die(double now);
     void restore(const json& state);
     void regrow(double now);
     void menu_click(int x, int y, double now);
@@ -124,22 +126,25 @@ private:
     bool console_open_ = false;
     std::string console_text_;
     std::string last_console_;
-    bool garbage_once_ = false;
+    int ccc_runs_ = 0;
     std::optional<std::string> clipboard_out_;
     std::vector<std::string> raw_held_;
 
     // a screen that the scenario makes late: opened by tick() when its time comes
     std::optional<screen> late_screen_;
     std::string late_of_;
+    live_structure* late_structure_ = nullptr;
     double late_at_ = 0;
-    std::vector<std::string> late_used_;
+
+    // per fault of the scenario: how often its event came, and whether it struck
+    std::vector<int> fault_seen_;
+    std::vector<bool> fault_spent_;
+    bool implant_picked_ = false;
 
     // the disconnect of the scenario, armed by its event and due at its time
     std::optional<double> disconnect_at_;
-    bool disconnect_armed_ = true;
     std::optional<double> crash_at_;
     bool crash_now_ = false;
-    bool crashed_ = false;
     std::string server_filter_;
     bool server_selected_ = false;
     mutable cv::Rect join_game_at_;

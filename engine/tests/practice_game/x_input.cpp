@@ -40,6 +40,38 @@ std::string key_name(KeySym s) {
     return it == named.end() ? std::string("Sym") + std::to_string(s) : it->second;
 }
 
+// The character a keysym types, or 0: Latin-1 keysyms are their code points, and the Unicode
+// range holds any other character.
+char32_t character_of(KeySym s) {
+    if ((s >= 0x20 && s <= 0x7e) || (s >= 0xa0 && s <= 0xff)) return static_cast<char32_t>(s);
+    if (s >= 0x01000100 && s <= 0x0110ffff) {
+        const auto c = static_cast<char32_t>(s - 0x01000000);
+        if (c < 0xd800 || c > 0xdfff) return c;
+    }
+    return 0;
+}
+
+std::string utf8_of(char32_t c) {
+    std::string out;
+    if (c == 0) return out;
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xc0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3f));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xe0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
+        out += static_cast<char>(0x80 | (c & 0x3f));
+    } else {
+        out += static_cast<char>(0xf0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3f));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
+        out += static_cast<char>(0x80 | (c & 0x3f));
+    }
+    return out;
+}
+
 }  // namespace
 
 // Reads the window's sent events and the desktop's raw XTest input on its own connection.
@@ -178,11 +210,17 @@ private:
                 e.type = ev.type == KeyPress ? input_event::kind::posted_key : input_event::kind::posted_key_up;
                 e.key = key_name(XLookupKeysym(&ev.xkey, 0));
                 char text[8] = {};
-                KeySym ignored = 0;
+                KeySym typed = NoSymbol;
                 XKeyEvent plain = ev.xkey;
                 plain.state &= ~ControlMask;
-                const int n = XLookupString(&plain, text, sizeof text - 1, &ignored, nullptr);
-                if (n == 1 && static_cast<unsigned char>(text[0]) >= 0x20 && text[0] != 0x7f) e.text.assign(text, 1);
+                const int n = XLookupString(&plain, text, sizeof text - 1, &typed, nullptr);
+                // The text is the keysym's character: XLookupString gives Latin-1 bytes at best, and
+                // nothing for a character of another script typed through a Unicode keysym.
+                e.text = utf8_of(character_of(typed));
+                if (e.text.empty() && n == 1 && static_cast<unsigned char>(text[0]) >= 0x20 &&
+                    static_cast<unsigned char>(text[0]) < 0x7f) {
+                    e.text.assign(text, 1);
+                }
                 e.control = (ev.xkey.state & ControlMask) != 0;
                 post(e);
                 continue;

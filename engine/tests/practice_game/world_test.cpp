@@ -1,0 +1,215 @@
+// The practice game's world without a desktop: its faults strike the screen or structure they
+// name at the occurrence they name, a scenario naming what does not exist is refused, and the
+// implant kills the character for a respawn at a bed.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
+#include <unistd.h>
+
+#include "screen_layout.hpp"
+#include "world.hpp"
+
+namespace practice {
+namespace {
+namespace fs = std::filesystem;
+
+json base_document() { return load_scenario_document(std::string(PRACTICE_SCENARIOS) + "/pego_2560.json"); }
+
+// A world standing at the pego, facing it, with the faults given.
+class PracticeWorld : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = fs::temp_directory_path() / ("qv_world_" + std::to_string(::getpid()) + "_" +
+                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+
+    world& make(const json& faults, json start = json{{"place", "pego1"}, {"yaw", 90}, {"pitch", 15}}) {
+        json d = base_document();
+        d["faults"] = faults;
+        d["start"] = start;
+        world_.reset();
+        fs::remove(folder_ / "journal.jsonl");
+        fs::remove(folder_ / "state.json");  // a state left would start the world at its main menu
+        world_.emplace(parse_scenario(d), (folder_ / "journal.jsonl").string(), (folder_ / "state.json").string());
+        return *world_;
+    }
+
+    std::vector<json> journal(const std::string& event) const {
+        std::vector<json> out;
+        std::ifstream in(folder_ / "journal.jsonl");
+        for (std::string line; std::getline(in, line);) {
+            const json e = json::parse(line, nullptr, false);
+            if (e.is_object() && e.value("event", "") == event) out.push_back(e);
+        }
+        return out;
+    }
+
+    size_t opened(const std::string& screen_of) const {
+        size_t n = 0;
+        for (const auto& e : journal("screen_opened")) {
+            if (e.value("screen", "") == screen_of || e.value("of", "") == screen_of) ++n;
+        }
+        return n;
+    }
+
+    void press(const std::string& key, double now = 0) {
+        input_event e;
+        e.type = input_event::kind::posted_key;
+        e.key = key;
+        world_->handle(e, now);
+    }
+    void click(int x, int y, double now = 0) {
+        input_event e;
+        e.type = input_event::kind::posted_button;
+        e.x = x;
+        e.y = y;
+        world_->handle(e, now);
+    }
+    void type(const std::string& text) {
+        input_event e;
+        e.type = input_event::kind::posted_key;
+        e.key = "Sym0";
+        e.text = text;
+        world_->handle(e, 0);
+    }
+    void ccc() {
+        press("Tilde");
+        for (const char c : std::string("ccc")) type(std::string(1, c));
+        press("Enter");
+    }
+    layout at() const { return layout{2560, 1440}; }
+
+    fs::path folder_;
+    std::optional<world> world_;
+};
+
+TEST(PracticeScenario, FaultsNamingWhatDoesNotExistAreRefused) {
+    struct row {
+        json fault;
+        bool accepted;
+    };
+    const std::vector<row> rows{
+        {{{"kind", "late_screen"}, {"target", "teleporter"}}, true},
+        {{{"kind", "late_screen"}, {"target", "pego1"}, {"occurrence", 2}}, true},
+        {{{"kind", "late_screen"}, {"target", "telepoter"}}, false},
+        {{{"kind", "open_at_press"}, {"target", "dedi_metal"}, {"press", 2}}, true},
+        {{{"kind", "open_at_press"}, {"target", "pego9"}, {"press", 2}}, false},
+        {{{"kind", "never_opens"}, {"target", "bed"}}, true},
+        {{{"kind", "never_ready"}, {"target", "render"}}, true},
+        {{{"kind", "never_ready"}, {"target", "pego1_bed"}}, false},
+        {{{"kind", "disconnect"}, {"target", "tribelog_in_pod"}}, true},
+        {{{"kind", "crash"}, {"target", "structure_inventory"}, {"occurrence", 3}}, true},
+        {{{"kind", "crash"}, {"target", ""}}, false},
+        {{{"kind", "console_garbage"}}, true},
+        {{{"kind", "console_garbage"}, {"target", "teleporter"}}, false},
+        {{{"kind", "console_garbage"}, {"occurrence", 0}}, false},
+        {{{"kind", "slow_screen"}, {"target", "teleporter"}}, false},
+    };
+    for (const auto& r : rows) {
+        json d = base_document();
+        d["faults"] = json::array({r.fault});
+        if (r.accepted) {
+            EXPECT_NO_THROW(parse_scenario(d)) << r.fault.dump();
+        } else {
+            EXPECT_THROW(parse_scenario(d), std::runtime_error) << r.fault.dump();
+        }
+    }
+}
+
+TEST_F(PracticeWorld, ALateScreenStrikesTheStructureItNamesAtItsOccurrence) {
+    make(json::array({{{"kind", "late_screen"}, {"target", "pego1"}, {"occurrence", 2}, {"seconds", 1.0}}}));
+    press("F", 0);
+    EXPECT_EQ(opened("pego1"), 1u) << "the first opening is on time";
+    press("Escape", 0.1);
+    press("F", 0.2);
+    EXPECT_EQ(journal("screen_late").size(), 1u);
+    EXPECT_EQ(opened("pego1"), 1u) << "the second opening is late";
+    world_->tick(0.5);
+    EXPECT_EQ(opened("pego1"), 1u);
+    world_->tick(1.3);
+    EXPECT_EQ(opened("pego1"), 2u);
+    press("Escape", 1.4);
+    press("F", 1.5);
+    EXPECT_EQ(opened("pego1"), 3u) << "a late screen is late once";
+}
+
+TEST_F(PracticeWorld, NeverOpensRefusesEveryPressAndOpenAtPressOpensFromItsPress) {
+    make(json::array({{{"kind", "never_opens"}, {"target", "player_inventory"}},
+                      {{"kind", "open_at_press"}, {"target", "structure_inventory"}, {"press", 3}}}));
+    for (int i = 0; i < 4; ++i) press("I");
+    EXPECT_EQ(opened("player_inventory"), 0u);
+    press("F");
+    press("F");
+    EXPECT_EQ(opened("structure_inventory"), 0u);
+    press("F");
+    EXPECT_EQ(opened("structure_inventory"), 1u);
+    EXPECT_EQ(journal("open_refused").size(), 6u);
+}
+
+TEST_F(PracticeWorld, GarbageStrikesTheNthCcc) {
+    make(json::array({{{"kind", "console_garbage"}, {"occurrence", 2}}}));
+    ccc();
+    const auto first = world_->take_clipboard_text();
+    ASSERT_TRUE(first.has_value());
+    EXPECT_EQ(first->rfind("5400.", 0), 0u) << *first;
+    ccc();
+    EXPECT_EQ(world_->take_clipboard_text().value_or(""), "Ccc: unknown 7#x");
+    ccc();
+    EXPECT_EQ(world_->take_clipboard_text().value_or("").rfind("5400.", 0), 0u);
+    EXPECT_EQ(journal("console_garbage").size(), 1u);
+}
+
+TEST_F(PracticeWorld, ADisconnectAndACrashStrikeOnTheOpeningTheyName) {
+    make(json::array({{{"kind", "disconnect"}, {"target", "pego1"}, {"occurrence", 2}, {"seconds", 1.0}},
+                      {{"kind", "crash"}, {"target", "player_inventory"}, {"seconds", 0.5}}}));
+    press("F", 0);
+    press("Escape", 0.1);
+    world_->tick(5);
+    EXPECT_TRUE(journal("disconnected").empty()) << "the first opening is not the one named";
+    press("F", 5);
+    world_->tick(5.5);
+    EXPECT_TRUE(journal("disconnected").empty());
+    world_->tick(6.1);
+    EXPECT_EQ(journal("disconnected").size(), 1u);
+    EXPECT_FALSE(world_->take_crash());
+    // the main menu now; the crash's screen is opened from the world again
+    make(json::array({{{"kind", "crash"}, {"target", "player_inventory"}, {"seconds", 0.5}}}));
+    press("I", 10);
+    world_->tick(10.6);
+    EXPECT_TRUE(world_->take_crash());
+}
+
+TEST_F(PracticeWorld, TheImplantKillsAndTheDeathScreenRespawnsAtAReadyBed) {
+    const layout a = at();
+    for (const bool ready : {true, false}) {
+        make(ready ? json::array() : json::array({{{"kind", "never_ready"}, {"target", "render"}}}),
+             json{{"place", "dropoff"}, {"yaw", 0}, {"pitch", 0}});
+        press("I");
+        click(a.point("implant_eat_x"), a.point("implant_eat_y"));
+        press("E");
+        ASSERT_EQ(opened("death"), 1u);
+        click(a.point("search_bar_bed_dead_x"), a.point("search_bar_bed_y"));
+        type("render");
+        click(a.point("first_bed_slot_x"), a.point("first_bed_slot_y"));
+        click(a.point("spawn_button_x"), a.point("spawn_button_y"));
+        const auto respawned = journal("teleported");
+        if (ready) {
+            ASSERT_EQ(respawned.size(), 1u);
+            EXPECT_EQ(respawned[0].value("to", ""), "render");
+            EXPECT_EQ(respawned[0].value("by", ""), "respawn");
+        } else {
+            EXPECT_TRUE(respawned.empty()) << "a bed that is never ready spawns no one";
+            EXPECT_EQ(journal("spawn_refused").size(), 1u);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace practice
