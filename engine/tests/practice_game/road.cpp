@@ -71,6 +71,25 @@ std::vector<pid_t> other_games(pid_t ours) {
     return found;
 }
 
+std::optional<engine_sample> sample_of(pid_t pid, double seconds) {
+    engine_sample out;
+    out.seconds = seconds;
+    std::istringstream status(read_text("/proc/" + std::to_string(pid) + "/status"));
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmRSS:", 0) == 0) out.resident_kb = std::stol(line.substr(6));
+    }
+    const std::string stat = read_text("/proc/" + std::to_string(pid) + "/stat");
+    const auto close = stat.rfind(')');  // the name may hold spaces
+    if (close == std::string::npos || out.resident_kb == 0) return std::nullopt;
+    std::istringstream fields(stat.substr(close + 2));
+    std::vector<std::string> f;
+    for (std::string x; fields >> x;) f.push_back(x);
+    if (f.size() < 13) return std::nullopt;
+    // utime and stime are the 14th and 15th fields; after the name, state is the 3rd.
+    out.cpu_seconds = static_cast<double>(std::stoull(f[11]) + std::stoull(f[12])) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+    return out;
+}
+
 }  // namespace
 
 void forget(const road_result& r) {
@@ -123,7 +142,11 @@ road_result run_road(const road_options& o) {
     std::string display;
     {
         child server = x11_test::start_xvfb(s.width, s.height, 20s, display);
-        std::cerr << "road \"" << s.name << "\": display " << display << ", folder " << result.folder.string() << std::endl;
+        std::cerr << "road \"" << s.name << "\": display " << display << ", folder " << result.folder.string();
+        if (const char* real_tmp = std::getenv(namespace_variable); real_tmp && result.folder.parent_path() == "/tmp") {
+            std::cerr << " (outside the roads' namespace: " << real_tmp << "/" << result.folder.filename().string() << ")";
+        }
+        std::cerr << std::endl;
         const std::vector<std::string> env{"DISPLAY=" + display, "HOME=" + (result.folder / "home").string(),
                                            "XDG_CONFIG_HOME=" + (result.folder / "home" / ".config").string(),
                                            "XDG_CACHE_HOME=" + (result.folder / "home" / ".cache").string(),
@@ -158,8 +181,16 @@ road_result run_road(const road_options& o) {
             engine_env.push_back("PATH=" + bin.string() + ":" + (path ? path : "/usr/bin:/bin"));
         }
         child engine(child::options{{"/usr/bin/env", "-C", bot.string(), QUORVEL_PROGRAM}, {}, engine_env, true, false});
-        const auto deadline = std::chrono::steady_clock::now() + o.limit;
+        const auto started = std::chrono::steady_clock::now();
+        const auto deadline = started + o.limit + o.play_for;
+        auto next_sample = started;
         while (std::chrono::steady_clock::now() < deadline && engine.running()) {
+            const auto now = std::chrono::steady_clock::now();
+            if (o.play_for.count() > 0 && now >= next_sample) {
+                next_sample = now + 5s;
+                const double seconds = std::chrono::duration<double>(now - started).count();
+                if (auto sample = sample_of(engine.pid(), seconds)) result.samples.push_back(*sample);
+            }
             const std::string line = engine.read_line(1000ms);
             if (line.empty()) continue;
             result.output.push_back(line);
@@ -168,7 +199,8 @@ road_result run_road(const road_options& o) {
             if (!snapshot.is_object()) continue;
             result.snapshot = snapshot;
             const auto counts = snapshot.value("counts", json::object());
-            const bool counted = counts.contains(o.task) && counts[o.task].get<int>() >= o.runs;
+            const bool counted = o.play_for.count() > 0 ? std::chrono::steady_clock::now() >= started + o.play_for
+                                                         : counts.contains(o.task) && counts[o.task].get<int>() >= o.runs;
             if (counted && snapshot.value("running", json()).is_null()) {
                 // Held still at once, so no next task starts before the checks.
                 ::kill(engine.pid(), SIGSTOP);

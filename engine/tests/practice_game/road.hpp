@@ -12,6 +12,16 @@
 
 namespace practice {
 
+// Set in the roads' namespace: where its private /tmp is outside it.
+inline constexpr const char* namespace_variable = "QV_PRACTICE_REAL_TMP";
+
+// The engine's resident memory and CPU time, read from /proc while it plays.
+struct engine_sample {
+    double seconds = 0;      // since the engine started
+    long resident_kb = 0;
+    double cpu_seconds = 0;  // user and system
+};
+
 struct road_result {
     bool finished = false;          // the snapshot came in time
     json snapshot;                  // the last snapshot read
@@ -21,6 +31,7 @@ struct road_result {
     std::vector<std::string> screenshots;  // file names under source/logs/screenshots
     bool keys_held = false;         // a key still down on the X server at the end
     std::vector<std::string> output;  // the engine's printed lines
+    std::vector<engine_sample> samples;  // every few seconds, for a road that plays for a time
     std::filesystem::path folder;
 };
 
@@ -30,6 +41,8 @@ struct road_options {
     int runs = 1;                           // how many runs of the task
     std::chrono::seconds limit{300};
     bool steam = false;  // a stand-in Steam client running and a stand-in link handler on PATH
+    // > 0: the road plays this long whatever the counts say, then ends once nothing runs.
+    std::chrono::seconds play_for{0};
 };
 
 road_result run_road(const road_options& o);

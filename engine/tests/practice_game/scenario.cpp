@@ -118,6 +118,7 @@ scenario parse_scenario(const json& d) {
             t.capacity = value_or<long>(st, "capacity", -1);
             t.accepts = value_or<std::string>(st, "accepts", "");
             t.per_use = value_or<long>(st, "per_use", -1);
+            t.regrow_seconds = value_or<double>(st, "regrow_seconds", 0.0);
             pl.structures.push_back(std::move(t));
         }
         s.places.push_back(std::move(pl));

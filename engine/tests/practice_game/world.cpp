@@ -675,12 +675,32 @@ void world::tick(double now) {
             arm_event_faults(late, late_structure_, now);
         }
     }
+    regrow(now);
     if (flash_until_ > 0 && now >= flash_until_) {
         flash_until_ = 0;
         changed_ = true;
     }
     if (changed_ || unsaved_) write_state();
     unsaved_ = false;
+}
+
+// A pego gathers crystals again, a storage is filled again, a dudez makes pellets again; never
+// while its inventory is open, so what the engine sees there stays as it is.
+void world::regrow(double now) {
+    for (auto& p : places_) {
+        for (auto& st : p.structures) {
+            if (st.spec.regrow_seconds <= 0) continue;
+            if (st.regrows_at == 0) st.regrows_at = now + st.spec.regrow_seconds;
+            if (now < st.regrows_at || &st == open_structure_) continue;
+            st.regrows_at = now + st.spec.regrow_seconds;
+            for (const auto& [item, count] : st.spec.items) {
+                const long missing = count - st.items[item];
+                if (missing <= 0) continue;
+                st.items[item] += missing;
+                note("regrown", {{"of", st.spec.name}, {"item", item}, {"count", missing}});
+            }
+        }
+    }
 }
 
 void world::write_state() {

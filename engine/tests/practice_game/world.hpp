@@ -59,6 +59,7 @@ private:
     struct live_structure {
         structure spec;
         item_bag items;
+        double regrows_at = 0;  // when its items next grow back (0: not yet set)
     };
     struct live_place {
         const place* spec;
@@ -88,6 +89,7 @@ private:
     bool bed_never_ready(const std::string& teleporter) const;
     void die(double now);
     void restore(const json& state);
+    void regrow(double now);
     void menu_click(int x, int y, double now);
     void write_state();
     std::string ccc_line() const;
