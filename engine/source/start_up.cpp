@@ -62,10 +62,10 @@ int start() {
     try {
         settings::load();
     } catch (const settings::settings_error& e) {
-        console_output::print_error_line(e.kind() + ": " + e.what());
+        console_output::print_error_line("ERROR:" + e.kind() + ": " + e.what());
         return 1;
     } catch (const std::exception& e) {
-        console_output::print_error_line(std::string("the settings could not be loaded: ") + e.what());
+        console_output::print_error_line(std::string("ERROR:the settings could not be loaded: ") + e.what());
         return 1;
     }
     if (!settings::current().discord_enabled) {

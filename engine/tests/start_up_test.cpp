@@ -138,11 +138,12 @@ TEST_F(start_up_test, unloadable_settings_print_nothing_and_name_the_problem_on_
     struct settings_case {
         const char* content;  // null: no file
         const char* named;
+        const char* starts;  // the level word the launcher counts, then the kind
     };
     const std::vector<settings_case> cases{
-        {nullptr, "json_files/settings.json"},
-        {"{\"lag_offset\": 1.0,", "not a valid JSON document"},
-        {R"({"screen_resolution": "1440", "base_path": "x"})", "\"lag_offset\""},
+        {nullptr, "json_files/settings.json", "ERROR:missing file: "},
+        {"{\"lag_offset\": 1.0,", "not a valid JSON document", "ERROR:"},
+        {R"({"screen_resolution": "1440", "base_path": "x"})", "\"lag_offset\"", "ERROR:"},
     };
     for (const auto& c : cases) {
         printed.clear();
@@ -153,6 +154,7 @@ TEST_F(start_up_test, unloadable_settings_print_nothing_and_name_the_problem_on_
         EXPECT_TRUE(stdout_lines().empty());
         ASSERT_EQ(stderr_lines().size(), 1u);
         EXPECT_NE(stderr_lines()[0].find(c.named), std::string::npos) << stderr_lines()[0];
+        EXPECT_TRUE(stderr_lines()[0].starts_with(c.starts)) << stderr_lines()[0];
     }
 }
 

@@ -92,7 +92,7 @@ TEST_F(dedi_test, save_json_writes_the_golden_layout) {
 
 TEST_F(dedi_test, a_failed_save_keeps_the_old_file) {
     // A name so long that its temporary sibling cannot be created, whatever the rights.
-    const std::string name = "json_files/" + std::string(240, 'd');
+    const std::string name = "json_files/" + std::string(250, 'd');
     write_file(name, "[\"old\"]");
     EXPECT_THROW(json_files::save_json(name, common::json::array({"new"})), common::write_error);
     EXPECT_EQ(read_file(name), "[\"old\"]");

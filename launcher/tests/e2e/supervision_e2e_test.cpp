@@ -125,59 +125,84 @@ TEST(SupervisionOnTheDesktop, TheTaskbarBringingTheWindowBackEndsCompactMode) {
     bot->set_status(false);
 }
 
-TEST(SupervisionOnTheDesktop, F5StartsTheRealEngineItsSnapshotFillsTheTasksAndTheStopEndsItsGroup) {
+// A fresh installation as scripts/run lays it out: its folders, the data files that ship and
+// the engine; no templates.
+void lay_out_a_fresh_installation() {
     const fs::path dir = launcher::layout().DUDEZ_DIR;
-    write(launcher::layout().SETTINGS_FILE, R"({
-        "screen_resolution": "1440", "base_path": "C:/placeholder", "lag_offset": 1.0,
-        "iguanadon": "iguanadon", "drop_off": "drop off", "bed_spawn": "render bed",
-        "berry_station": "berries", "grindables": "grinder", "berry_type": "Mejoberry",
-        "station_yaw": 0, "render_pushout": 90, "external_berry": false, "height_ele": 3,
-        "height_grind": 2, "command_prefix": "!", "singleplayer": false, "server_number": "2154",
-        "seeds_230": false, "side_crop_plot": false, "y_trap_bot": false,
-        "log_channel_dudez": "", "log_active_queue": "", "log_wait_queue": "",
-        "discord_api_key": "", "discord_enabled": false})");
-    write(dir / "json_files" / "console.json", R"([{"upper_bound": 50, "lower_bound": 40}])");
-    write(dir / "json_files" / "pego.json", R"([{"name": "p1", "teleporter": "P1", "delay": 1800}])");
-    write(dir / "json_files" / "dudez.json", "[]");
-    fs::create_directories(dir / "source" / "logs");
-    fs::create_directories(dir / "source" / "join_sim" / "source" / "logs");
-    fs::create_directories(launcher::layout().ENGINE_EXE.parent_path());
-    fs::copy_file(QV_QUORVEL_PROGRAM, launcher::layout().ENGINE_EXE, fs::copy_options::overwrite_existing);
-    bot->settings["bed_spawn"] = "render bed";
+    for (const char* sub : {"json_files", "assets", "source/logs", "templates", "engine", "source/join_sim/source/logs",
+                            "source/join_sim/assets"}) {
+        fs::create_directories(dir / sub);
+    }
+    fs::copy(QV_SHIPPED_DATA_DIR, dir, fs::copy_options::recursive | fs::copy_options::skip_existing);
+    if (bot->engine_running()) bot->_kill_bot_process();  // an earlier test that stopped half-way
+    fs::copy_file(QV_QUORVEL_PROGRAM, launcher::layout().ENGINE_EXE, fs::copy_options::skip_existing);
+}
 
-    auto game = session->open_window({.x = 0, .y = 0, .width = 1920, .height = 1080});
-    ASSERT_TRUE(game.wait_for_line("ready", 10s));
-    // F5 to the launcher's own window, once the manager has given it the focus (it focuses the
-    // new game window on its own time, which can come after our activation).
+// F5 to the launcher's own window, once the manager has given it the focus (it focuses the new
+// game window on its own time, which can come after our activation), until an engine starts.
+bool press_f5_until_an_engine_starts() {
     keyboard k;
     const auto own = static_cast<platform::HWND>(bot->root->winId());
-    ASSERT_TRUE(spin_until([&] {
+    const platform::piped_child* before = bot->process.get();
+    return spin_until([&] {
         if (platform::GetForegroundWindow() != own) {
             platform::SetForegroundWindow(own);
             return false;
         }
         k.key(XK_F5, true);
         k.key(XK_F5, false);
-        return spin_until([] { return bot->engine_running(); }, 1000ms);
-    }, 30s));
+        return spin_until([&] { return bot->process && bot->process.get() != before; }, 1000ms);
+    }, 30s);
+}
+
+TEST(SupervisionOnTheDesktop, F5OnTheShippedDataRunsTheSchedulerAndEachVisitStopsAtItsFirstMissingImage) {
+    lay_out_a_fresh_installation();
+    const fs::path log_file = launcher::layout().DUDEZ_DIR / "source" / "logs" / "logs.txt";
+
+    auto game = session->open_window({.x = 0, .y = 0, .width = 1920, .height = 1080});
+    ASSERT_TRUE(game.wait_for_line("ready", 10s));
+    ASSERT_TRUE(press_f5_until_an_engine_starts());
     const auto pid = static_cast<pid_t>(bot->process->pid());
-    // The engine waits for the game, its 5 s grace, then queues its tasks and shows them.
-    // Its first snapshot: the pego task runs, the rest is next.
+    // The engine waits for the game, its 5 s grace, then queues its tasks and shows them: with
+    // no stations yet, the tek-pod rest alone.
     ASSERT_TRUE(spin_until([] { return bot->_current_task.has_value(); }, 40s)) << bot->log_text->toPlainText().toStdString();
-    EXPECT_EQ(bot->_current_task, "البيغو");
-    ASSERT_TRUE(bot->_next_task);
-    EXPECT_EQ(bot->_next_task->first, "استراحة في التك بود");
+    EXPECT_EQ(bot->_current_task, "استراحة في التك بود");
     EXPECT_TRUE(bot->log_text->toPlainText().contains("لقائمة الانتظار"));
-    // Once its visit has failed (no game screens here) the task waits for its next run: a row.
+    // No template was captured: the visit's first screen test names the image it lacks (a
+    // region with no capture at this window size, or a missing picture at a known size).
+    ASSERT_TRUE(spin_until([&] {
+        const std::string log = read(log_file);
+        return log.find(" - ERROR - ") != std::string::npos &&
+               (log.find("no captured template/coordinates for '") != std::string::npos ||
+                log.find("template image not found: ") != std::string::npos);
+    }, 60s)) << read(log_file);
+    // Its visit has ended: the task waits for its next run, a row of the list.
     ASSERT_TRUE(spin_until([] {
         for (auto* name : bot->tasks_body->findChildren<QLabel*>("task_name")) {
-            if (name->text() == "p1") return true;
+            if (name->text() == "DUDEZRENDER") return true;
         }
         return false;
     }, 60s)) << bot->log_text->toPlainText().toStdString();
+    EXPECT_TRUE(bot->engine_running());
     bot->stop_bot();
     EXPECT_TRUE(spin_until([&] { return gone(pid); }));
     EXPECT_TRUE(spin_until([] { return bot->status_var->get() == "متوقف"; }));
+}
+
+TEST(SupervisionOnTheDesktop, AStartWithoutTheSettingsFileShowsTheEnginesLineAsAnAlert) {
+    lay_out_a_fresh_installation();
+    fs::remove(launcher::layout().SETTINGS_FILE);
+    ASSERT_TRUE(press_f5_until_an_engine_starts());
+    const auto alert_shown = [] {
+        for (auto* text : bot->alerts_body->findChildren<QLabel*>("alert_text")) {
+            if (text->text().startsWith("ERROR:missing file") && text->text().contains("json_files/settings.json"))
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(spin_until(alert_shown, 20s)) << bot->log_text->toPlainText().toStdString();
+    EXPECT_TRUE(spin_until([] { return bot->status_var->get() == "متوقف"; }));
+    EXPECT_EQ(bot->error_count, 1);
 }
 
 }  // namespace
