@@ -18,7 +18,10 @@ QFont to_qfont(const font_spec& font) {
 void install_font_substitutes() {
     QFont::insertSubstitutions("Segoe UI", {"Noto Sans", "Noto Sans Arabic", "DejaVu Sans"});
     QFont::insertSubstitutions("Segoe UI Semibold", {"Segoe UI", "Noto Sans", "Noto Sans Arabic", "DejaVu Sans"});
-    QFont::insertSubstitutions("Consolas", {"DejaVu Sans Mono", "Noto Mono", "Liberation Mono", "Noto Sans Arabic"});
+    // A monospace without Arabic first, so Arabic letters fall back to a font made for them:
+    // DejaVu Sans Mono draws Arabic at a fixed advance, letter-spaced. It stays the last resort.
+    QFont::insertSubstitutions("Consolas",
+                               {"Noto Mono", "Nimbus Mono PS", "Liberation Mono", "Noto Sans Arabic", "DejaVu Sans Mono"});
 }
 
 namespace {

@@ -23,7 +23,8 @@ inline constexpr font_spec FONT_MONO{"Consolas", 10};
 
 QFont to_qfont(const font_spec& font);
 // The named families are Windows fonts; elsewhere they resolve, through the toolkit's font
-// substitution, to installed ones that carry Arabic (and a monospace for "Consolas").
+// substitution, to installed ones that carry Arabic (and, for "Consolas", a monospace for Latin
+// with Arabic drawn in an Arabic font).
 void install_font_substitutes();
 
 using int_point = std::pair<int, int>;

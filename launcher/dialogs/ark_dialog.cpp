@@ -22,6 +22,7 @@
 #include "rendering/colour.hpp"
 #include "rendering/imaging.hpp"
 #include "utilities/guard.hpp"
+#include "widgets/wrapped_label.hpp"
 #include "utilities/window_placement.hpp"
 #include "widgets/ark_button.hpp"
 
@@ -37,8 +38,8 @@ void fill_with(QWidget* widget, const std::string& colour) {
     widget->setAutoFillBackground(true);
 }
 
-QLabel* card_label(QWidget* parent, const QString& text, const std::string& colour, const QFont& font) {
-    auto* label = new QLabel(text, parent);
+widgets::WrappedLabel* card_label(QWidget* parent, const QString& text, const std::string& colour, const QFont& font) {
+    auto* label = new widgets::WrappedLabel(text, parent);
     label->setFont(font);
     QPalette colours = label->palette();
     colours.setColor(QPalette::WindowText, QColor(QString::fromStdString(colour)));
@@ -50,16 +51,14 @@ QLabel* card_label(QWidget* parent, const QString& text, const std::string& colo
 }
 
 // The message as wide as its longest line, wrapped at 380 px.
-void size_message(QLabel* message) {
+void size_message(widgets::WrappedLabel* message) {
     const QFontMetrics metrics(message->font());
     int widest = 0;
     for (const QString& line : message->text().split('\n')) widest = std::max(widest, metrics.horizontalAdvance(line));
     if (widest <= MESSAGE_WRAP) {
         message->setFixedWidth(std::max(1, widest));
     } else {
-        message->setWordWrap(true);
-        message->setFixedWidth(MESSAGE_WRAP);
-        message->setFixedHeight(message->heightForWidth(MESSAGE_WRAP));
+        message->setFixedHeight(message->wrap_at(MESSAGE_WRAP));
     }
 }
 
@@ -99,7 +98,7 @@ ArkDialog::ArkDialog(QWidget* parent, const QString& title, const QString& messa
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(card_label(body, title, p.ARK_TITLE_CYAN, to_qfont({"Segoe UI Semibold", 13})), 0, Qt::AlignHCenter);
-    QLabel* text = card_label(body, message, p.ARK_CARD_TEXT, to_qfont(FONT_LABEL));
+    auto* text = card_label(body, message, p.ARK_CARD_TEXT, to_qfont(FONT_LABEL));
     size_message(text);
     column->addSpacing(8);
     column->addWidget(text, 0, Qt::AlignHCenter);

@@ -11,6 +11,7 @@
 #include "widgets/canvas.hpp"
 #include "widgets/rounded_button.hpp"
 #include "widgets/scrollbar.hpp"
+#include "widgets/wrapped_label.hpp"
 
 namespace launcher::dialogs {
 namespace {
@@ -26,8 +27,8 @@ QWidget* page_coloured(QWidget* widget) {
     return widget;
 }
 
-QLabel* page_label(QWidget* parent, const QString& text, const std::string& colour, const QFont& font) {
-    auto* label = new QLabel(text, parent);
+widgets::WrappedLabel* page_label(QWidget* parent, const QString& text, const std::string& colour, const QFont& font) {
+    auto* label = new widgets::WrappedLabel(text, parent);
     label->setFont(font);
     page_coloured(label);
     QPalette colours = label->palette();
@@ -106,15 +107,13 @@ GuideDialog::GuideDialog(QWidget* parent, const QString& title, const QString& h
         head->addWidget(number_badge(top, number++));
         head->addStretch(1);
         lines->addWidget(top);
-        QLabel* text = page_label(row, description, p.TEXT_SECONDARY, to_qfont(FONT_LABEL));
-        if (QFontMetrics(text->font()).horizontalAdvance(description) > DESCRIPTION_WRAP) {
-            text->setWordWrap(true);
-            text->setFixedWidth(DESCRIPTION_WRAP);
-            text->setFixedHeight(text->heightForWidth(DESCRIPTION_WRAP));
-        }
+        auto* text = page_label(row, description, p.TEXT_SECONDARY, to_qfont(FONT_LABEL));
+        if (QFontMetrics(text->font()).horizontalAdvance(description) > DESCRIPTION_WRAP)
+            text->setFixedHeight(text->wrap_at(DESCRIPTION_WRAP));
         auto* indent = new QHBoxLayout;
-        indent->setContentsMargins(0, 0, 30, 0);  // 30 px from the right, under the title
-        indent->setDirection(QBoxLayout::RightToLeft);
+        // The row is right to left, so the first item is the rightmost: 30 px in from the
+        // right, under the title. A box layout's margins are not mirrored.
+        indent->setContentsMargins(0, 0, 30, 0);
         indent->addWidget(text);
         indent->addStretch(1);
         lines->addLayout(indent);

@@ -11,6 +11,8 @@
 #include "constants/class_constants.hpp"
 #include "constants/fonts_and_sizes.hpp"
 #include "constants/palette.hpp"
+#include "utilities/text_direction.hpp"
+#include "widgets/wrapped_label.hpp"
 
 namespace launcher::dialogs {
 namespace {
@@ -25,8 +27,8 @@ QWidget* filled(QWidget* widget, const std::string& colour) {
     return widget;
 }
 
-QLabel* toast_label(QWidget* parent, const QString& text, const std::string& colour, const QFont& font) {
-    auto* label = new QLabel(text, parent);
+widgets::WrappedLabel* toast_label(QWidget* parent, const QString& text, const std::string& colour, const QFont& font) {
+    auto* label = new widgets::WrappedLabel(text, parent);
     label->setFont(font);
     filled(label, launcher::palette().BG_CARD);
     QPalette colours = label->palette();
@@ -77,16 +79,12 @@ Toast::Toast(QWidget* parent, const QString& message, const std::string& kind, i
     QLabel* mark = toast_label(inner, icon, colour, to_qfont({"Segoe UI Semibold", 14}));
     content->addWidget(mark, 0, Qt::AlignTop);
     // The block of text centred in its space, each line right-justified.
-    QLabel* text = toast_label(inner, message, p.TEXT_PRIMARY, to_qfont(FONT_LABEL));
+    auto* text = toast_label(inner, keep_brackets_together(message), p.TEXT_PRIMARY, to_qfont(FONT_LABEL));
     text->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
     const QFontMetrics metrics(text->font());
     int widest = 0;
     for (const QString& line : message.split('\n')) widest = std::max(widest, metrics.horizontalAdvance(line));
-    if (widest > MESSAGE_WRAP) {
-        text->setWordWrap(true);
-        text->setFixedWidth(MESSAGE_WRAP);
-        text->setMinimumHeight(text->heightForWidth(MESSAGE_WRAP));
-    }
+    if (widest > MESSAGE_WRAP) text->setMinimumHeight(text->wrap_at(MESSAGE_WRAP));
     auto* centred = new QHBoxLayout;
     centred->addStretch(1);
     centred->addWidget(text, 0, Qt::AlignVCenter);

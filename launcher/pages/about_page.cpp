@@ -1,6 +1,8 @@
 #include "pages/about_page.hpp"
 
 #include <filesystem>
+#include <optional>
+#include <utility>
 
 #include <QFontMetricsF>
 #include <QMouseEvent>
@@ -26,6 +28,20 @@ std::string_view MAKER_EMAIL() { return QV_MAKER_EMAIL; }
 
 namespace {
 
+struct maker_values {
+    std::string name, email, invite;
+};
+
+std::optional<maker_values>& maker_override() {
+    static std::optional<maker_values> value;
+    return value;
+}
+
+maker_values maker() {
+    if (maker_override()) return *maker_override();
+    return {std::string(MAKER_NAME()), std::string(MAKER_EMAIL()), std::string(DISCORD_INVITE_URL())};
+}
+
 QString text(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
 
 widgets::canvas_item text_item(const QString& content, QPointF at, const std::string& colour, const QFont& font) {
@@ -39,6 +55,13 @@ widgets::canvas_item text_item(const QString& content, QPointF at, const std::st
 }
 
 }  // namespace
+
+namespace testing {
+void set_maker(std::string name, std::string email, std::string invite) {
+    maker_override() = maker_values{std::move(name), std::move(email), std::move(invite)};
+}
+void reset_maker() { maker_override().reset(); }
+}  // namespace testing
 
 bool AboutCard::over_email(QPointF at) const {
     if (email.empty() || !has_item(email_id)) return false;
@@ -107,23 +130,30 @@ QWidget* TorvanekBot::_build_about_page() {
         card->create(box);
     }
     const double cx = card_w / 2.0;
-    card->create(text_item(text(MAKER_NAME()), {cx, 228}, p.ARK_CARD_TEXT, to_qfont({"Segoe UI Semibold", 17})));
-    card->email = std::string(MAKER_EMAIL());
+    const maker_values who = maker();
+    if (!who.name.empty())
+        card->create(text_item(text(who.name), {cx, 228}, p.ARK_CARD_TEXT, to_qfont({"Segoe UI Semibold", 17})));
     card->email_colour = _blend(p.ARK_CARD_TEXT, p.ARK_CARD_FILL, 0.25);
     card->email_hover_colour = p.ARK_CARD_LINE;
-    card->email_id = card->create(text_item(text(MAKER_EMAIL()), {cx, 264}, card->email_colour, to_qfont(FONT_LABEL)));
-    card->create(text_item(QStringLiteral("TORVANEKBOT"), {cx, 304}, _blend(p.ARK_CARD_TEXT, p.ARK_CARD_FILL, 0.5),
-                           to_qfont({"Segoe UI", 9})));
+    if (!who.email.empty()) {
+        card->email = who.email;
+        card->email_id = card->create(text_item(text(who.email), {cx, 264}, card->email_colour, to_qfont(FONT_LABEL)));
+    }
+    if (who.name.empty() && who.email.empty()) {
+        // No maker set: the product's name stands in the name's place, not alone at the foot.
+        card->create(text_item(QStringLiteral("TORVANEKBOT"), {cx, 228}, p.ARK_CARD_TEXT, to_qfont({"Segoe UI Semibold", 17})));
+    } else {
+        card->create(text_item(QStringLiteral("TORVANEKBOT"), {cx, 304}, _blend(p.ARK_CARD_TEXT, p.ARK_CARD_FILL, 0.5),
+                               to_qfont({"Segoe UI", 9})));
+    }
 
-    auto* join = new widgets::RoundedButton(
-        page, QStringLiteral("انضم لسيرفرنا بالديسكورد"),
-        [] {
-            // Without an invitation set by the build the button opens nothing.
-            if (!DISCORD_INVITE_URL().empty()) platform::open_uri(std::string(DISCORD_INVITE_URL()));
-        },
-        "#5865F2", "#4752C4", "white", 300, 42);
-    stack->addSpacing(18);
-    stack->addWidget(join, 0, Qt::AlignHCenter);
+    if (!who.invite.empty()) {
+        auto* join = new widgets::RoundedButton(
+            page, QStringLiteral("انضم لسيرفرنا بالديسكورد"),
+            [invite = who.invite] { platform::open_uri(invite); }, "#5865F2", "#4752C4", "white", 300, 42);
+        stack->addSpacing(18);
+        stack->addWidget(join, 0, Qt::AlignHCenter);
+    }
     stack->addStretch(1);
     return page;
 }

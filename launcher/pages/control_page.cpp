@@ -4,11 +4,13 @@
 #include <stdexcept>
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLayout>
 #include <QPainter>
+#include <QScrollArea>
 #include <QStyleHints>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -141,9 +143,11 @@ public:
         content->installEventFilter(this);
     }
     QSize sizeHint() const override { return content->sizeHint(); }
-    QSize minimumSizeHint() const override { return {0, 0}; }
+    // Shorter than its content when the column is short, but never less than readable.
+    QSize minimumSizeHint() const override { return {0, std::min(content->sizeHint().height(), readable)}; }
 
     QWidget* content;
+    int readable = 0;
 
 protected:
     void resizeEvent(QResizeEvent* event) override {
@@ -433,12 +437,26 @@ QWidget* TorvanekBot::_build_control_page() {
     // 1. The page and its body.
     auto* page = colour_frame(content, p.BG_MAIN);
     page->hide();
-    page->setLayoutDirection(Qt::RightToLeft);
-    auto* page_col = new QVBoxLayout(page);
-    page_col->setContentsMargins(32, 20, 32, 24);
-    page_col->setSpacing(0);
-    auto* body = colour_frame(page, p.BG_MAIN);
-    page_col->addWidget(body, 1);
+    // The column scrolls once the window is too short for every shown card at its readable
+    // height. The bar stands in the right margin, so the cards keep their width.
+    auto* page_row = new QHBoxLayout(page);
+    page->setLayoutDirection(Qt::LeftToRight);
+    auto* bar = new widgets::DiscordScrollbar(page, nullptr, p.BG_MAIN);
+    page_row->setContentsMargins(32, 20, std::max(0, 32 - bar->w), 24);
+    page_row->setSpacing(0);
+    control_scroll = new QScrollArea(page);
+    control_scroll->setLayoutDirection(Qt::RightToLeft);
+    control_scroll->setFrameShape(QFrame::NoFrame);
+    control_scroll->setFocusPolicy(Qt::NoFocus);  // the first focus stays off the page, as before
+    control_scroll->setWidgetResizable(true);
+    control_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    control_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);  // the drawn bar instead
+    auto* body = colour_frame(nullptr, p.BG_MAIN);
+    control_scroll->setWidget(body);
+    control_scroll->viewport()->setAutoFillBackground(false);
+    widgets::attach_scrollbar(control_scroll, bar);
+    page_row->addWidget(control_scroll, 1);
+    page_row->addWidget(bar);
     auto* body_col = new QVBoxLayout(body);
     body_col->setContentsMargins(0, 0, 0, 0);
     body_col->setSpacing(0);
@@ -591,6 +609,9 @@ QWidget* TorvanekBot::_build_control_page() {
     auto* alerts_body_col = new QVBoxLayout(alerts_body);
     alerts_body_col->setContentsMargins(0, 0, 0, 0);
     alerts_body_col->setSpacing(0);
+    // Readable: the header and three lines of alerts.
+    alerts_card->readable = 14 + alerts_header->sizeHint().height() + 6 +
+                            3 * QFontMetrics(to_qfont(FONT_LABEL)).lineSpacing() + 14;
 
     // 8. The technical log card: filled here, hidden until the toggle shows it; it takes all
     // the height the column has left.
@@ -669,6 +690,9 @@ QWidget* TorvanekBot::_build_control_page() {
     }
     log_placeholder->setProperty("centred", true);
     log_placeholder->raise();
+    // Readable: the header and six lines of the log inside the rounded field.
+    _log_card->setMinimumHeight(14 + log_header->sizeHint().height() + 6 + 2 * LOG_RADIUS + 10 + 10 +
+                                6 * QFontMetrics(log_text->font()).lineSpacing() + 18);
 
     // The toggle row, directly above the resolutions card.
     auto* log_toggle_row = new SideRow(body, p.BG_MAIN);

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include <QApplication>
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QMetaObject>
 
@@ -219,6 +220,14 @@ void TorvanekBot::_set_pego_delay_row_state(bool enabled) {
     const auto found = pego_delay_row_holder->find("row");
     if (found == pego_delay_row_holder->end() || found->second == nullptr) return;
     for (auto* child : found->second->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) child->setEnabled(enabled);
+    // The drawn entry and button keep their colours when disabled: the row is dimmed instead.
+    if (enabled) {
+        found->second->setGraphicsEffect(nullptr);
+    } else if (found->second->graphicsEffect() == nullptr) {
+        auto* dim = new QGraphicsOpacityEffect(found->second);
+        dim->setOpacity(0.4);
+        found->second->setGraphicsEffect(dim);
+    }
 }
 
 void TorvanekBot::_do_adjust_brightness(int delta) {

@@ -1,6 +1,11 @@
 // The Discord page: the Discord switch, the three channel names to copy, the token and the
 // channel ids.
+#include <algorithm>
+#include <vector>
+
 #include <QApplication>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QClipboard>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -132,6 +137,9 @@ QWidget* TorvanekBot::_build_discord_page() {
     grid->setColumnStretch(1, 1);
     parts::stack_of(fields_card)->addWidget(grid_frame);
     int row_index = 0;
+    // One width for every name, so the fields line up although the token's name has its own font.
+    std::vector<QLabel*> names;
+    int name_width = 0;
     for (const auto key_view : DISCORD_SETTINGS_KEYS) {
         const std::string key(key_view);
         const auto stored = settings.find(key);
@@ -145,7 +153,9 @@ QWidget* TorvanekBot::_build_discord_page() {
         const bool token = key == "discord_api_key";
         auto* name = parts::label_with_font(row, rtl(text_of(setting_label(key))), p.TEXT_PRIMARY, p.BG_CARD,
                                             token ? to_qfont(FONT_LABEL) : parts::bold({"Consolas", 10}));
-        name->setFixedWidth(QFontMetrics(name->font()).averageCharWidth() * 20);
+        const QFontMetrics metrics(name->font());
+        name_width = std::max({name_width, metrics.averageCharWidth() * 20, metrics.horizontalAdvance(name->text()) + 4});
+        names.push_back(name);
         line->addWidget(name);
         auto var = widgets::make_text_variable(settings_rules::field_text(value));
         auto* entry = new widgets::RoundedEntry(row, var, 48, "right", token ? QStringLiteral("*") : QString());
@@ -158,6 +168,7 @@ QWidget* TorvanekBot::_build_discord_page() {
         grid->addWidget(row, row_index++, 0, 1, 2);
         _register_text_setting(key, var);
     }
+    for (auto* name : names) name->setFixedWidth(name_width);
     body_stack->addWidget(fields_card);
     widgets::bind_mousewheel_scroll(canvas, body);
     return page;

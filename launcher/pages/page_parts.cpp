@@ -7,6 +7,8 @@
 
 #include "pages/settings_store.hpp"
 #include "utilities/guard.hpp"
+#include "utilities/text_direction.hpp"
+#include "widgets/wrapped_label.hpp"
 
 namespace launcher::page_parts {
 
@@ -73,14 +75,19 @@ QLabel* label(QWidget* parent, const QString& text, const std::string& fg, const
 
 QLabel* wrapped_label(QWidget* parent, const QString& text, const std::string& fg, const std::string& bg,
                       const font_spec& font, int wrap_width) {
-    auto* l = label(parent, text, fg, bg, font);
-    l->setWordWrap(true);
+    auto* l = new widgets::WrappedLabel(text, parent);
+    l->setFont(to_qfont(font));
+    set_label_colour(l, fg, bg);
     l->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignTop);
     // A layout that anchors the label does not ask it for its height at a width: fix both.
     const int natural = QFontMetrics(l->font()).horizontalAdvance(text) + 4;
-    const int width = std::min(natural, wrap_width);
-    l->setFixedWidth(width);
-    l->setMinimumHeight(l->heightForWidth(width));
+    if (natural <= wrap_width) {
+        l->setWordWrap(true);
+        l->setFixedWidth(natural);
+        l->setMinimumHeight(l->heightForWidth(natural));
+    } else {
+        l->setMinimumHeight(l->wrap_at(wrap_width));
+    }
     return l;
 }
 
@@ -112,12 +119,28 @@ void ClickFrame::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && on_click) guarded("a click on a tile", on_click);
 }
 
+namespace {
+
+// The store's message (a path and its reason) reads left to right: isolated, so the path's
+// leading "/" stays at its start, with a closing stop left outside at the sentence's end.
+QString isolated_store_message(const std::string& message) {
+    QString shown = QString::fromStdString(settings_rules::shown_store_message(message));
+    QString stop;
+    while (shown.endsWith('.')) {
+        shown.chop(1);
+        stop += '.';
+    }
+    return ltr_run(shown) + stop;
+}
+
+}  // namespace
+
 QString read_failure(const std::string& message) {
-    return QStringLiteral("ما قدرت أقرأ الملف: ") + QString::fromStdString(settings_rules::shown_store_message(message));
+    return QStringLiteral("ما قدرت أقرأ الملف: ") + isolated_store_message(message);
 }
 
 QString write_failure(const std::string& message) {
-    return QStringLiteral("ما قدرت أحفظ الملف: ") + QString::fromStdString(settings_rules::shown_store_message(message));
+    return QStringLiteral("ما قدرت أحفظ الملف: ") + isolated_store_message(message);
 }
 
 }  // namespace launcher::page_parts

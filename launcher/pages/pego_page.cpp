@@ -200,11 +200,7 @@ QWidget* TorvanekBot::_build_pego_page(QWidget* parent, bool show_header) {
     for (int column = 0; column < 3; ++column) pego_tree->setColumnWidth(column, 220);
     // Six rows when there is room; in a short window it gives up its height before the cards above.
     pego_tree->setMinimumHeight(0);
-    pego_tree->setStyleSheet(QStringLiteral("QTreeWidget { background: %1; color: %2; border: none; }"
-                                            "QHeaderView::section { background: %3; color: %2; border: none; padding: 4px; }"
-                                            "QTreeWidget::item { height: 26px; }"
-                                            "QTreeWidget::item:selected { background: %4; }")
-                                 .arg(qtext(p.BG_FIELD), qtext(p.TEXT_PRIMARY), qtext(p.BG_CARD), qtext(p.ACCENT)));
+    pego_tree->setFrameShape(QFrame::NoFrame);  // colours, rows and headings: the shell's table style
     QObject::connect(pego_tree, &QTreeWidget::itemDoubleClicked, pego_tree, [this] { edit_pego(); });
     auto* tree_line = static_cast<QHBoxLayout*>(tree_frame->layout());
     tree_line->addWidget(pego_tree, 1);

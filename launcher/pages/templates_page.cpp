@@ -209,14 +209,10 @@ void TorvanekBot::_fit_subtitle_height() {
     if (templates_subtitle == nullptr) return;
     QTextDocument* document = templates_subtitle->document();
     document->setTextWidth(templates_subtitle->contentsRect().width());
-    document->documentLayout()->documentSize();  // lays the text out at this width
-    int lines = 0;
-    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
-        if (block.layout() != nullptr) lines += block.layout()->lineCount();
-    }
-    const int line_height = templates_subtitle->fontMetrics().lineSpacing();
-    const int shown = line_height > 0 ? static_cast<int>(std::lround(templates_subtitle->height() / double(line_height))) : 0;
-    if (lines > 0 && lines != shown) templates_subtitle->setFixedHeight(lines * line_height);
+    // The laid-out height, not lines times the widget font's line: the Arabic comes from a
+    // fallback font with taller lines, and a box short of them scrolls its first line's top away.
+    const int needed = static_cast<int>(std::ceil(document->documentLayout()->documentSize().height()));
+    if (needed > 0 && needed != templates_subtitle->height()) templates_subtitle->setFixedHeight(needed);
 }
 
 std::vector<TemplateItem> TorvanekBot::_load_templates() { return load_templates(layout().TEMPLATES_DIR); }

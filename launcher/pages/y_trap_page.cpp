@@ -38,7 +38,9 @@ const QString LEFT = QStringLiteral("يسار");
 
 
 // The station label: the dudez station, " - ", the side's label (an unknown side as it is).
-std::string dudez_desc(const json& record) {
+// Each part is isolated: a station such as "DUDEZPAIR 002 ب" would otherwise swap places with
+// the side's Arabic around the dash.
+QString dudez_desc(const json& record) {
     std::string side = "right";
     if (const auto found = record.find("dudez_side"); found != record.end()) {
         side = found->is_string() ? found->get<std::string>() : rules::value_text(*found);
@@ -47,7 +49,7 @@ std::string dudez_desc(const json& record) {
     for (const auto& [key, label] : SIDE_LABELS_AR) {
         if (key == side) shown = std::string(label);
     }
-    return record_text(record, "dudez_station") + " - " + shown;
+    return name_run(qtext(record_text(record, "dudez_station"))) + QStringLiteral(" - ") + name_run(qtext(shown));
 }
 
 
@@ -218,7 +220,7 @@ void TorvanekBot::_build_y_trap_card(QWidget* parent, const json& trap, int inde
     arrow->setFixedWidth(QFontMetrics(arrow->font()).averageCharWidth() * 2 + 4);
     auto* name_label = parts::label(title_wrap, name, p.TEXT_PRIMARY, p.BG_CARD, {"Segoe UI Semibold", 14});
     name_label->setObjectName(QStringLiteral("y_trap_name"));
-    auto* station_label = parts::label(title_wrap, qtext(dudez_desc(trap)), p.ACCENT, p.BG_CARD, {"Consolas", 10});
+    auto* station_label = parts::label(title_wrap, dudez_desc(trap), p.ACCENT, p.BG_CARD, {"Consolas", 10});
     station_label->setObjectName(QStringLiteral("y_trap_station"));
     station_label->setContentsMargins(8, 0, 8, 0);
     // Right to left: the arrow at the right edge, then the name, then the station.

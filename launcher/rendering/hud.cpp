@@ -153,6 +153,9 @@ hud_geometry _ark_hud_geometry(int W, int H, int n_buttons, double margin, doubl
     g.status = {margin + dipl_c - pw / 2, top + 37 - ph};
     g.brand = {margin + cx, top + fh - 25.5};
     g.frame_box = {margin, top, margin + fw, top + fh};
+    const auto at = [&](double x, double y) { return QPointF(margin + x, top + y); };
+    g.chamfers = {std::pair{at(0, 64), at(32, 26)}, std::pair{at(fw, 64), at(fw - 32, 26)},
+                  std::pair{at(0, fh - 41), at(23, fh)}, std::pair{at(fw, fh - 41), at(fw - 23, fh)}};
     return g;
 }
 

@@ -31,6 +31,8 @@ struct hud_geometry {
     QPointF status;                // top-left of the status pill
     QPointF brand;                 // anchor of the brand text
     hud_box frame_box;             // bounding box of outer
+    // The cut-off corners of outer, each from its side to the top or bottom: nw, ne, sw, se.
+    std::array<std::pair<QPointF, QPointF>, 4> chamfers;
 };
 
 hud_geometry _ark_hud_geometry(int W, int H, int n_buttons, double margin = 6, double top = ARK_HUD_TOP);

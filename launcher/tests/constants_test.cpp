@@ -3,6 +3,10 @@
 #include <set>
 
 #include <QCursor>
+#include <QFontDatabase>
+#include <QGlyphRun>
+#include <QRawFont>
+#include <QTextLayout>
 
 #include "constants/class_constants.hpp"
 #include "constants/default_tables.hpp"
@@ -172,6 +176,29 @@ TEST(Palette, FontsAndShapes) {
     const std::array<launcher::int_point, 5> expected{{{6, 0}, {27, 0}, {33, 14}, {17, 32}, {0, 14}}};
     EXPECT_EQ(launcher::ARK_WINBTN_POINTS(), expected);
     EXPECT_EQ(launcher::ARK_WINBTN_SIZE(), (launcher::int_point{34, 33}));
+}
+
+// Arabic in the monospace font comes from a font made for Arabic, not spaced out to a fixed
+// advance; Latin keeps a fixed pitch where one is installed.
+TEST(Palette, TheMonospaceFontDrawsArabicInAnArabicFont) {
+    launcher::install_font_substitutes();
+    for (const QString& text : {QStringLiteral("DUDEZPAIR 002 يسار - ب"), QStringLiteral("تلبورت الغرفة 3"),
+                               QStringLiteral("ما فيه نافذة للعبة")}) {
+        QTextLayout layout(text, launcher::to_qfont(launcher::FONT_MONO));
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        bool arabic_seen = false;
+        for (const QGlyphRun& run : layout.glyphRuns()) {
+            const QString family = run.rawFont().familyName();
+            const bool arabic = family.contains(QStringLiteral("Arabic"), Qt::CaseInsensitive);
+            arabic_seen = arabic_seen || arabic;
+            if (!arabic) {
+                EXPECT_TRUE(QFontDatabase::isFixedPitch(family)) << family.toStdString();
+            }
+        }
+        EXPECT_TRUE(arabic_seen) << text.toStdString();
+    }
 }
 
 class SavedTheme : public launcher_test::installation {};

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QLabel>
@@ -653,8 +655,10 @@ TEST_F(ControlPage, ThePageFitsTheWindowAndTheAlertsAndLogGiveUpHeightFirst) {
                       launcher_test::opaque(p.BG_FIELD));
         }
         if (c.h == 750) {
-            EXPECT_LT(alerts_card->height(), alerts_card->sizeHint().height()) << "the alerts give up height";
-            EXPECT_EQ(b._log_card->height(), 0) << "after the log card";
+            // Too short for every shown card: the log keeps its readable height and the page scrolls.
+            EXPECT_EQ(b._log_card->height(), b._log_card->minimumHeight()) << "the log is not squeezed away";
+            EXPECT_EQ(alerts_card->height(), alerts_card->sizeHint().height()) << "one line of alerts is readable";
+            EXPECT_GT(b.control_scroll->verticalScrollBar()->maximum(), 0);
         }
         EXPECT_EQ(in(b.start_toggle, page).right() + 1 + 4 + 22 + 32, page->width())
             << c.name << ": the start switch at the card's right edge";

@@ -10,6 +10,7 @@
 #include "utilities/window_placement.hpp"
 #include "widget_fixture.hpp"
 #include "widgets/ark_button.hpp"
+#include "widgets/wrapped_label.hpp"
 
 namespace {
 
@@ -54,7 +55,7 @@ TEST_F(DialogTest, NarrowContentIs440WideAndContentPlus80High) {
 TEST_F(DialogTest, LongTitleWidensAndLongMessageWraps) {
     const QString long_message(QString("كلمة ").repeated(60));
     QPointer<ArkDialog> wrapped = new ArkDialog(parent.get(), "عنوان", long_message, {}, [] {});
-    EXPECT_EQ(wrapped->width(), 380 + 80);
+    EXPECT_EQ(wrapped->width(), 380 + launcher::widgets::WrappedLabel::SLACK + 80);
     EXPECT_GT(wrapped->height(), 200);
     shot(wrapped, "dialog_wrapped");
     delete wrapped;

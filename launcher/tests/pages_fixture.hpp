@@ -54,7 +54,8 @@ protected:
         for (const auto& toast : bot->_toasts) {
             if (toast.isNull()) continue;
             const auto labels = toast->findChildren<QLabel*>();
-            if (labels.size() >= 2) out.push_back(labels[1]->text());
+            // As written: the toast shows a short bracketed group with no-break spaces.
+            if (labels.size() >= 2) out.push_back(QString(labels[1]->text()).replace(QChar(0x00A0), QChar(' ')));
         }
         return out;
     }

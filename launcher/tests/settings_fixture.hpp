@@ -77,7 +77,8 @@ protected:
                 if (QString::fromUtf8(s.icon.data(), static_cast<qsizetype>(s.icon.size())) == toast->icon) t.kind = s.kind;
             }
             for (auto* label : toast->findChildren<QLabel*>()) {
-                if (label->text() != toast->icon) t.message += label->text();
+                // As written: the toast shows a short bracketed group with no-break spaces.
+                if (label->text() != toast->icon) t.message += QString(label->text()).replace(QChar(0x00A0), QChar(' '));
             }
             seen.push_back(t);
         }

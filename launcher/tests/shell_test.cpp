@@ -2,11 +2,13 @@
 // debounce, the navigation looks, maximise, edge resize and drag.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <QApplication>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QTextLayout>
 #include <QTimer>
@@ -27,6 +29,7 @@
 #include "widgets/toggle_switch.hpp"
 #include "window/torvanekbot.hpp"
 #include "pages/about_page.hpp"
+#include "rendering/hud.hpp"
 #include "rendering/imaging.hpp"
 #include "widgets/rounded_button.hpp"
 #include "dialogs/guide_dialog.hpp"
@@ -388,6 +391,44 @@ TEST_F(Shell, TheResizeBandsAndTheirCursors) {
     EXPECT_EQ(b.shell->cursor().shape(), Qt::ArrowCursor);
 }
 
+TEST_F(Shell, EachCornerZoneStartsAResizeOnTheDrawnOutline) {
+    auto& b = make();
+    settle();
+    root->setGeometry(100, 50, 1360, 870);
+    settle();
+    ASSERT_FALSE(root->mask().isEmpty());
+    const auto chamfers = launcher::_ark_hud_geometry(1360, 870, b._nav_slot_count()).chamfers;
+    struct corner_case {
+        size_t chamfer;
+        std::string code;
+        QRect expected;  // after a drag of (+40, +30)
+    };
+    const std::vector<corner_case> cases{
+        {0, "nw", {140, 80, 1320, 840}}, {1, "ne", {100, 80, 1400, 840}},
+        {2, "sw", {140, 50, 1320, 900}}, {3, "se", {100, 50, 1400, 900}},
+    };
+    root->setMinimumSize(1000, 600);
+    for (const auto& c : cases) {
+        root->setGeometry(100, 50, 1360, 870);
+        settle();
+        // The middle of the cut, a few pixels in towards the window's middle: a drawn pixel.
+        const auto& [from, to] = chamfers[c.chamfer];
+        const QPointF middle = (from + to) / 2;
+        QPointF inward(-(to - from).y(), (to - from).x());
+        inward /= std::hypot(inward.x(), inward.y());
+        if (QPointF::dotProduct(QPointF(680, 435) - middle, inward) < 0) inward = -inward;
+        const QPoint local = (middle + 4 * inward).toPoint();
+        EXPECT_TRUE(root->mask().contains(local)) << c.code;
+        EXPECT_EQ(root->childAt(local), b.shell) << c.code;
+        EXPECT_EQ(b._edge_at(local.x(), local.y()), c.code);
+        const QPoint press_at = QPoint(100, 50) + local;
+        b.press(press_at, local);
+        b.drag_to(press_at + QPoint(40, 30));
+        EXPECT_EQ(root->geometry(), c.expected) << c.code;
+        b.release();
+    }
+}
+
 TEST_F(Shell, EdgeDragsResizeFromThePressAndMovesMove) {
     auto& b = make();
     settle();
@@ -743,7 +784,7 @@ TEST_F(Shell, TooltipsOpenBelowTheWidgetAndCloseOnLeaveOrHide) {
 
 namespace {
 
-TEST_F(Shell, TheAboutPageCardTextsAndLinks) {
+TEST_F(Shell, TheAboutPageOfADefaultBuildShowsNoEmptyParts) {
     auto& b = make();
     settle();
     b.show_page("about");
@@ -752,17 +793,42 @@ TEST_F(Shell, TheAboutPageCardTextsAndLinks) {
     ASSERT_NE(card, nullptr);
     EXPECT_EQ(card->size(), QSize(528, 353));
     const auto ids = card->item_ids();
+    ASSERT_EQ(ids.size(), 2u) << "the card and the product's name: no blank name or e-mail line";
+    EXPECT_EQ(card->item(ids[0]).kind, launcher::widgets::item_kind::image);
+    EXPECT_EQ(card->item(ids[1]).text, QStringLiteral("TORVANEKBOT"));
+    EXPECT_EQ(card->item(ids[1]).at, QPointF(264, 228)) << "in the name's place";
+    EXPECT_FALSE(card->over_email(QPointF(264, 264)));
+    EXPECT_EQ(b.pages.at("about")->findChild<launcher::widgets::RoundedButton*>(), nullptr)
+        << "no invitation: no button that opens nothing";
+    for (const auto& [size, name] : {std::pair{QSize(1360, 870), "about_default_1360x870"},
+                                     std::pair{QSize(1280, 750), "about_default_1280x750"}}) {
+        root->resize(size);
+        settle();
+        launcher_test::save_shot(root->grab().toImage(), name);
+    }
+}
+
+TEST_F(Shell, TheAboutPageCardTextsAndLinks) {
+    launcher::testing::set_maker("TORVANEK", "maker@example.org", "https://discord.gg/example");
+    struct reset_after {
+        ~reset_after() { launcher::testing::reset_maker(); }
+    } reset;
+    auto& b = make();
+    settle();
+    b.show_page("about");
+    settle();
+    auto* card = b.pages.at("about")->findChild<launcher::AboutCard*>();
+    ASSERT_NE(card, nullptr);
+    const auto ids = card->item_ids();
     ASSERT_EQ(ids.size(), 4u);
     EXPECT_EQ(card->item(ids[0]).kind, launcher::widgets::item_kind::image);
     ASSERT_TRUE(b._credits_card.has_value());
+    EXPECT_EQ(card->item(ids[1]).text, QStringLiteral("TORVANEK"));
     EXPECT_EQ(card->item(ids[2]).fill, "#b6b6b8");
     EXPECT_EQ(card->item(ids[2]).at, QPointF(264, 264));
     EXPECT_EQ(card->item(ids[3]).fill, "#7f7f81");
     EXPECT_EQ(card->item(ids[3]).text, QStringLiteral("TORVANEKBOT"));
-    // The build sets no e-mail here: no text and an inert link; the Discord button opens
-    // nothing without an invitation either.
-    card->email = "maker@example.org";
-    card->edit(card->email_id).text = QString::fromStdString(card->email);
+    EXPECT_EQ(card->item(ids[3]).at, QPointF(264, 304));
     QMouseEvent over(QEvent::MouseMove, QPointF(264, 264), card->mapToGlobal(QPointF(264, 264)), Qt::NoButton,
                      Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(card, &over);
@@ -774,7 +840,7 @@ TEST_F(Shell, TheAboutPageCardTextsAndLinks) {
     QMouseEvent elsewhere(QEvent::MouseButtonPress, QPointF(40, 40), card->mapToGlobal(QPointF(40, 40)), Qt::LeftButton,
                           Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(card, &elsewhere);
-    const auto opened = desk->events_of(platform::fake::event_kind::open_uri);
+    auto opened = desk->events_of(platform::fake::event_kind::open_uri);
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0].text, "mailto:maker@example.org");
     QEvent leave(QEvent::Leave);
@@ -784,7 +850,9 @@ TEST_F(Shell, TheAboutPageCardTextsAndLinks) {
     auto* join = b.pages.at("about")->findChild<launcher::widgets::RoundedButton*>();
     ASSERT_NE(join, nullptr);
     join->command();
-    EXPECT_EQ(desk->events_of(platform::fake::event_kind::open_uri).size(), 1u);
+    opened = desk->events_of(platform::fake::event_kind::open_uri);
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[1].text, "https://discord.gg/example");
     launcher_test::save_shot(b.pages.at("about")->grab().toImage(), "about_page");
 }
 
@@ -845,7 +913,7 @@ TEST_F(Shell, TheStyleSheetColoursTablesAndComboBoxes) {
     later.ensurePolished();
     const QString sheet = later.styleSheet();
     const auto& p = launcher::palette();
-    for (const auto& part : {"QTableView { background: " + p.BG_CARD, "selection-background-color: " + p.ACCENT,
+    for (const auto& part : {"QTableView, QTreeView { background: " + p.BG_CARD, "selection-background-color: " + p.ACCENT,
                              "QHeaderView, QHeaderView::section { background: " + p.BG_MAIN + "; color: " + p.TEXT_MUTED,
                              "QComboBox QAbstractItemView { background: " + p.BG_CARD}) {
         EXPECT_TRUE(sheet.contains(QString::fromStdString(part))) << part;
@@ -1049,6 +1117,23 @@ TEST_F(Tray, HidingPutsOneIconInTheTrayAndALeftClickBringsTheWindowBack) {
     QApplication::processEvents();
     EXPECT_EQ(alive, 0);
     EXPECT_FALSE(root->isVisible());
+}
+
+TEST_F(Tray, TheShippedIconIsTheTrayImageAndTheWindowIcon) {
+    std::filesystem::copy_file(QV_LAUNCHER_ICON, paths().LAUNCHER_DIR / "icon.ico");
+    auto& b = make_with_tray();
+    EXPECT_EQ(QImageReader(QString::fromStdString(QV_LAUNCHER_ICON)).imageCount(), 6) << "256 down to 16 px";
+    const QImage window_icon = root->windowIcon().pixmap(32, 32).toImage();
+    ASSERT_FALSE(window_icon.isNull());
+    EXPECT_EQ(window_icon.pixelColor(0, 0).alpha(), 0) << "a badge, not a square";
+    EXPECT_EQ(window_icon.pixelColor(16, 16).alpha(), 255);
+    b.minimize_to_tray();
+    ASSERT_EQ(requests.size(), 1u);
+    const QImage& image = requests[0].image;
+    EXPECT_EQ(image.size(), QSize(256, 256)) << "the sharpest entry";
+    EXPECT_EQ(image.pixelColor(2, 2).alpha(), 0);
+    EXPECT_NE(image.pixelColor(128, 80).name(), QString::fromStdString(launcher::palette().ACCENT).toLower());
+    launcher_test::save_shot(image, "tray_icon");
 }
 
 TEST_F(Tray, WithoutAHostOrAShownIconTheWindowGoesToTheTaskbar) {

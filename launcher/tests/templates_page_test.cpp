@@ -1,5 +1,7 @@
 // The templates page: its header, the add, copy and delete operations through the clipboard,
 // the cards, a folder that cannot be listed, and its screenshot.
+#include <cmath>
+
 #include <QScrollArea>
 #include <QLayout>
 #include <QScrollBar>
@@ -78,7 +80,10 @@ TEST_F(TemplatesPage, TheSubtitleHeightFollowsItsWrappedLines) {
     subtitle->setMaximumWidth(QWIDGETSIZE_MAX);
     subtitle->resize(2000, subtitle->height());
     b._fit_subtitle_height();
-    EXPECT_EQ(subtitle->height(), line);
+    EXPECT_LT(subtitle->height(), 2 * line);
+    // The whole text fits: nothing scrolled off at the top.
+    EXPECT_GE(subtitle->height(), static_cast<int>(std::ceil(subtitle->document()->size().height())));
+    EXPECT_EQ(subtitle->verticalScrollBar()->maximum(), 0);
 }
 
 TEST_F(TemplatesPage, TheInstructionLinesEachInTheirOwnEmbeddingTheFifthEmpty) {

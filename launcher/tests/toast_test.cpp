@@ -6,7 +6,10 @@
 
 #include <QTextLayout>
 
+#include "constants/fonts_and_sizes.hpp"
 #include "dialogs/toast.hpp"
+#include "pages/page_parts.hpp"
+#include "window/torvanekbot.hpp"
 #include "utilities/text_direction.hpp"
 #include "widget_fixture.hpp"
 
@@ -110,6 +113,62 @@ TEST(TextDirection, LeftToRightRunsAreIsolated) {
     EXPECT_EQ(launcher::ltr_run("1920×1080"), QString::fromUtf8("\u2066\u200E1920×1080\u2069"));
     EXPECT_EQ(launcher::name_run("Rex"), QString::fromUtf8("\u2068Rex\u2069"));
     EXPECT_EQ(launcher::name_run("ريكس"), QString::fromUtf8("\u2068ريكس\u2069"));
+}
+
+// Latin runs inside Arabic sentences, drawn right to left: a sentence's closing stop stays at
+// the sentence's end (the far left), a path keeps its leading "/" at its own start, and a short
+// bracketed Latin group is never broken inside its brackets.
+TEST(TextDirection, LatinRunsReadInOrderWithTheirPunctuationOutside) {
+    struct order_case {
+        std::string name;
+        QString text;
+        QString left, right;  // the first of each must be drawn left of the second
+    };
+    const QString stop = launcher::isolate_latin_runs(QStringLiteral("بتطبيق ديسكورد نفسه: فعّل Developer Mode."));
+    const QString failure = launcher::page_parts::read_failure("/home/u/bot/json_files/vaults.json: not a list.");
+    const std::vector<order_case> cases{
+        {"stop after a Latin run", stop, QStringLiteral("."), QStringLiteral("Mode")},
+        {"the path's slash", failure, QStringLiteral("/home"), QStringLiteral("home")},
+        {"the path after the Arabic", failure, QStringLiteral("/home"), QStringLiteral("ما قدرت")},
+        {"the stop after the path", failure, QStringLiteral("."), QStringLiteral("list")},
+    };
+    for (const auto& c : cases) {
+        QTextLayout layout(c.text, launcher::to_qfont(launcher::FONT_LABEL));
+        QTextOption option;
+        option.setTextDirection(Qt::RightToLeft);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        layout.endLayout();
+        const int left = static_cast<int>(c.text.lastIndexOf(c.left));
+        const int right = static_cast<int>(c.text.indexOf(c.right, c.right == QStringLiteral("home") ? left + 1 : 0));
+        ASSERT_GE(left, 0) << c.name;
+        ASSERT_GE(right, 0) << c.name;
+        EXPECT_LT(line.cursorToX(left), line.cursorToX(right)) << c.name;
+    }
+    EXPECT_TRUE(stop.endsWith(QStringLiteral("\u2069."))) << "the stop outside the isolate";
+
+    // The bracketed group stays on one line at any wrap width.
+    const QString brackets = launcher::keep_brackets_together(
+        QStringLiteral("زاوية الفولت لازم تكون صحيحة (yaw pitch) أو فاضية"));
+    EXPECT_TRUE(brackets.contains(QStringLiteral("(yaw\u00A0pitch)")));
+    for (int width = 60; width <= 320; width += 10) {
+        QTextLayout layout(brackets, launcher::to_qfont(launcher::FONT_LABEL));
+        QTextOption option;
+        option.setWrapMode(QTextOption::WordWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine l = layout.createLine(); l.isValid(); l = layout.createLine()) l.setLineWidth(width);
+        layout.endLayout();
+        const int open = static_cast<int>(brackets.indexOf('(')), close = static_cast<int>(brackets.indexOf(')'));
+        for (int i = 0; i < layout.lineCount(); ++i) {
+            const QTextLine l = layout.lineAt(i);
+            const bool has_open = l.textStart() <= open && open < l.textStart() + l.textLength();
+            if (has_open) {
+                EXPECT_LT(close, l.textStart() + l.textLength()) << width;
+            }
+        }
+    }
 }
 
 TEST_F(ToastTest, AnIsolatedSizeReadsInOrderInsideArabic) {

@@ -3,6 +3,7 @@
 
 #include "rendering/corners_and_pills.hpp"
 
+#include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QVBoxLayout>
@@ -108,29 +109,50 @@ TEST_F(ArkButtonTest, ProxyUpdatesOneItemFromFgAndText) {
 class CardTest : public launcher_test::widget_test {};
 
 TEST_F(CardTest, RoundedCornersAndBorderStripsFollowTheSize) {
-    Card card(parent.get());
-    auto* layout = new QVBoxLayout(&card);
-    layout->addWidget(new QLabel("محتوى"));
-    const QSize hint = card.sizeHint();
-    card.resize(300, 200);
-    parent->show();
-    card.show();
-    EXPECT_EQ(card.sizeHint(), hint);  // the overlays lie outside the layout
-    for (const QSize size : {QSize(300, 200), QSize(420, 150)}) {
-        card.resize(size);
-        const QImage image = shot(&card, "card_" + std::to_string(size.width()));
-        const int W = size.width(), H = size.height();
-        EXPECT_EQ(at(image, 0, 0), opaque(p().BG_MAIN));
-        EXPECT_EQ(at(image, W - 1, H - 1), opaque(p().BG_MAIN));
-        for (int x = 12; x <= W - 13; ++x) {
-            EXPECT_EQ(at(image, x, 0), opaque(p().BORDER)) << x;
-            EXPECT_EQ(at(image, x, H - 1), opaque(p().BORDER)) << x;
+    // Content inside margins, content that fills the card edge to edge, and content added
+    // after the card is shown: the corners and the border stay on top of all of it.
+    enum class fill { inside_margins, edge_to_edge, added_after_show };
+    for (const fill kind : {fill::inside_margins, fill::edge_to_edge, fill::added_after_show}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        Card card(parent.get());
+        auto* layout = new QVBoxLayout(&card);
+        auto* content = new QLabel("محتوى");
+        if (kind != fill::inside_margins) {
+            layout->setContentsMargins(0, 0, 0, 0);
+            content->setAutoFillBackground(true);
+            QPalette colours = content->palette();
+            colours.setColor(QPalette::Window, QColor("#FF00FF"));
+            content->setPalette(colours);
         }
-        for (int y = 12; y <= H - 13; ++y) {
-            EXPECT_EQ(at(image, 0, y), opaque(p().BORDER)) << y;
-            EXPECT_EQ(at(image, W - 1, y), opaque(p().BORDER)) << y;
+        if (kind != fill::added_after_show) layout->addWidget(content);
+        const QSize hint = card.sizeHint();
+        card.resize(300, 200);
+        parent->show();
+        card.show();
+        if (kind == fill::added_after_show) {
+            layout->addWidget(content);
+            QApplication::processEvents();
+        } else {
+            EXPECT_EQ(card.sizeHint(), hint);  // the overlays lie outside the layout
         }
-        EXPECT_EQ(at(image, W - 2, H / 2), opaque(p().BG_CARD));
+        for (const QSize size : {QSize(300, 200), QSize(420, 150)}) {
+            card.resize(size);
+            const QImage image = shot(&card, "card_" + std::to_string(static_cast<int>(kind)) + "_" +
+                                                 std::to_string(size.width()));
+            const int W = size.width(), H = size.height();
+            for (const auto& [x, y] : {std::pair{0, 0}, {W - 1, 0}, {0, H - 1}, {W - 1, H - 1}})
+                EXPECT_EQ(at(image, x, y), opaque(p().BG_MAIN)) << x << "," << y;
+            for (int x = 12; x <= W - 13; ++x) {
+                EXPECT_EQ(at(image, x, 0), opaque(p().BORDER)) << x;
+                EXPECT_EQ(at(image, x, H - 1), opaque(p().BORDER)) << x;
+            }
+            for (int y = 12; y <= H - 13; ++y) {
+                EXPECT_EQ(at(image, 0, y), opaque(p().BORDER)) << y;
+                EXPECT_EQ(at(image, W - 1, y), opaque(p().BORDER)) << y;
+            }
+            // Just inside the top border: the card's own colour, or the content that fills it.
+            EXPECT_EQ(at(image, W / 2, 1), kind == fill::inside_margins ? opaque(p().BG_CARD) : opaque("#FF00FF"));
+        }
     }
 }
 

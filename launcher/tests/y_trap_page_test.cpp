@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "pages/station_rules.hpp"
+#include "utilities/text_direction.hpp"
 #include "render_shots.hpp"
 #include "settings_fixture.hpp"
 #include "utilities/json_store.hpp"
@@ -199,9 +200,10 @@ TEST_F(YTrapPage, TheListShowsTheFileOrTheEmptyHint) {
                                    {"name": "trap003", "dudez_station": "D3"}])"));
     ASSERT_EQ(cards().size(), 3u);
     EXPECT_EQ(text_of(0, "y_trap_name"), "trap001");
-    EXPECT_EQ(text_of(0, "y_trap_station"), QStringLiteral("DUDEZ1 - يسار"));
-    EXPECT_EQ(text_of(1, "y_trap_station"), QStringLiteral(" - Right"));
-    EXPECT_EQ(text_of(2, "y_trap_station"), QStringLiteral("D3 - يمين"));
+    using launcher::name_run;
+    EXPECT_EQ(text_of(0, "y_trap_station"), name_run("DUDEZ1") + QStringLiteral(" - ") + name_run(QStringLiteral("يسار")));
+    EXPECT_EQ(text_of(1, "y_trap_station"), name_run("") + QStringLiteral(" - ") + name_run("Right"));
+    EXPECT_EQ(text_of(2, "y_trap_station"), name_run("D3") + QStringLiteral(" - ") + name_run(QStringLiteral("يمين")));
     EXPECT_EQ(text_of(2, "y_trap_arrow"), QStringLiteral("◂"));
     EXPECT_EQ(b.y_trap_list_frame->findChild<QLabel*>(QStringLiteral("y_trap_empty")), nullptr);
     for (int i = 0; i < 3; ++i) b.refresh_y_trap_page();

@@ -17,4 +17,19 @@ QString ltr_run(const QString& text) { return QString(QChar(0x2066)) + QChar(0x2
 
 QString name_run(const QString& text) { return QChar(0x2068) + text + QChar(0x2069); }
 
+QString keep_brackets_together(const QString& text) {
+    constexpr qsizetype longest = 32;
+    QString out = text;
+    for (qsizetype open = out.indexOf('('); open >= 0; open = out.indexOf('(', open + 1)) {
+        const qsizetype close = out.indexOf(')', open);
+        if (close < 0 || close - open > longest) continue;
+        bool latin = true;
+        for (qsizetype i = open + 1; i < close; ++i) latin = latin && out[i].unicode() < 0x80;
+        if (!latin) continue;
+        for (qsizetype i = open + 1; i < close; ++i)
+            if (out[i] == ' ') out[i] = QChar(0x00A0);
+    }
+    return out;
+}
+
 }  // namespace launcher

@@ -19,5 +19,8 @@ QString rtl(const QString& text);
 QString ltr_run(const QString& text);
 // A name that may be of either script, isolated by its own first strong letter (U+2068 ... U+2069).
 QString name_run(const QString& text);
+// For display: a short bracketed Latin group such as "(yaw pitch)" kept on one line (its spaces
+// made no-break), so a wrapped text never splits it inside the brackets.
+QString keep_brackets_together(const QString& text);
 
 }  // namespace launcher

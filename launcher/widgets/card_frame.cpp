@@ -1,5 +1,7 @@
 #include "widgets/card_frame.hpp"
 
+#include <QChildEvent>
+#include <QEvent>
 #include <QLabel>
 #include <QPixmap>
 
@@ -33,11 +35,13 @@ Card::Card(QWidget* parent) : QFrame(parent) {
         corner->setFixedSize(R, R);
         corner->setContentsMargins(0, 0, 0, 0);
         paint_background(corner, p.BG_CARD);
+        corner->setAttribute(Qt::WA_TransparentForMouseEvents);
         corners_[i] = corner;
     }
     for (size_t i = 0; i < 4; ++i) {
         auto* strip = new QFrame(this);
         paint_background(strip, p.BORDER);
+        strip->setAttribute(Qt::WA_TransparentForMouseEvents);
         strips_[i] = strip;
     }
     place_overlays();
@@ -46,6 +50,18 @@ Card::Card(QWidget* parent) : QFrame(parent) {
 void Card::resizeEvent(QResizeEvent* event) {
     QFrame::resizeEvent(event);
     place_overlays();
+}
+
+// Content made after the overlays stacks above them: every child that joins is polished
+// before it shows, and the overlays go back on top then.
+void Card::childEvent(QChildEvent* event) {
+    QFrame::childEvent(event);
+    if (event->type() == QEvent::ChildPolished && rounded()) raise_overlays();
+}
+
+void Card::raise_overlays() {
+    for (auto* corner : corners_) corner->raise();
+    for (auto* strip : strips_) strip->raise();
 }
 
 // Placed by hand, so they never count toward the card's own size.
@@ -60,6 +76,7 @@ void Card::place_overlays() {
     strips_[1]->setGeometry(R, H - 1, std::max(0, W - 2 * R), 1);
     strips_[2]->setGeometry(0, R, 1, std::max(0, H - 2 * R));
     strips_[3]->setGeometry(W - 1, R, 1, std::max(0, H - 2 * R));
+    raise_overlays();
 }
 
 }  // namespace launcher::widgets

@@ -1,6 +1,7 @@
 #pragma once
 // The page card: a plain frame in BG_CARD that pages lay their content into, rounded by four
-// corner images and completed by four 1 px border strips laid over it outside its layout.
+// corner images and completed by four 1 px border strips laid over it outside its layout and
+// kept above its content.
 // Without the image library it stays a plain square frame.
 #include <array>
 
@@ -19,9 +20,11 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void childEvent(QChildEvent* event) override;
 
 private:
     void place_overlays();
+    void raise_overlays();
 
     std::array<QLabel*, 4> corners_{};  // top-left, top-right, bottom-left, bottom-right
     std::array<QFrame*, 4> strips_{};   // top, bottom, left, right

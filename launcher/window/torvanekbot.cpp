@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QTableView>
+#include <QTreeView>
 #include <QCursor>
 #include <QFontMetricsF>
 #include <QIcon>
@@ -361,9 +362,10 @@ QString TorvanekBot::style_sheet() {
                                    .arg(QString::fromUtf8(FONT_LABEL.family.data(), qsizetype(FONT_LABEL.family.size())))
                                    .arg(FONT_LABEL.size);
     return QStringLiteral(
-               "QTableView { background: %1; color: %2; border: 0; %6 selection-background-color: %5;"
+               "QTableView, QTreeView { background: %1; color: %2; border: 0; %6 selection-background-color: %5;"
                " selection-color: white; }"
-               "QTableView::item:selected { background: %5; color: white; }"
+               "QTreeView::item { height: 32px; }"
+               "QTableView::item:selected, QTreeView::item:selected { background: %5; color: white; }"
                "QHeaderView, QHeaderView::section { background: %3; color: %4; border: 0;"
                " font-family: \"Segoe UI\"; font-size: 10pt; font-weight: bold; }"
                "QComboBox { background: %1; color: %2; border: 1px solid %7; }"
@@ -383,7 +385,10 @@ void TorvanekBot::_setup_style() {
     QApplication::setStyle(QStringLiteral("Fusion"));
     auto hook = std::make_unique<event_hook>([sheet = style_sheet()](QObject* watched, QEvent* event) {
         if (event->type() != QEvent::Polish) return false;
-        if (!qobject_cast<QTableView*>(watched) && !qobject_cast<QComboBox*>(watched)) return false;
+        // The pego list is a tree view of plain rows: a table as far as the look goes.
+        if (!qobject_cast<QTableView*>(watched) && !qobject_cast<QTreeView*>(watched) &&
+            !qobject_cast<QComboBox*>(watched))
+            return false;
         auto* widget = static_cast<QWidget*>(watched);
         if (widget->property("torvanek_styled").toBool()) return false;
         widget->setProperty("torvanek_styled", true);
@@ -891,7 +896,11 @@ QString isolate_latin_runs(const QString& text) {
                 break;
             }
         }
-        out += ltr_run(text.mid(i, end - i));
+        // A sentence's own stop or colon after the run stays outside it, at the sentence's end.
+        int run_end = end;
+        while (run_end > i && QStringLiteral(".:-").contains(text[run_end - 1])) --run_end;
+        if (run_end > i) out += ltr_run(text.mid(i, run_end - i));
+        out += text.mid(run_end, end - run_end);
         i = end;
     }
     return out;
@@ -1268,7 +1277,20 @@ void TorvanekBot::_watch_and_clamp_window(double deadline) {
 void TorvanekBot::_bind_window_drag() { drag = drag_record{}; }
 
 std::string TorvanekBot::_edge_at(int x, int y) const {
-    const hud_box box = _ark_hud_geometry(shell->width(), shell->height(), _nav_slot_count()).frame_box;
+    const hud_geometry g = _ark_hud_geometry(shell->width(), shell->height(), _nav_slot_count());
+    // The outline's corners are cut off, so the corner bands of the bounding box lie outside
+    // the drawn frame: a band along each cut, on the drawn side, resizes from that corner.
+    static const std::array<const char*, 4> corner_codes{"nw", "ne", "sw", "se"};
+    const QPointF at(x, y);
+    for (size_t i = 0; i < g.chamfers.size(); ++i) {
+        const auto& [a, b] = g.chamfers[i];
+        const QPointF along = b - a;
+        const double length = std::hypot(along.x(), along.y());
+        const double t = QPointF::dotProduct(at - a, along) / (length * length);
+        const QPointF off = at - (a + t * along);
+        if (t >= 0 && t <= 1 && std::hypot(off.x(), off.y()) < EDGE) return corner_codes[i];
+    }
+    const hud_box box = g.frame_box;
     std::string code;
     if (y < box.y0 + EDGE) {
         code += "n";

@@ -509,6 +509,7 @@ public:
     widgets::GhostButton* log_toggle_btn = nullptr;
     widgets::GhostButton* shots_btn = nullptr;
     widgets::Card* _log_card = nullptr;
+    QScrollArea* control_scroll = nullptr;  // the control page's column, scrolled when short
     LogText* log_text = nullptr;
     QLabel* log_placeholder = nullptr;
     LogCanvas* _log_canvas = nullptr;
