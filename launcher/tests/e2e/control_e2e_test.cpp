@@ -109,7 +109,17 @@ TEST_F(ControlOnTheDesktop, ADoubleClickOnTheStartSwitchStartsOnce) {
         },
         10s));
 
-    const QPoint at = app->start_toggle->mapToGlobal(app->start_toggle->rect().center());
+    // The page has slid in: the switch holds its place over several turns of the loop.
+    QPoint at;
+    int still = 0;
+    ASSERT_TRUE(spin(
+        [&] {
+            const QPoint now = app->start_toggle->mapToGlobal(app->start_toggle->rect().center());
+            still = now == at ? still + 1 : 0;
+            at = now;
+            return still >= 10;
+        },
+        10s));
     Display* d = XOpenDisplay(launcher_e2e_session().display().c_str());
     ASSERT_NE(d, nullptr);
     XTestFakeMotionEvent(d, -1, at.x(), at.y(), 0);
