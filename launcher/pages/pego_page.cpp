@@ -1,5 +1,8 @@
 // The pego stations page: the pego switches, the combined visit delay, the shared entry yaw
 // and the table of json_files/pego.json with its add, edit and delete.
+#include <algorithm>
+
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -257,6 +260,10 @@ void TorvanekBot::refresh_pego_tree() {
         const QString reason = parts::read_failure(e.what());
         if (pego_read_error) {
             pego_read_error->setText(reason);
+            // Sized for its text, as a wrapped label made with it would be.
+            const int width = std::min(QFontMetrics(pego_read_error->font()).horizontalAdvance(reason) + 4, 700);
+            pego_read_error->setFixedWidth(width);
+            pego_read_error->setMinimumHeight(pego_read_error->heightForWidth(width));
             pego_tree->hide();
             pego_read_error->show();
         }

@@ -157,6 +157,9 @@ TEST_F(PegoPage, AnUnreadableFileShowsItsReasonInPlaceOfTheEmptyTableUntilItRead
     EXPECT_TRUE(b.pego_read_error->text().startsWith(QStringLiteral("ما قدرت أقرأ الملف: ")));
     EXPECT_EQ(b.pego_read_error->text(), last_toast()->message);
     EXPECT_EQ(read(paths().PEGO_FILE), R"({"not": "a list"})");
+    b.show_page("pego");
+    settle();
+    launcher_test::save_shot(window->grab().toImage(), "station_pages_pego_unreadable");
 
     write_json(paths().PEGO_FILE, TWO);
     b.refresh_pego_tree();

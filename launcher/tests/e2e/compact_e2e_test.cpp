@@ -77,7 +77,7 @@ std::uint32_t rgb(const platform::image& image, int x, int y) {
 bool placed_where_shown(QWidget* w) {
     platform::RECT r{};
     if (!platform::GetWindowRect(static_cast<platform::HWND>(w->winId()), &r)) return false;
-    return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1)) == w->geometry();
+    return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1)) == w->frameGeometry();
 }
 
 class OnTheDesktop : public ::testing::Test {

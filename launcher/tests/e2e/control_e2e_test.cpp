@@ -100,9 +100,26 @@ TEST_F(ControlOnTheDesktop, ADoubleClickOnTheStartSwitchStartsOnce) {
     std::vector<bool> commands;
     app->start_toggle_command = [&](bool value) { commands.push_back(value); };
     ASSERT_TRUE(spin([&] { return root->isVisible() && app->start_toggle->isVisible(); }, 5s));
-    spin([] { return false; }, 500ms);  // the manager has placed and drawn it
+    // Placed: the server has the window where the toolkit does, so the click lands on the switch.
+    ASSERT_TRUE(spin(
+        [&] {
+            platform::RECT r{};
+            return platform::GetWindowRect(static_cast<platform::HWND>(root->winId()), &r) &&
+                   QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1)) == root->frameGeometry();
+        },
+        10s));
 
-    const QPoint at = app->start_toggle->mapToGlobal(app->start_toggle->rect().center());
+    // The page has slid in: the switch holds its place over several turns of the loop.
+    QPoint at;
+    int still = 0;
+    ASSERT_TRUE(spin(
+        [&] {
+            const QPoint now = app->start_toggle->mapToGlobal(app->start_toggle->rect().center());
+            still = now == at ? still + 1 : 0;
+            at = now;
+            return still >= 10;
+        },
+        10s));
     Display* d = XOpenDisplay(launcher_e2e_session().display().c_str());
     ASSERT_NE(d, nullptr);
     XTestFakeMotionEvent(d, -1, at.x(), at.y(), 0);
@@ -111,14 +128,15 @@ TEST_F(ControlOnTheDesktop, ADoubleClickOnTheStartSwitchStartsOnce) {
         XTestFakeButtonEvent(d, 1, False, 0);
     }
     XSync(d, False);
-    spin([&] { return false; }, 800ms);
+    ASSERT_TRUE(spin([&] { return !commands.empty(); }, 10s)) << "the first press acted";
+    spin([&] { return commands.size() > 1; }, 500ms);  // the second press, right behind it, had its turn
     EXPECT_EQ(commands, std::vector<bool>{true}) << "the second press of the double click did nothing";
 
     // A press well after it acts again.
     XTestFakeButtonEvent(d, 1, True, 0);
     XTestFakeButtonEvent(d, 1, False, 0);
     XSync(d, False);
-    EXPECT_TRUE(spin([&] { return commands.size() == 2; }, 3s));
+    EXPECT_TRUE(spin([&] { return commands.size() == 2; }, 10s));
     XCloseDisplay(d);
     app.reset();
     root.reset();

@@ -37,6 +37,13 @@ using launcher_e2e::click;
 using launcher_e2e::key;
 using launcher_e2e::wait_until;
 
+// The server has the window where the toolkit does: a click at a mapped point lands there.
+bool placed(QWidget* w) {
+    platform::RECT r{};
+    return platform::GetWindowRect(static_cast<platform::HWND>(w->winId()), &r) &&
+           QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1)) == w->frameGeometry();
+}
+
 launcher::dialogs::EditDialog* open_form() {
     for (auto* widget : QApplication::topLevelWidgets()) {
         if (auto* form = qobject_cast<launcher::dialogs::EditDialog*>(widget); form && form->isVisible()) return form;
@@ -52,12 +59,12 @@ TEST(PegoOnTheDesktop, AStationAddedThroughTheFormIsInTheFile) {
     auto* add = app->pages.at("pego")->findChild<QWidget*>(QStringLiteral("add_pego"));
     ASSERT_NE(add, nullptr);
     ASSERT_TRUE(wait_until([&] { return add->isVisible() && root->isVisible(); }));
-    wait_until([] { return false; }, 500ms);  // placed, slid in and drawn
+    ASSERT_TRUE(wait_until([&] { return placed(root.get()); }, 10000ms));
 
     Display* display = XOpenDisplay(std::getenv("DISPLAY"));
     ASSERT_NE(display, nullptr);
     // The form waits in its own loop inside the click; it is filled from a timer of that loop.
-    int step = 0;
+    int step = 0, unanswered = 0;
     QLineEdit* delay_field = nullptr;
     QTimer driver;
     driver.setInterval(100);
@@ -68,10 +75,13 @@ TEST(PegoOnTheDesktop, AStationAddedThroughTheFormIsInTheFile) {
             for (auto* entry : form->findChildren<launcher::widgets::RoundedEntry*>()) {
                 if (entry->variable() == form->vars.at(1).second) delay_field = entry->entry;
             }
-            if (!delay_field || !delay_field->isVisible()) return;
+            if (!delay_field || !delay_field->isVisible() || !placed(form)) return;
             click(display, delay_field->mapToGlobal(delay_field->rect().center()));
             step = 1;
-        } else if (step == 1 && delay_field->hasFocus()) {
+            unanswered = 0;
+        } else if (step == 1 && !delay_field->hasFocus()) {
+            if (++unanswered == 20) step = 0;  // the click went astray: once more
+        } else if (step == 1) {
             key(display, XK_a, true);
             for (KeySym sym : {XK_9, XK_0, XK_0}) key(display, sym);
             step = 2;
