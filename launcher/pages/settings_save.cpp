@@ -92,6 +92,11 @@ bool TorvanekBot::save_settings(bool quiet) {
             show_toast(BAD_VALUE, "error");
             return false;
         }
+        // The engine would stop at its start on it: nothing is written.
+        if (const auto refusal = rules::range_refusal(key, *value)) {
+            show_toast(*refusal, "error");
+            return false;
+        }
         next[key] = std::move(*value);
     }
     const bool singleplayer = rules::singleplayer_of(next);

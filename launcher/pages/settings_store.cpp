@@ -7,6 +7,7 @@
 #include "common/truth.hpp"
 #include "common/unicode.hpp"
 #include "constants/default_tables.hpp"
+#include "pages/station_rules.hpp"
 #include "utilities/json_store.hpp"
 
 namespace launcher::settings_rules {
@@ -37,6 +38,17 @@ std::optional<json> stored_value(std::string_view key, const json* type_source, 
     // A pasted blank around a channel id would make the engine refuse it at its next start.
     if (is_channel_key(key)) return json(std::string(common::trim_unicode_white_space(text)));
     return json(text);
+}
+
+std::optional<QString> range_refusal(std::string_view key, const json& value) {
+    if (!value.is_number()) return std::nullopt;
+    if (key == "dudez_visit_delay" || key == "industry_visit_delay" || key == "pego_visit_delay") {
+        if (value.get<double>() < 1) return QString::fromUtf8(station_rules::DELAY_BELOW_ONE);
+    } else if (key == "lag_offset") {
+        const double factor = value.get<double>();
+        if (!(factor > 0 && factor <= 100)) return QString::fromUtf8(LAG_OFFSET_OUT_OF_RANGE);
+    }
+    return std::nullopt;
 }
 
 QString field_text(const json& value) {

@@ -25,6 +25,11 @@ using field_input = std::variant<bool, QString>;
 std::optional<common::json> stored_value(std::string_view key, const common::json* type_source,
                                          const field_input& input);
 
+// Values the engine refuses at its start: a requeue delay below 1 s, a lag_offset not above 0
+// or above 100. The toast that says why, or nothing for a value the engine takes.
+inline constexpr const char* LAG_OFFSET_OUT_OF_RANGE = "معامل التأخير لازم يكون أكبر من 0 وما يتعدى 100";
+std::optional<QString> range_refusal(std::string_view key, const common::json& value);
+
 // The channel-id keys, saved trimmed.
 inline constexpr std::array<std::string_view, 3> CHANNEL_KEYS{"log_channel_dudez", "log_active_queue",
                                                               "log_wait_queue"};

@@ -78,6 +78,53 @@ TEST_F(SettingsSave, FieldsBecomeTheirDefaultsTypes) {
     }
 }
 
+TEST_F(SettingsSave, ValuesTheEngineWouldRefuseAreNotWritten) {
+    const QString delay = QStringLiteral("التوقيت لازم يكون ثانية وحدة أو أكثر");
+    const QString lag = QStringLiteral("معامل التأخير لازم يكون أكبر من 0 وما يتعدى 100");
+    struct range_case {
+        std::string key;
+        QString typed;
+        std::optional<json> stored;  // nothing: the refusal toast, nothing written
+        QString refusal;
+    };
+    const range_case cases[] = {
+        {"dudez_visit_delay", "0", std::nullopt, delay},
+        {"dudez_visit_delay", "-5", std::nullopt, delay},
+        {"industry_visit_delay", "0", std::nullopt, delay},
+        {"pego_visit_delay", "-1800", std::nullopt, delay},
+        {"pego_visit_delay", "1", json(1), {}},
+        {"industry_visit_delay", "2700", json(2700), {}},
+        {"lag_offset", "0", std::nullopt, lag},
+        {"lag_offset", "-1", std::nullopt, lag},
+        {"lag_offset", "100.5", std::nullopt, lag},
+        {"lag_offset", "10000000000", std::nullopt, lag},
+        {"lag_offset", "0.05", json(0.05), {}},
+        {"lag_offset", "100", json(100.0), {}},
+    };
+    auto& b = make();
+    b._ensure_all_pages();  // the pages' own fields first, so the ones below replace them
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key + " '" + c.typed.toStdString() + "'");
+        fs::remove(paths().SETTINGS_FILE);
+        clear_toasts();
+        auto var = make_text_variable(c.typed);
+        b._register_text_setting(c.key, var);
+        const json before = b.settings;
+        EXPECT_EQ(b.save_settings(), c.stored.has_value());
+        ASSERT_TRUE(last_toast());
+        if (c.stored) {
+            EXPECT_EQ(stored().at(c.key), *c.stored);
+            EXPECT_EQ(last_toast()->message, SAVED);
+        } else {
+            EXPECT_FALSE(fs::exists(paths().SETTINGS_FILE));
+            EXPECT_EQ(b.settings, before);
+            EXPECT_EQ(last_toast()->kind, "error");
+            EXPECT_EQ(last_toast()->message, c.refusal);
+        }
+        b.setting_vars.erase(c.key);
+    }
+}
+
 TEST_F(SettingsSave, QuietSavesShowOnlyTheirFailure) {
     auto& b = make();
     EXPECT_TRUE(b.save_settings(true));
