@@ -146,12 +146,14 @@ TEST_F(DropOff, Thresholds) {
         double threshold;
         bool unmasked;  // looked for without the bright-colour mask
     };
-    const std::vector<row> rows = {{"slot_capped", 0.7, true}, {"snow_owl_pellet", 0.5, true}, {"crop_plot", 0.7, false}};
+    const std::vector<row> rows = {
+        {"slot_capped", 0.7, true}, {"snow_owl_pellet", 0.5, true}, {"crop_plot", 0.7, false}};
     for (const auto& r : rows) {
         expect_threshold(r.item, r.threshold, r.unmasked, [this] {
             answer("is_open", true);
-            for (const char* test : {"await slot_capped", "await snow_owl_pellet", "await crop_plot", "check crop_plot"})
+            for (const char* test : {"await slot_capped", "await snow_owl_pellet", "await crop_plot", "check crop_plot"}) {
                 answer(test, true);
+            }
             dudez::drop_off(station("dudez 1", 30, "right"));
         });
     }

@@ -87,13 +87,17 @@ protected:
     void answer(const std::string& test, bool always) { answer(test, {}, always); }
 
     bool ask(const std::string& test) {
+        const bool result = scripted_answer(test);
+        note(test + (result ? " true" : " false"));
+        return result;
+    }
+    bool scripted_answer(const std::string& test) {
         bool result = standing[test];
         auto& next = script[test];
         if (!next.empty()) {
             result = next.front();
             next.pop_front();
         }
-        note(test + (result ? " true" : " false"));
         return result;
     }
 
@@ -105,12 +109,7 @@ protected:
     // A template test as the screen answers it: what the script shows, and for a template given
     // a score only above the test's threshold, and a dim one only by an unmasked test.
     bool ask_template(const std::string& test, const std::string& item, double threshold, bool masked) {
-        bool result = standing[test];
-        auto& next = script[test];
-        if (!next.empty()) {
-            result = next.front();
-            next.pop_front();
-        }
+        bool result = scripted_answer(test);
         std::optional<shown_at> shown;
         if (const auto it = scores.find(item); it != scores.end()) shown = it->second;
         if (auto& turns = score_turns[item]; !turns.empty()) {
@@ -137,7 +136,8 @@ protected:
 
     // Runs `visit` with `item` shown just above its threshold, then just below it (dim when
     // `unmasked`): each of its tests finds it in the first run and in no other.
-    void expect_threshold(const std::string& item, double threshold, bool unmasked, const std::function<void()>& visit) {
+    void expect_threshold(const std::string& item, double threshold, bool unmasked,
+                          const std::function<void()>& visit) {
         for (const double score : {threshold + 0.01, threshold - 0.01}) {
             SCOPED_TRACE(item + " shown at " + num(score));
             journal.clear();
