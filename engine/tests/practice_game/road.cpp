@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <iostream>
 #include <optional>
@@ -182,8 +183,15 @@ road_result run_road(const road_options& o) {
         }
         child engine(child::options{{"/usr/bin/env", "-C", bot.string(), QUORVEL_PROGRAM}, {}, engine_env, true, false});
         const auto started = std::chrono::steady_clock::now();
+        {
+            const std::time_t now = std::time(nullptr);
+            std::tm local{};
+            ::localtime_r(&now, &local);
+            result.engine_started_clock = local.tm_hour * 3600L + local.tm_min * 60L + local.tm_sec;
+        }
         const auto deadline = started + o.limit + o.play_for;
         auto next_sample = started;
+        json counted_so_far = json::object();
         while (std::chrono::steady_clock::now() < deadline && engine.running()) {
             const auto now = std::chrono::steady_clock::now();
             if (o.play_for.count() > 0 && now >= next_sample) {
@@ -199,6 +207,12 @@ road_result run_road(const road_options& o) {
             if (!snapshot.is_object()) continue;
             result.snapshot = snapshot;
             const auto counts = snapshot.value("counts", json::object());
+            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+            for (auto it = counts.begin(); it != counts.end(); ++it) {
+                const int before = counted_so_far.value(it.key(), 0);
+                for (int run = before; run < it.value().get<int>(); ++run) result.counted.emplace_back(seconds, it.key());
+            }
+            counted_so_far = counts;
             const bool counted = o.play_for.count() > 0 ? std::chrono::steady_clock::now() >= started + o.play_for
                                                          : counts.contains(o.task) && counts[o.task].get<int>() >= o.runs;
             if (counted && snapshot.value("running", json()).is_null()) {
@@ -227,6 +241,11 @@ road_result run_road(const road_options& o) {
         if (steam) steam->stop();
         manager.stop();
         server.stop();
+    }
+    if (!result.samples.empty()) {
+        std::ofstream samples(result.folder / "engine_samples.csv");
+        samples << "seconds,resident_kb,cpu_seconds\n";
+        for (const auto& e : result.samples) samples << e.seconds << ',' << e.resident_kb << ',' << e.cpu_seconds << '\n';
     }
     result.journal = read_lines(journal);
     std::ifstream state_in(state);

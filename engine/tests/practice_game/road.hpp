@@ -5,6 +5,7 @@
 // snapshot shows the task counted with nothing running.
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,8 @@ struct road_result {
     bool keys_held = false;         // a key still down on the X server at the end
     std::vector<std::string> output;  // the engine's printed lines
     std::vector<engine_sample> samples;  // every few seconds, for a road that plays for a time
+    std::vector<std::pair<double, std::string>> counted;  // each run, seconds after the engine's start
+    long engine_started_clock = 0;  // the engine's start, seconds since local midnight (the log's clock)
     std::filesystem::path folder;
 };
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -83,6 +84,8 @@ class RoadEnd : public ::testing::TestWithParam<bool> {};
 
 TEST_P(RoadEnd, AKilledRoadLeavesNoProcessBehind) {
     const bool in_namespace = GetParam();
+    std::set<fs::path> before;
+    for (const auto& entry : fs::directory_iterator(fs::temp_directory_path())) before.insert(entry.path());
     x11_test::child road(x11_test::child::options{
         {fs::canonical("/proc/self/exe").string(), "--gtest_filter=PracticeRoad.PegoVisitAt2560x1440"},
         {},
@@ -113,6 +116,11 @@ TEST_P(RoadEnd, AKilledRoadLeavesNoProcessBehind) {
         if (still_alive(pid, info)) left += info.name + " (" + std::to_string(pid) + ") ";
     }
     EXPECT_TRUE(all_ended) << "still running: " << left;
+    // The killed road could not tidy up after itself.
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(fs::temp_directory_path())) {
+        if (!before.count(entry.path())) fs::remove_all(entry.path(), ec);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(PracticeRoad, RoadEnd, ::testing::Values(true, false),

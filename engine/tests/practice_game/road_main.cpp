@@ -118,7 +118,7 @@ int main(int argc, char** argv) {
     }
     int lock = -1;
     if (!listing) {
-        lock = ::open((fs::temp_directory_path() / "qv_practice_roads.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        lock = ::open((fs::temp_directory_path() / "practice_roads.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
         if (lock >= 0) ::flock(lock, LOCK_EX);
     }
     ::testing::InitGoogleTest(&argc, argv);
