@@ -744,8 +744,9 @@ void world::render(cv::Mat& frame, double now) const {
             draw("beds_title", "beds_title");
             break;
         case screen::death:
-            draw("beds_title", "beds_title");
-            draw("death_regions", "death_regions");
+            // The two regions overlap: each template gets a side of its own.
+            draw_template(frame, "beds_title", "beds_title", at_, 0, 2);
+            draw_template(frame, "death_regions", "death_regions", at_, 1, 2);
             break;
         case screen::tribelog: draw("tribelog_check", "tribelog_check"); break;
         case screen::radial: draw("bed_radical", "bed_radical"); break;
