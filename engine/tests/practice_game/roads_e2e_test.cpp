@@ -355,5 +355,33 @@ TEST(PracticeRoad, TwoDudezVisitsWithTheRenderTaskBetween) {
     EXPECT_FALSE(log_has_error(r.log)) << "the clean road logged an error";
 }
 
+TEST(PracticeRoad, DepositRunWithTheVaultsAndTheGrinder) {
+    road_options o{scenario_file("grinder_2560.json"), "pego1", 1, std::chrono::seconds(360)};
+    const road_result r = run_road(o);
+    const finisher done{r};
+    ASSERT_TRUE(r.finished) << "the pego task was not counted in time";
+    EXPECT_FALSE(r.keys_held) << "a key is still held on the X server";
+    const auto& structures = r.state.at("structures");
+    EXPECT_EQ(structures.at("dedi_gunpowder").value("gunpowder", 0L), 24);
+    EXPECT_EQ(structures.at("dedi_metal").value("metal", 0L), 36);
+    // The pearls searched for and put in their vault; the rifles ground at the drop-off.
+    EXPECT_EQ(structures.at("vault_pearl").value("pearl", 0L), 12);
+    EXPECT_EQ(count_moved(r, "fabricated sniper rifle", "grinder1"), 12);
+    ASSERT_EQ(events_of(r, "ground").size(), 1u);
+    // The grinder emptied from the grindables station and its products sorted there.
+    EXPECT_EQ(count_taken(r, "metal ingot", "grinder1"), 60);
+    EXPECT_EQ(count_taken(r, "polymer", "grinder1"), 24);
+    EXPECT_TRUE(structures.at("grinder1").empty()) << structures.dump();
+    EXPECT_EQ(structures.at("dedi_ingot").value("metal ingot", 0L), 60);
+    EXPECT_EQ(structures.at("dedi_polymer").value("polymer", 0L), 24);
+    std::vector<std::string> trips;
+    for (const auto& e : events_of(r, "teleported")) trips.push_back(e.value("to", ""));
+    const auto dropoff = std::find(trips.begin(), trips.end(), "dropoff");
+    ASSERT_NE(dropoff, trips.end());
+    EXPECT_NE(std::find(dropoff, trips.end(), "grindables"), trips.end());
+    EXPECT_TRUE(r.state.at("carried").empty()) << r.state.dump();
+    EXPECT_FALSE(log_has_error(r.log)) << "the clean road logged an error";
+}
+
 }  // namespace
 }  // namespace practice

@@ -25,6 +25,7 @@ struct structure {
     long capacity = -1;      // -1: no limit
     long per_use = -1;       // an iguanadon: berries it turns into seeds at one Use (-1: all)
     std::string accepts;     // only items whose name holds this go in (a crop plot takes fertilizer)
+    std::map<std::string, item_bag> grinds;  // a grinder: what one of each item grinds into
 };
 
 struct place {
