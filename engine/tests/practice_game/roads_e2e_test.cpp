@@ -224,6 +224,27 @@ TEST(PracticeRoad, DudezRoomVisitMakesSeedsAndFeedsBothSides) {
     EXPECT_FALSE(log_has_error(r.log)) << "the clean road logged an error";
 }
 
+std::string read_file(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool waiting(const road_result& r, const std::string& task) {
+    for (const auto& row : r.snapshot.value("waiting", json::array())) {
+        if (row.value("name", "") == task) return true;
+    }
+    return false;
+}
+
+// Index of the first screen opened of a screen or structure at or after a position, or -1.
+long opened_at(const road_result& r, const std::string& of, long from = 0) {
+    for (long i = std::max(0L, from); i < static_cast<long>(r.journal.size()); ++i) {
+        const auto& e = r.journal[static_cast<std::size_t>(i)];
+        if (e.value("event", "") == "screen_opened" && (e.value("of", "") == of || e.value("screen", "") == of)) return i;
+    }
+    return -1;
+}
+
 TEST(PracticeRoad, PegoVisitWithArabicStationAndTeleporterNames) {
     // The drop-off "مخزن 3" is listed before "بيجو 3": a search that kept only " 3" would pick it.
     road_options o{scenario_file("arabic_2560.json"), "بيجو 3", 1, std::chrono::seconds(300)};
@@ -241,6 +262,123 @@ TEST(PracticeRoad, PegoVisitWithArabicStationAndTeleporterNames) {
     EXPECT_EQ(structures.at("dedi_gunpowder").value("gunpowder", 0L), 24);
     EXPECT_EQ(structures.at("dedi_metal").value("metal", 0L), 36);
     EXPECT_EQ(structures.at("dedi_pearl").value("pearl", 0L), 12);
+    EXPECT_TRUE(r.state.at("carried").empty()) << r.state.dump();
+    EXPECT_FALSE(log_has_error(r.log)) << "the clean road logged an error";
+}
+
+TEST(PracticeRoad, AVisitThatGivesUpLogsItsErrorAndTheNextTaskRuns) {
+    road_options o{scenario_file("gives_up_2560.json"), "render", 1, std::chrono::seconds(360)};
+    const road_result r = run_road(o);
+    const finisher done{r};
+    ASSERT_TRUE(r.finished) << "the render task after the failed visit was not counted in time";
+    EXPECT_FALSE(r.keys_held) << "a key is still held on the X server";
+    const std::string dudez = "dudez1_right+dudez1_left";
+    const std::string message = "the iguanadon at iguanadon could not be accesssed after 3 attempts";
+    // Each side tries the iguanadon, and it never opens: the ERROR records, the last the visit's own.
+    EXPECT_GE(events_of(r, "open_refused").size(), 8u);
+    for (const auto& e : events_of(r, "screen_opened")) {
+        EXPECT_FALSE(e.value("screen", "") == "structure_inventory" && e.value("of", "") == "iguanadon");
+    }
+    EXPECT_NE(r.log.find(" - ERROR - iguanadon_open - " + message), std::string::npos) << "no ERROR record";
+    // The error screenshots (one a few seconds at most) and their lines in the screenshots' index.
+    const std::string index = read_file(r.folder / "bot" / "source" / "logs" / "screenshots" / "index.txt");
+    EXPECT_NE(index.find("\tERROR\topen\tunable to open up the objects inventory\t"), std::string::npos) << index;
+    std::size_t shots = 0;
+    for (const auto& name : r.screenshots) {
+        if (name.find("_ERROR_") == std::string::npos) continue;
+        ++shots;
+        EXPECT_NE(index.find("\t" + name + "\r\n"), std::string::npos) << name << " has no index line";
+    }
+    EXPECT_GE(shots, 1u) << "no error screenshot";
+    // The visit is counted and queued again; the render task ran after it.
+    EXPECT_EQ(r.snapshot.at("counts").value(dudez, 0), 1);
+    EXPECT_TRUE(waiting(r, dudez)) << r.snapshot.dump();
+    const long refused = index_of(r, "open_refused");
+    EXPECT_GT(index_of(r, "entered_pod", refused), refused) << "the render task did not lie down after the visit";
+}
+
+TEST(PracticeRoad, ForcedRecoveryDiesByTheImplantAndRespawnsAtTheRenderBed) {
+    // The pego opens only from its 25th press: the first visit's eight opens of three presses each
+    // fail and end in the forced recovery; the second visit, after the render task, finds it open.
+    road_options o{scenario_file("forced_recovery_2560.json"), "pego1", 2, std::chrono::seconds(400)};
+    const road_result r = run_road(o);
+    const finisher done{r};
+    ASSERT_TRUE(r.finished) << "the pego visit after the recovery was not counted in time";
+    EXPECT_FALSE(r.keys_held) << "a key is still held on the X server";
+    EXPECT_NE(r.log.find("forcing a suicide/respawn recovery"), std::string::npos);
+    const long died = index_of(r, "died");
+    ASSERT_GE(died, 0) << "the character never used its implant";
+    EXPECT_GT(index_of(r, "implant_picked"), -1);
+    EXPECT_EQ(r.journal[static_cast<std::size_t>(died)].value("place", ""), "pego1");
+    // Every failed press came before the death: the failed open is not tried again after it.
+    const auto refused = events_of(r, "open_refused");
+    EXPECT_EQ(refused.size(), 24u);
+    EXPECT_LT(index_of(r, "open_refused"), died);
+    for (long i = died; i < static_cast<long>(r.journal.size()); ++i) {
+        EXPECT_NE(r.journal[static_cast<std::size_t>(i)].value("event", ""), "open_refused") << "retried at " << i;
+    }
+    const long respawn = index_of(r, "teleported", died);
+    ASSERT_GT(respawn, died);
+    EXPECT_EQ(r.journal[static_cast<std::size_t>(respawn)].value("to", ""), "render");
+    EXPECT_EQ(r.journal[static_cast<std::size_t>(respawn)].value("by", ""), "respawn");
+    const long pod = index_of(r, "entered_pod", respawn);
+    EXPECT_GT(pod, respawn) << "the recovery did not lie down in the render pod";
+    // The next visit starts clean: the pego opened and emptied.
+    const long next = opened_at(r, "pego1", died);
+    EXPECT_GT(next, pod);
+    EXPECT_EQ(count_moved(r, "crystal", "character"), 12);
+    EXPECT_EQ(r.state.at("structures").at("pego1").value("crystal", 0L), 0);
+    EXPECT_EQ(r.state.at("structures").at("dedi_metal").value("metal", 0L), 36);
+}
+
+TEST(PracticeRoad, TwoDudezVisitsWithTheRenderTaskBetween) {
+    road_options o{scenario_file("dudez_twice_2560.json"), "dudez1_right+dudez1_left", 2, std::chrono::seconds(420)};
+    const road_result r = run_road(o);
+    const finisher done{r};
+    ASSERT_TRUE(r.finished) << "the second dudez visit was not counted in time";
+    EXPECT_FALSE(r.keys_held) << "a key is still held on the X server";
+    EXPECT_GE(r.snapshot.at("counts").value("render", 0), 1);
+    const long first = opened_at(r, "dudez1_right");
+    ASSERT_GE(first, 0);
+    const long pod = index_of(r, "entered_pod", first);
+    ASSERT_GT(pod, first) << "the render task did not run after the first visit";
+    const long second = opened_at(r, "dudez1_right", pod);
+    EXPECT_GT(second, pod) << "no second visit after the render task";
+    // The render task marks the berry refill due again: the berry station is visited on both visits.
+    EXPECT_GE(opened_at(r, "berries_upper"), 0);
+    EXPECT_LT(opened_at(r, "berries_upper"), first);
+    const long refill_again = opened_at(r, "berries_upper", pod);
+    EXPECT_GT(refill_again, pod) << "the second visit did not refill after the render task";
+    EXPECT_LT(refill_again, second);
+    EXPECT_EQ(count_taken(r, "mejoberry", "berries_upper"), 100);
+    EXPECT_EQ(count_taken(r, "mejoberry", "berries_lower"), 60);
+    EXPECT_FALSE(log_has_error(r.log)) << "the clean road logged an error";
+}
+
+TEST(PracticeRoad, DepositRunWithTheVaultsAndTheGrinder) {
+    road_options o{scenario_file("grinder_2560.json"), "pego1", 1, std::chrono::seconds(360)};
+    const road_result r = run_road(o);
+    const finisher done{r};
+    ASSERT_TRUE(r.finished) << "the pego task was not counted in time";
+    EXPECT_FALSE(r.keys_held) << "a key is still held on the X server";
+    const auto& structures = r.state.at("structures");
+    EXPECT_EQ(structures.at("dedi_gunpowder").value("gunpowder", 0L), 24);
+    EXPECT_EQ(structures.at("dedi_metal").value("metal", 0L), 36);
+    // The pearls searched for and put in their vault; the rifles ground at the drop-off.
+    EXPECT_EQ(structures.at("vault_pearl").value("pearl", 0L), 12);
+    EXPECT_EQ(count_moved(r, "fabricated sniper rifle", "grinder1"), 12);
+    ASSERT_EQ(events_of(r, "ground").size(), 1u);
+    // The grinder emptied from the grindables station and its products sorted there.
+    EXPECT_EQ(count_taken(r, "metal ingot", "grinder1"), 60);
+    EXPECT_EQ(count_taken(r, "polymer", "grinder1"), 24);
+    EXPECT_TRUE(structures.at("grinder1").empty()) << structures.dump();
+    EXPECT_EQ(structures.at("dedi_ingot").value("metal ingot", 0L), 60);
+    EXPECT_EQ(structures.at("dedi_polymer").value("polymer", 0L), 24);
+    std::vector<std::string> trips;
+    for (const auto& e : events_of(r, "teleported")) trips.push_back(e.value("to", ""));
+    const auto dropoff = std::find(trips.begin(), trips.end(), "dropoff");
+    ASSERT_NE(dropoff, trips.end());
+    EXPECT_NE(std::find(dropoff, trips.end(), "grindables"), trips.end());
     EXPECT_TRUE(r.state.at("carried").empty()) << r.state.dump();
     EXPECT_FALSE(log_has_error(r.log)) << "the clean road logged an error";
 }

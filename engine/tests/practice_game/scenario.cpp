@@ -119,6 +119,8 @@ scenario parse_scenario(const json& d) {
             t.accepts = value_or<std::string>(st, "accepts", "");
             t.per_use = value_or<long>(st, "per_use", -1);
             t.regrow_seconds = value_or<double>(st, "regrow_seconds", 0.0);
+            const json grinds = value_or<json>(st, "grinds", json::object());
+            for (auto it = grinds.begin(); it != grinds.end(); ++it) t.grinds[it.key()] = bag_of(it.value());
             pl.structures.push_back(std::move(t));
         }
         s.places.push_back(std::move(pl));

@@ -26,6 +26,7 @@ struct structure {
     long per_use = -1;       // an iguanadon: berries it turns into seeds at one Use (-1: all)
     std::string accepts;     // only items whose name holds this go in (a crop plot takes fertilizer)
     double regrow_seconds = 0;  // > 0: its items grow back to what it held at the start, this often
+    std::map<std::string, item_bag> grinds;  // a grinder: what one of each item grinds into
 };
 
 struct place {

@@ -127,6 +127,13 @@ cv::Rect draw_template(cv::Mat& frame, const std::string& name, const std::strin
     return draw_image(frame, template_image(name, at), at.box(region));
 }
 
+cv::Rect draw_template(cv::Mat& frame, const std::string& name, const std::string& region, const layout& at, int part,
+                       int parts) {
+    const cv::Rect whole = at.box(region);
+    const int width = whole.width / parts;
+    return draw_image(frame, template_image(name, at), cv::Rect(whole.x + part * width, whole.y, width, whole.height));
+}
+
 const std::vector<std::string>& join_templates() {
     static const std::vector<std::string> names = [] {
         std::vector<std::string> out;

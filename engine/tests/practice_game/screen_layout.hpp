@@ -36,6 +36,9 @@ const std::vector<template_spec>& engine_templates();
 cv::Mat template_image(const std::string& name, const layout& at);
 // Draws a template at the centre of the visible part of its region; returns where it went.
 cv::Rect draw_template(cv::Mat& frame, const std::string& name, const std::string& region, const layout& at);
+// The same in one of `parts` side-by-side slices of its region, for two templates whose regions overlap.
+cv::Rect draw_template(cv::Mat& frame, const std::string& name, const std::string& region, const layout& at, int part,
+                       int parts);
 
 // The rejoin's templates (source/join_sim/assets/icons<size>/), drawn in its own regions.
 const std::vector<std::string>& join_templates();

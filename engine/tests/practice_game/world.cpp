@@ -70,7 +70,18 @@ world::world(scenario s, const std::string& journal_path, const std::string& sta
     at_.height = s_.height;
     for (const auto& p : s_.places) {
         live_place lp{&p, {}};
-        for (const auto& st : p.structures) lp.structures.push_back({st, st.items});
+        for (const auto& st : p.structures) {
+            // Structures of one name at two places are one structure reached from both (a grinder
+            // between the drop-off and the grindables station): they share what they hold.
+            std::shared_ptr<item_bag> bag;
+            for (auto& other : places_) {
+                for (auto& o : other.structures) {
+                    if (o.spec.name == st.name) bag = o.bag;
+                }
+            }
+            if (!bag) bag = std::make_shared<item_bag>(st.items);
+            lp.structures.push_back({st, bag});
+        }
         places_.push_back(std::move(lp));
     }
     for (std::size_t i = 0; i < places_.size(); ++i) {
@@ -113,10 +124,10 @@ void world::restore(const json& state) {
     }
     for (auto& p : places_) {
         for (auto& st : p.structures) {
-            st.items.clear();
+            st.items().clear();
             const auto saved = state.at("structures").find(st.spec.name);
             if (saved == state.at("structures").end()) continue;
-            for (auto it = saved->begin(); it != saved->end(); ++it) st.items[it.key()] = it.value().get<long>();
+            for (auto it = saved->begin(); it != saved->end(); ++it) st.items()[it.key()] = it.value().get<long>();
         }
     }
 }
@@ -214,7 +225,7 @@ bool world::request_open(screen s, double now, const std::string& of, live_struc
 bool world::full(const live_structure& st) const {
     if (st.spec.capacity < 0) return false;
     long total = 0;
-    for (const auto& [item, count] : st.items) total += count;
+    for (const auto& [item, count] : st.items()) total += count;
     return total >= st.spec.capacity;
 }
 
@@ -433,14 +444,14 @@ void world::use_pressed(double now) {
     } else if (st->spec.kind == "iguanadon") {
         // The iguanadon turns the berries it holds into seeds.
         long berries = 0;
-        for (auto& [item, count] : st->items) {
+        for (auto& [item, count] : st->items()) {
             if (item.find("berry") == std::string::npos || count <= 0) continue;
             const long taken = st->spec.per_use < 0 ? count : std::min(count, st->spec.per_use - berries);
             berries += taken;
             count -= taken;
         }
         if (berries > 0) {
-            st->items["seed"] += berries * s_.seeds_per_berry;
+            st->items()["seed"] += berries * s_.seeds_per_berry;
             note("seeds_made", {{"by", st->spec.name}, {"berries", berries}, {"seeds", berries * s_.seeds_per_berry}});
         } else {
             note("use_nothing", {{"storage", st->spec.name}});
@@ -448,14 +459,14 @@ void world::use_pressed(double now) {
     } else if (st->spec.kind == "dedi") {
         const long have = carried_[st->spec.item];
         long room = have;
-        if (st->spec.capacity >= 0) room = std::min(have, st->spec.capacity - st->items[st->spec.item]);
+        if (st->spec.capacity >= 0) room = std::min(have, st->spec.capacity - st->items()[st->spec.item]);
         if (room <= 0 && have > 0) {
             note("storage_full", {{"storage", st->spec.name}, {"item", st->spec.item}});
             return;
         }
         if (room > 0) {
             carried_[st->spec.item] -= room;
-            st->items[st->spec.item] += room;
+            st->items()[st->spec.item] += room;
             note("item_moved", {{"item", st->spec.item}, {"count", room}, {"from", "character"}, {"to", st->spec.name}});
         } else {
             note("use_nothing", {{"storage", st->spec.name}});
@@ -506,10 +517,13 @@ void world::click(int x, int y, double now) {
             move_all(carried_, ground, "character", "ground", player_filter_);
         } else if (at_.hits(x, y, "search_inventory_x", "transfer_all_y")) {
             field_ = "player";
+        } else if (open_structure_ != nullptr && open_structure_->spec.kind == "grinder" &&
+                   at_.hits(x, y, "dedi_withdraw_x", "dedi_withdraw_y")) {
+            grind(*open_structure_);
         } else if (open_structure_ != nullptr && at_.hits(x, y, "search_object_x", "transfer_all_y")) {
             field_ = "structure";
         } else if (open_structure_ != nullptr && at_.hits(x, y, "transfer_all_from_x", "transfer_all_y")) {
-            move_all(open_structure_->items, carried_, open_structure_->spec.name, "character", structure_filter_);
+            move_all(open_structure_->items(), carried_, open_structure_->spec.name, "character", structure_filter_);
         } else if (open_structure_ != nullptr && at_.hits(x, y, "transfer_all_inventory_x", "transfer_all_y")) {
             if (full(*open_structure_)) {
                 note("storage_full", {{"storage", open_structure_->spec.name}});
@@ -521,11 +535,11 @@ void world::click(int x, int y, double now) {
                     }
                 }
                 for (const auto& [item, count] : taken) carried_[item] -= count;
-                move_all(taken, open_structure_->items, "character", open_structure_->spec.name);
+                move_all(taken, open_structure_->items(), "character", open_structure_->spec.name);
             } else if (open_structure_->spec.capacity >= 0) {
                 // As much as there is room for, in the order of the names.
                 long room = open_structure_->spec.capacity;
-                for (const auto& [item, count] : open_structure_->items) room -= count;
+                for (const auto& [item, count] : open_structure_->items()) room -= count;
                 item_bag taken;
                 for (auto& [item, count] : carried_) {
                     if (room <= 0 || count <= 0 || !matches(item, player_filter_)) continue;
@@ -534,13 +548,13 @@ void world::click(int x, int y, double now) {
                     count -= moved;
                     room -= moved;
                 }
-                move_all(taken, open_structure_->items, "character", open_structure_->spec.name);
+                move_all(taken, open_structure_->items(), "character", open_structure_->spec.name);
             } else {
-                move_all(carried_, open_structure_->items, "character", open_structure_->spec.name, player_filter_);
+                move_all(carried_, open_structure_->items(), "character", open_structure_->spec.name, player_filter_);
             }
         } else if (open_structure_ != nullptr && at_.hits(x, y, "drop_all_obj_x", "transfer_all_y")) {
             item_bag ground;
-            move_all(open_structure_->items, ground, open_structure_->spec.name, "ground", structure_filter_);
+            move_all(open_structure_->items(), ground, open_structure_->spec.name, "ground", structure_filter_);
         } else {
             note("click_missed", {{"screen", screen_name(screen_)}, {"x", x}, {"y", y}});
         }
@@ -577,6 +591,19 @@ void world::click(int x, int y, double now) {
         return;
     }
     note("click_missed", {{"screen", screen_name(screen_)}, {"x", x}, {"y", y}});
+}
+
+// The grinder's button: everything it holds that grinds becomes what it grinds into, there.
+void world::grind(live_structure& grinder) {
+    item_bag made;
+    for (auto& [item, count] : grinder.items()) {
+        const auto into = grinder.spec.grinds.find(item);
+        if (into == grinder.spec.grinds.end() || count <= 0) continue;
+        for (const auto& [product, each] : into->second) made[product] += each * count;
+        note("ground", {{"by", grinder.spec.name}, {"item", item}, {"count", count}});
+        count = 0;
+    }
+    for (const auto& [product, count] : made) grinder.items()[product] += count;
 }
 
 void world::type_text(const std::string& text) {
@@ -694,9 +721,9 @@ void world::regrow(double now) {
             if (now < st.regrows_at || &st == open_structure_) continue;
             st.regrows_at = now + st.spec.regrow_seconds;
             for (const auto& [item, count] : st.spec.items) {
-                const long missing = count - st.items[item];
+                const long missing = count - st.items()[item];
                 if (missing <= 0) continue;
-                st.items[item] += missing;
+                st.items()[item] += missing;
                 note("regrown", {{"of", st.spec.name}, {"item", item}, {"count", missing}});
             }
         }
@@ -716,7 +743,7 @@ void world::write_state() {
     state["carried"] = bag_json(carried_);
     json structures = json::object();
     for (const auto& p : places_) {
-        for (const auto& st : p.structures) structures[st.spec.name] = bag_json(st.items);
+        for (const auto& st : p.structures) structures[st.spec.name] = bag_json(st.items());
     }
     state["structures"] = structures;
     const std::string temporary = state_path_ + ".tmp";
@@ -764,8 +791,9 @@ void world::render(cv::Mat& frame, double now) const {
             draw("beds_title", "beds_title");
             break;
         case screen::death:
-            draw("beds_title", "beds_title");
-            draw("death_regions", "death_regions");
+            // The two regions overlap: each template gets a side of its own.
+            draw_template(frame, "beds_title", "beds_title", at_, 0, 2);
+            draw_template(frame, "death_regions", "death_regions", at_, 1, 2);
             break;
         case screen::tribelog: draw("tribelog_check", "tribelog_check"); break;
         case screen::radial: draw("bed_radical", "bed_radical"); break;

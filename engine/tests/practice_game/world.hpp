@@ -3,6 +3,7 @@
 // engine's real inputs. It keeps a journal of what happened (one JSON line per event) and
 // writes its whole state whenever it changes.
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -58,7 +59,8 @@ public:
 private:
     struct live_structure {
         structure spec;
-        item_bag items;
+        std::shared_ptr<item_bag> bag;
+        item_bag& items() const { return *bag; }
         double regrows_at = 0;  // when its items next grow back (0: not yet set)
     };
     struct live_place {
@@ -88,6 +90,7 @@ private:
     void arm_event_faults(const std::string& when, double now);
     bool bed_never_ready(const std::string& teleporter) const;
     void die(double now);
+    void grind(live_structure& grinder);
     void restore(const json& state);
     void regrow(double now);
     void menu_click(int x, int y, double now);

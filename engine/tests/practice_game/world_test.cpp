@@ -211,5 +211,31 @@ TEST_F(PracticeWorld, TheImplantKillsAndTheDeathScreenRespawnsAtAReadyBed) {
     }
 }
 
+TEST_F(PracticeWorld, AGrinderGrindsWhatItHoldsAndIsOneStructureFromBothItsPlaces) {
+    json d = base_document();
+    const json grinds = {{"fabricated sniper rifle", {{"metal ingot", 5}, {"polymer", 2}}}, {"rock", json::object()}};
+    d["places"][2]["structures"].push_back(
+        {{"kind", "grinder"}, {"name", "grinder1"}, {"yaw", 0}, {"pitch", 0}, {"grinds", grinds},
+         {"items", {{"fabricated sniper rifle", 3}, {"rock", 4}, {"pearl", 1}}}});
+    d["places"].push_back({{"teleporter", "grindables"}, {"position", {0, 0, 0}}, {"yaw", 0},
+                           {"structures", {{{"kind", "grinder"}, {"name", "grinder1"}, {"yaw", 0}, {"pitch", 0},
+                                            {"grinds", grinds}}}}});
+    d["start"] = {{"place", "dropoff"}, {"yaw", 0}, {"pitch", 0}};
+    d["faults"] = json::array();
+    fs::remove(folder_ / "state.json");
+    world_.emplace(parse_scenario(d), (folder_ / "journal.jsonl").string(), (folder_ / "state.json").string());
+    const layout a = at();
+    press("F");
+    ASSERT_EQ(opened("grinder1"), 1u);
+    click(a.point("dedi_withdraw_x"), a.point("dedi_withdraw_y"));
+    world_->tick(0);
+    std::ifstream in(folder_ / "state.json");
+    const json state = json::parse(in);
+    // Rifles become ingots and polymer, rocks nothing, and the pearl stays as it is. The state
+    // holds one entry per name, written from both places: a grindables copy of its own would show empty.
+    EXPECT_EQ(state.at("structures").at("grinder1"), json({{"metal ingot", 15}, {"pearl", 1}, {"polymer", 6}}));
+    EXPECT_EQ(journal("ground").size(), 2u);
+}
+
 }  // namespace
 }  // namespace practice
