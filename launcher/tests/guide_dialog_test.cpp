@@ -9,6 +9,7 @@
 
 #include "dialogs/guide_dialog.hpp"
 #include "utilities/text_direction.hpp"
+#include "widgets/wrapped_label.hpp"
 #include "platform/fake.hpp"
 #include "widget_fixture.hpp"
 #include "widgets/scrollbar.hpp"
@@ -80,7 +81,8 @@ TEST_F(GuideDialogTest, ALongDescriptionWrapsAt410Pixels) {
     const QFontMetrics metrics(description->font());
     ASSERT_GT(metrics.horizontalAdvance(description->text()), 410);
     EXPECT_TRUE(description->wordWrap());
-    EXPECT_LE(description->width(), 410 + 2 * description->margin());
+    // Broken at 410 px; the label itself is a few pixels wider so no right-to-left line is clipped.
+    EXPECT_LE(description->width(), 410 + launcher::widgets::WrappedLabel::SLACK + 2 * description->margin());
     const auto lines = [&](int height) { return 1 + (height - metrics.height() + metrics.lineSpacing() / 2) / metrics.lineSpacing(); };
     const int lines_at_410 =
         lines(metrics.boundingRect(QRect(0, 0, 410, 10000), Qt::TextWordWrap, description->text()).height());

@@ -181,7 +181,7 @@ TEST_F(with_window_manager, ABoundedSendDeliversAsASendDoes) {
     }
     EXPECT_NE(SendMessageTimeoutW(hwnd, WM_CHAR, 'x', 0, SMTO_NORMAL, ample_ms, nullptr), 0);
     DWORD_PTR answer = 7;
-    EXPECT_EQ(SendMessageTimeoutW(hwnd, 0x0010, 0, 0, SMTO_NORMAL, 1000, &answer), 0);  // WM_CLOSE: no X event for it
+    EXPECT_EQ(SendMessageTimeoutW(hwnd, 0x0400, 0, 0, SMTO_NORMAL, 1000, &answer), 0);  // WM_USER: no X event for it
     EXPECT_EQ(answer, 0u);
 
     const std::vector<std::string> expected{
