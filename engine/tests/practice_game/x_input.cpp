@@ -3,6 +3,8 @@
 // and a camera turn is raw motion, since the pointer stops at the screen's edge.
 #include "x_input.hpp"
 
+#include "platform/utf.hpp"
+
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/Xatom.h>
@@ -52,24 +54,7 @@ char32_t character_of(KeySym s) {
 }
 
 std::string utf8_of(char32_t c) {
-    std::string out;
-    if (c == 0) return out;
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xc0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3f));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xe0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
-        out += static_cast<char>(0x80 | (c & 0x3f));
-    } else {
-        out += static_cast<char>(0xf0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3f));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
-        out += static_cast<char>(0x80 | (c & 0x3f));
-    }
-    return out;
+    return c == 0 ? std::string() : platform::code_points_to_utf8(std::u32string(1, c));
 }
 
 }  // namespace
