@@ -7,6 +7,12 @@
 #include <QHostAddress>
 #include <QTcpSocket>
 #include <QUrl>
+#if QT_CONFIG(ssl)
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
+#endif
 
 namespace fake {
 
@@ -69,11 +75,59 @@ std::vector<nlohmann::json> gateway_connection::with_op(int op) const {
     return found;
 }
 
-discord_server::discord_server() : gateway_("fake discord", QWebSocketServer::NonSecureMode) {
-    QObject::connect(&http_, &QTcpServer::newConnection, &http_, [this] { on_http_connection(); });
+namespace {
+
+bool secure(const server_options& o) { return !o.certificate_pem.empty(); }
+
+#if QT_CONFIG(ssl)
+QSslConfiguration server_tls(const server_options& o) {
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    const auto chain = QSslCertificate::fromData(QByteArray::fromStdString(o.certificate_pem), QSsl::Pem);
+    if (!chain.isEmpty()) {
+        tls.setLocalCertificate(chain.front());
+        tls.setLocalCertificateChain(chain);
+    }
+    tls.setPrivateKey(QSslKey(QByteArray::fromStdString(o.key_pem), QSsl::Rsa, QSsl::Pem));
+    tls.setPeerVerifyMode(QSslSocket::VerifyNone);
+    tls.setAllowedNextProtocols({QByteArray(QSslConfiguration::NextProtocolHttp1_1)});  // no HTTP/2 here
+    return tls;
+}
+#endif
+
+std::unique_ptr<QTcpServer> make_http_server(const server_options& o) {
+#if QT_CONFIG(ssl)
+    if (secure(o)) {
+        auto server = std::make_unique<QSslServer>();
+        server->setSslConfiguration(server_tls(o));
+        return server;
+    }
+#endif
+    return std::make_unique<QTcpServer>();
+}
+
+}  // namespace
+
+discord_server::discord_server(server_options options)
+    : options_(std::move(options)),
+      http_(make_http_server(options_)),
+      gateway_("fake discord", secure(options_) ? QWebSocketServer::SecureMode : QWebSocketServer::NonSecureMode) {
+#if QT_CONFIG(ssl)
+    if (secure(options_)) gateway_.setSslConfiguration(server_tls(options_));
+#endif
+    // A TLS connection is pending only once its handshake is done.
+    QObject::connect(http_.get(), &QTcpServer::newConnection, http_.get(), [this] { on_http_connection(); });
+    QObject::connect(http_.get(), &QTcpServer::pendingConnectionAvailable, http_.get(), [this] { on_http_connection(); });
     QObject::connect(&gateway_, &QWebSocketServer::newConnection, &gateway_, [this] { on_gateway_connection(); });
-    http_.listen(QHostAddress::LocalHost, 0);
-    gateway_.listen(QHostAddress::LocalHost, 0);
+    http_->listen(QHostAddress(QString::fromStdString(options_.http_address)), options_.http_port);
+    gateway_.listen(QHostAddress(QString::fromStdString(options_.gateway_address)), options_.gateway_port);
+}
+
+bool discord_server::listening() const { return http_->isListening() && gateway_.isListening(); }
+
+std::string discord_server::listen_error() const {
+    if (!http_->isListening()) return "the HTTP side: " + http_->errorString().toStdString();
+    if (!gateway_.isListening()) return "the gateway: " + gateway_.errorString().toStdString();
+    return {};
 }
 
 discord_server::~discord_server() {
@@ -86,12 +140,23 @@ discord_server::~discord_server() {
     }
 }
 
+namespace {
+// scheme://host, with the port unless it is the scheme's own.
+std::string address_of(bool tls, const std::string& host, quint16 port) {
+    const std::string scheme = tls ? "s" : "";
+    const bool usual = port == (tls ? 443 : 80);
+    return scheme + "://" + host + (usual ? "" : ":" + std::to_string(port));
+}
+}  // namespace
+
 std::string discord_server::api_base() const {
-    return "http://127.0.0.1:" + std::to_string(http_.serverPort()) + "/api/v10";
+    const std::string host = options_.http_host.empty() ? options_.http_address : options_.http_host;
+    return "http" + address_of(secure(options_), host, http_->serverPort()) + "/api/v10";
 }
 
 std::string discord_server::gateway_url() const {
-    return "ws://127.0.0.1:" + std::to_string(gateway_.serverPort());
+    const std::string host = options_.gateway_host.empty() ? options_.gateway_address : options_.gateway_host;
+    return "ws" + address_of(secure(options_), host, gateway_.serverPort());
 }
 
 std::vector<http_request> discord_server::requests_to(const std::string& method, const std::string& path_start) const {
@@ -123,13 +188,14 @@ http_response discord_server::default_answer(const http_request& request) const 
 }
 
 void discord_server::on_http_connection() {
-    while (QTcpSocket* socket = http_.nextPendingConnection()) {
+    while (QTcpSocket* socket = http_->nextPendingConnection()) {
         auto buffer = std::make_shared<QByteArray>();
         QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
         QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer] {
             buffer->append(socket->readAll());
             http_request request;
             while (take_request(*buffer, request)) {
+                request.received_at = std::chrono::steady_clock::now();
                 requests.push_back(request);
                 std::optional<http_response> chosen;
                 if (answer) chosen = answer(request);

@@ -1,7 +1,9 @@
 #pragma once
 // A fake Discord on 127.0.0.1 for the client's tests: an HTTP side (QTcpServer) that records
 // every request and answers as a test says, and a gateway (QWebSocketServer) that says hello,
-// answers identify with READY, resume with RESUMED, and acknowledges heartbeats.
+// answers identify with READY, resume with RESUMED, and acknowledges heartbeats. It can also
+// stand where Discord stands: TLS on both sides, fixed addresses and ports, Discord's host names.
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <map>
@@ -25,6 +27,7 @@ struct http_request {
     std::string query;  // without the "?"
     std::map<std::string, std::string> headers;  // lower-case names
     std::string body;
+    std::chrono::steady_clock::time_point received_at;
 
     nlohmann::json json() const { return nlohmann::json::parse(body, nullptr, false); }
 };
@@ -49,10 +52,29 @@ struct gateway_connection {
     std::vector<nlohmann::json> with_op(int op) const;
 };
 
+// Where and how the fake listens. The defaults: plain HTTP and WebSocket on 127.0.0.1, each on
+// a free port, addressed by the IP address.
+struct server_options {
+    // Both sides speak TLS with this certificate (its chain, PEM) and private key (PEM) when set.
+    std::string certificate_pem;
+    std::string key_pem;
+    std::string http_address = "127.0.0.1";
+    std::string gateway_address = "127.0.0.1";
+    quint16 http_port = 0;  // 0: a free port
+    quint16 gateway_port = 0;
+    // The host names the addresses it gives out carry (the gateway address, READY's resume address).
+    std::string http_host;
+    std::string gateway_host;
+};
+
 class discord_server {
 public:
-    discord_server();
+    explicit discord_server(server_options options = {});
     ~discord_server();
+
+    // False when a side could not listen (an address not on this machine, a port taken); why.
+    bool listening() const;
+    std::string listen_error() const;
 
     std::string api_base() const;
     std::string gateway_url() const;
@@ -89,7 +111,8 @@ private:
     void on_gateway_text(gateway_connection& from, const std::string& text);
     http_response default_answer(const http_request& request) const;
 
-    QTcpServer http_;
+    server_options options_;
+    std::unique_ptr<QTcpServer> http_;
     QWebSocketServer gateway_;
     int sequence_ = 0;
 };

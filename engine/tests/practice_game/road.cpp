@@ -200,12 +200,15 @@ road_result run_road(const road_options& o) {
                 if (auto sample = sample_of(engine.pid(), seconds)) result.samples.push_back(*sample);
             }
             const std::string line = engine.read_line(1000ms);
-            if (line.empty()) continue;
-            result.output.push_back(line);
-            if (line.rfind("STATUS_JSON:", 0) != 0) continue;
-            const json snapshot = json::parse(line.substr(12), nullptr, false);
+            if (!line.empty()) result.output.push_back(line);
+            const json snapshot = line.rfind("STATUS_JSON:", 0) == 0 ? json::parse(line.substr(12), nullptr, false) : json();
+            if (snapshot.is_object()) result.snapshot = snapshot;
+            if (o.watch && o.watch(line)) {
+                ::kill(engine.pid(), SIGSTOP);
+                result.finished = true;
+                break;
+            }
             if (!snapshot.is_object()) continue;
-            result.snapshot = snapshot;
             const auto counts = snapshot.value("counts", json::object());
             const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
             for (auto it = counts.begin(); it != counts.end(); ++it) {

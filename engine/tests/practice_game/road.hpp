@@ -5,6 +5,7 @@
 // snapshot shows the task counted with nothing running.
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -46,6 +47,9 @@ struct road_options {
     bool steam = false;  // a stand-in Steam client running and a stand-in link handler on PATH
     // > 0: the road plays this long whatever the counts say, then ends once nothing runs.
     std::chrono::seconds play_for{0};
+    // Called on the road's thread with each line the engine prints, and with an empty line
+    // at each quiet second; true ends the road there, as when the task is counted.
+    std::function<bool(const std::string& line)> watch = {};
 };
 
 road_result run_road(const road_options& o);
