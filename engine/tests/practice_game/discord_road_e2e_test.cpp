@@ -416,14 +416,15 @@ TEST(PracticeRemoteControl, SlashCommandsStartPauseAndExtendTheRunAndTheChannels
         return std::find(texts.begin(), texts.end(), "bot ready to start") != texts.end();
     }, 120);
     EXPECT_TRUE(ready) << "the engine did not come up on the fake Discord";
-    std::string added, started, paused, pause_wait;
+    std::string added, started, paused, start_id;
     clock_type::time_point pause_sent{};
     if (ready) {
         // Before /start: the station that the start's task list is to hold.
         added = user.answer(user.command("add_pego", {{{"name", "name"}, {"type", 3}, {"value", "pego2"}},
                                                       {{"name", "teleporter"}, {"type", 3}, {"value", "pego2"}},
                                                       {{"name", "delay"}, {"type", 4}, {"value", 1800}}}));
-        started = user.answer(user.command("start"));
+        start_id = user.command("start");
+        started = user.answer(start_id);
         // Paused while the first visit runs: the pause goes first once it ends.
         if (wait_for([&] {
                 const auto s = printed.snapshots();
@@ -498,6 +499,15 @@ TEST(PracticeRemoteControl, SlashCommandsStartPauseAndExtendTheRunAndTheChannels
     const auto log_texts = texts_in(server, LOG_CHANNEL);
     const auto notice = std::find(log_texts.begin(), log_texts.end(), "bot starting up now");
     EXPECT_NE(notice, log_texts.end());
+    std::size_t notice_at = server.requests.size(), answer_at = server.requests.size();
+    for (std::size_t i = 0; i < server.requests.size(); ++i) {
+        const auto& q = server.requests[i];
+        if (q.path == std::string("/channels/") + LOG_CHANNEL + "/messages" && q.json().value("content", "") == "bot starting up now") {
+            notice_at = std::min(notice_at, i);
+        }
+        if (q.path.rfind("/interactions/" + start_id + "/", 0) == 0) answer_at = std::min(answer_at, i);
+    }
+    EXPECT_LT(notice_at, answer_at) << "/start answered before its notice";
     EXPECT_NE(r.log.find("task_manager_start initiated"), std::string::npos);
     EXPECT_NE(r.log.find("scheduler now running"), std::string::npos);
 
@@ -562,7 +572,6 @@ TEST(PracticeRemoteControl, SlashCommandsStartPauseAndExtendTheRunAndTheChannels
     // before it came (or the one before, printed while it was on its way), with the pause that
     // /pause queued between two snapshots; the waiting rows' times are the snapshots' due times.
     const std::map<std::string, int> priorities{{"pego1", 2}, {"pego2", 2}, {"render", 8}, {"pause", 1}};
-    std::size_t distinct = 0;
     for (const auto& [channel, queue] : {std::pair{ACTIVE_CHANNEL, "active_queue"}, std::pair{WAITING_CHANNEL, "waiting_queue"}}) {
         std::vector<std::string> seen;
         const auto posts = posts_to(server, channel);
@@ -616,11 +625,13 @@ TEST(PracticeRemoteControl, SlashCommandsStartPauseAndExtendTheRunAndTheChannels
             EXPECT_TRUE(matched) << queue << " embed " << json(shown).dump() << " matches no snapshot before it";
         }
         std::sort(seen.begin(), seen.end());
-        distinct += static_cast<std::size_t>(std::unique(seen.begin(), seen.end()) - seen.begin());
+        if (std::string(queue) == "waiting_queue") {
+            // The waiting queue changes in every run (empty at the start, the visited stations later).
+            EXPECT_GE(std::unique(seen.begin(), seen.end()) - seen.begin(), 2) << "the waiting queue's embed never changed";
+        }
         // Cleared before each refresh: the channel holds the last embed alone.
         EXPECT_EQ(channels.messages[channel].size(), 1u) << queue;
     }
-    EXPECT_GE(distinct, 3u) << "the queue embeds did not change as the queues did";
     EXPECT_EQ(r.log.find(" - ERROR - "), std::string::npos) << "the road logged an error";
 }
 
