@@ -206,7 +206,8 @@ struct channel_store {
 struct engine_lines {
     std::mutex mutex;
     std::vector<std::pair<clock_type::time_point, std::string>> lines;
-    std::atomic<bool> stop{false};
+    std::atomic<bool> stop{false};     // ends the road at the next line
+    std::atomic<bool> may_end{false};  // ends it at the first snapshot with pego2 visited and nothing running
 
     std::vector<std::pair<clock_type::time_point, json>> snapshots() {
         std::lock_guard lock(mutex);
@@ -385,7 +386,12 @@ TEST(PracticeRemoteControl, SlashCommandsStartPauseAndExtendTheRunAndTheChannels
             std::lock_guard lock(printed.mutex);
             printed.lines.emplace_back(clock_type::now(), line);
         }
-        return printed.stop.load();
+        if (printed.stop.load()) return true;
+        // Held still on the road's own thread as the snapshot comes, before a next task starts.
+        if (!printed.may_end.load() || line.rfind("STATUS_JSON:", 0) != 0) return false;
+        const auto snapshot = json::parse(line.substr(12), nullptr, false);
+        return snapshot.is_object() && snapshot.value("running", json()).is_null() &&
+               snapshot.value("counts", json::object()).value("pego2", 0) >= 1;
     };
     road_result r;
     std::exception_ptr road_failure;
@@ -433,13 +439,11 @@ TEST(PracticeRemoteControl, SlashCommandsStartPauseAndExtendTheRunAndTheChannels
             pause_sent = clock_type::now();
             paused = user.answer(user.command("pause", {{{"name", "time"}, {"type", 4}, {"value", PAUSE_SECONDS}}}));
         }
-        // On until the added station was visited and each queue channel was refreshed twice.
-        wait_for([&] {
-            const auto s = printed.snapshots();
-            const bool visited = !s.empty() && s.back().second.value("counts", json::object()).value("pego2", 0) >= 1 &&
-                                 s.back().second.value("running", json()).is_null();
-            return visited && posts_to(server, ACTIVE_CHANNEL).size() >= 2 && posts_to(server, WAITING_CHANNEL).size() >= 2;
+        // On until each queue channel was refreshed twice and the added station was visited.
+        printed.may_end = wait_for([&] {
+            return posts_to(server, ACTIVE_CHANNEL).size() >= 2 && posts_to(server, WAITING_CHANNEL).size() >= 2;
         }, 330);
+        wait_for([&] { return road_over.load(); }, 330);
     }
     printed.stop = true;
     wait_for([&] { return road_over.load(); }, 60);
