@@ -454,7 +454,11 @@ TEST(PracticeRemoteControl, SlashCommandsStartPauseAndExtendTheRunAndTheChannels
         const fs::path& folder;
         ~keep_on_failure() {
             if (::testing::Test::HasFailure()) {
-                std::cerr << "road folder: " << r.folder << "\n--- log (tail) ---\n"
+                std::cerr << "road folder: " << r.folder << "\n--- engine output (last lines) ---\n";
+                for (std::size_t i = r.output.size() > 40 ? r.output.size() - 40 : 0; i < r.output.size(); ++i) {
+                    std::cerr << r.output[i] << '\n';
+                }
+                std::cerr << "--- log (tail) ---\n"
                           << (r.log.size() > 6000 ? r.log.substr(r.log.size() - 6000) : r.log) << '\n';
             } else if (std::getenv("QV_PRACTICE_KEEP") == nullptr) {
                 forget(r);
