@@ -205,7 +205,7 @@ struct launcher_seen {
     std::string engine_exe;   // /proc of the engine it started
     std::string engine_cwd;
     std::map<QString, QString> rows;  // the task list's last rows: name, runs text
-    bool rows_filled = false;        // the list had rows before the visit ended
+    bool rows_filled = false;        // the list had rows while the engine ran
     bool compact = false;            // the card over the game while the engine played
     QRect card, controls;
     bool main_minimised = false;
