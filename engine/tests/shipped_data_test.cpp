@@ -19,7 +19,11 @@ class shipped_data_test : public engine_test {
 protected:
     void SetUp() override {
         engine_test::SetUp();
-        fs::copy(QV_SHIPPED_DATA_DIR, folder, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        // Entry by entry: mingw-w64's library refuses to copy a folder into one that exists.
+        for (const auto& entry : fs::directory_iterator(QV_SHIPPED_DATA_DIR)) {
+            fs::copy(entry.path(), folder / entry.path().filename(),
+                     fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        }
     }
 };
 

@@ -22,6 +22,8 @@ void reset_maker();
 // The card's canvas: the e-mail line is a link (hand cursor and its own colour under the
 // pointer, a click opens it); the rest of the card takes no clicks.
 class AboutCard : public widgets::Canvas {
+    Q_OBJECT
+
 public:
     AboutCard(QWidget* parent, int w, int h, const std::string& bg) : Canvas(parent, w, h, bg) { setMouseTracking(true); }
     int email_id = 0;

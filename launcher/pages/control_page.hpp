@@ -25,6 +25,8 @@ namespace launcher {
 // direction. Outer spacing is physical (left, right) in pixels; a hidden child and its spacing
 // take no room. Each child keeps its own size, centred in the row's height.
 class SideRow : public QWidget {
+    Q_OBJECT
+
 public:
     SideRow(QWidget* parent, const std::string& bg);
     void dock(QWidget* child, const std::string& side, int pad_left = 0, int pad_right = 0);

@@ -24,18 +24,30 @@ using common::json;
 using launcher::TorvanekBot;
 
 TEST(FolderLayout, EveryPathLiesUnderTheBotFolderBesideTheLauncher) {
+    // The paths as the system writes them (on Windows a drive and backslashes).
+    const fs::path root = fs::absolute("/opt/torvanek").lexically_normal();
+    const fs::path temp = fs::absolute("/run/user/1000").lexically_normal();
+#if defined(_WIN32)
+    const std::string engine = "quorvel.exe";
+#else
+    const std::string engine = "quorvel";
+#endif
     const auto l = launcher::make_folder_layout("/opt/torvanek", "/run/user/1000");
-    EXPECT_EQ(l.DUDEZ_DIR, fs::path("/opt/torvanek/bot"));
-    EXPECT_EQ(l.ENGINE_EXE, fs::path("/opt/torvanek/bot/engine/quorvel"));
+    EXPECT_EQ(l.DUDEZ_DIR, root / "bot");
+    EXPECT_EQ(l.ENGINE_EXE, root / "bot" / "engine" / engine);
     EXPECT_EQ(l.JSON_DIR, l.DUDEZ_DIR / "json_files");
     EXPECT_EQ(l.SETTINGS_FILE, l.JSON_DIR / "settings.json");
     EXPECT_EQ(l.APP_STATE_FILE, l.JSON_DIR / "app_state.json");
     EXPECT_EQ(l.CLICKPOINT_CUSTOM_FILE, l.JSON_DIR / "pixel_locs_custom.json");
-    EXPECT_EQ(l.JOINSIM_ASSETS_DIR, fs::path("/opt/torvanek/bot/source/join_sim/assets"));
-    EXPECT_EQ(l.GRINDER_DROPOFF_EXAMPLE_IMAGE, fs::path("/opt/torvanek/bot/img/grinder_dropoff_example.png"));
-    EXPECT_EQ(l.HOTKEY_LOG_FILE, fs::path("/run/user/1000/torvanekbot_hotkeys.log"));
-    EXPECT_EQ(l.CARD_MIRROR_FILE, fs::path("/run/user/1000/torvanekbot_card.txt"));
+    EXPECT_EQ(l.JOINSIM_ASSETS_DIR, root / "bot" / "source" / "join_sim" / "assets");
+    EXPECT_EQ(l.GRINDER_DROPOFF_EXAMPLE_IMAGE, root / "bot" / "img" / "grinder_dropoff_example.png");
+    EXPECT_EQ(l.HOTKEY_LOG_FILE, temp / "torvanekbot_hotkeys.log");
+    EXPECT_EQ(l.CARD_MIRROR_FILE, temp / "torvanekbot_card.txt");
+#if defined(_WIN32)
+    EXPECT_EQ(l.UNINSTALLER, root / "unins000.exe");  // an installer's uninstaller, when there is one
+#else
     EXPECT_TRUE(l.UNINSTALLER.empty());  // Linux installations have no uninstaller program
+#endif
     // A trailing separator or a relative start gives the same absolute layout.
     EXPECT_EQ(launcher::make_folder_layout("/opt/torvanek/", "/tmp").DUDEZ_DIR, l.DUDEZ_DIR);
     EXPECT_TRUE(launcher::make_folder_layout("relative", "/tmp").DUDEZ_DIR.is_absolute());

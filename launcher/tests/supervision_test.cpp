@@ -637,7 +637,12 @@ TEST_F(Supervision, TheHotkeysRegisterAndThePollRunsTheirActionsInOrder) {
     EXPECT_EQ(registrations[1].vk, 0x53);
     // The file exists from its opening on: the wait is for the whole line.
     EXPECT_TRUE(spin_until([&] {
-        return read(paths().HOTKEY_LOG_FILE).find(" hotkey 2 unavailable (another app already uses it)\n") !=
+#if defined(_WIN32)
+        const char* end = "\r\n";  // the log is text: the system's line end
+#else
+        const char* end = "\n";
+#endif
+        return read(paths().HOTKEY_LOG_FILE).find(std::string(" hotkey 2 unavailable (another app already uses it)") + end) !=
                std::string::npos;
     })) << read(paths().HOTKEY_LOG_FILE);
 

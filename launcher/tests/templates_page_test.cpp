@@ -152,16 +152,25 @@ TEST_F(TemplatesPage, ASecondTemplateOfTheSameFileAsksAndDecliningKeepsTheFirst)
     add(R"({"entries": [1, 2]})");
     EXPECT_EQ(asked.back().message, QStringLiteral("فيه قالب محفوظ باسم \"template\" - تبي تستبدله؟"));
     EXPECT_EQ(last_toast(), QStringLiteral("انحفظ القالب \"template\" (2 عنصر)"));
-    // Names differing only in case are two files here.
     add(R"({"name": "Case", "entries": [{}]})");
     const auto questions = asked.size();
     add(R"({"name": "case", "entries": [{}]})");
+#if defined(_WIN32)
+    // Names differing only in case are one file on Windows: the second asks.
+    EXPECT_EQ(asked.size(), questions + 1);
+#else
+    // Names differing only in case are two files here.
     EXPECT_EQ(asked.size(), questions);
+#endif
     // Entries of numbers are stored but not listed.
     EXPECT_TRUE(fs::exists(folder() / "template.json"));
     std::vector<std::string> titles;
     for (auto* card : cards()) titles.push_back(label_texts(card).front().toStdString());
+#if defined(_WIN32)
+    EXPECT_EQ(titles.size(), 2u);  // Case, a_b
+#else
     EXPECT_EQ(titles.size(), 3u);  // Case, a_b, case
+#endif
 }
 
 TEST_F(TemplatesPage, CardsShowTheirLinesAndActOnTheirOwnFile) {

@@ -32,7 +32,8 @@ class Utilities : public launcher_test::installation {};
 TEST_F(Utilities, ResourcesLieInTheInstallationFolder) {
     EXPECT_EQ(launcher::resource_path("icon.ico"), paths().LAUNCHER_DIR / "icon.ico");
     EXPECT_EQ(paths().DUDEZ_DIR.parent_path(), paths().LAUNCHER_DIR);
-    EXPECT_EQ(launcher::resource_path("/elsewhere/x.png"), fs::path("/elsewhere/x.png"));
+    const fs::path elsewhere = fs::absolute("/elsewhere/x.png");
+    EXPECT_EQ(launcher::resource_path(elsewhere.string()), elsewhere);
 }
 
 TEST_F(Utilities, TheHotkeyLogAppendsStampedLines) {
@@ -40,9 +41,13 @@ TEST_F(Utilities, TheHotkeyLogAppendsStampedLines) {
     desk->advance(9 * 3600 + 5 * 60 + 31);
     launcher::_hotkey_log("hotkey 1 unavailable (another app already uses it)");
     launcher::_hotkey_log("hotkey 2 unavailable (another app already uses it)");
-    EXPECT_EQ(read(paths().HOTKEY_LOG_FILE),
-              "09:05:31 hotkey 1 unavailable (another app already uses it)\n"
-              "09:05:31 hotkey 2 unavailable (another app already uses it)\n");
+#if defined(_WIN32)
+    const std::string end = "\r\n";  // the log is text: the system's line end
+#else
+    const std::string end = "\n";
+#endif
+    EXPECT_EQ(read(paths().HOTKEY_LOG_FILE), "09:05:31 hotkey 1 unavailable (another app already uses it)" + end +
+                                                 "09:05:31 hotkey 2 unavailable (another app already uses it)" + end);
     // An unwritable folder loses the line quietly.
     auto broken = paths();
     broken.HOTKEY_LOG_FILE = root / "missing" / "hotkeys.log";

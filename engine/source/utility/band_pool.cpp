@@ -46,13 +46,17 @@ band_pool& band_pool::instance() {
 band_pool::band_pool(unsigned workers) {
     threads_.reserve(workers);
     for (unsigned i = 0; i < workers; ++i) {
-        threads_.emplace_back([this](std::stop_token stop) { work(stop); });
+        threads_.emplace_back([this] { work(); });
     }
 }
 
 band_pool::~band_pool() {
-    for (auto& t : threads_) t.request_stop();
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
     wake_.notify_all();
+    threads_.clear();  // joins
 }
 
 void band_pool::run_all(const std::vector<std::function<void()>>& jobs) {
@@ -80,12 +84,13 @@ void band_pool::run_all(const std::vector<std::function<void()>>& jobs) {
     if (b->error) std::rethrow_exception(b->error);
 }
 
-void band_pool::work(std::stop_token stop) {
+void band_pool::work() {
     for (;;) {
         std::shared_ptr<batch> next;
         {
             std::unique_lock lock(mutex_);
-            if (!wake_.wait(lock, stop, [&] { return !queue_.empty(); })) return;
+            wake_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+            if (queue_.empty()) return;
             next = std::move(queue_.front());
             queue_.pop_front();
         }

@@ -28,10 +28,13 @@ public:
 
 private:
     struct batch;
-    void work(std::stop_token stop);
+    void work();
 
+    // A plain flag under the mutex ends the workers: a stop token's wake-up through
+    // condition_variable_any was lost at exit under mingw-w64's threads, and the join hung.
     std::mutex mutex_;
-    std::condition_variable_any wake_;
+    std::condition_variable wake_;
+    bool stopping_ = false;
     std::deque<std::shared_ptr<batch>> queue_;
     std::vector<std::jthread> threads_;
 };

@@ -29,7 +29,13 @@ protected:
 
 TEST_F(console, set_bounds_writes_the_file_layout_and_keeps_the_loaded_bounds) {
     tpl::set_bounds(40, 50);
-    EXPECT_EQ(file_text(), "[\n    {\n        \"upper_bound\": 50,\n        \"lower_bound\": 40\n    }\n]");
+#if defined(_WIN32)
+    const std::string n = "\r\n";  // the system's line end
+#else
+    const std::string n = "\n";
+#endif
+    EXPECT_EQ(file_text(), "[" + n + "    {" + n + "        \"upper_bound\": 50," + n + "        \"lower_bound\": 40" + n +
+                               "    }" + n + "]");
     tpl::set_bounds(12, 250);
     const auto bounds = tpl::get_bounds();
     ASSERT_TRUE(bounds.is_array());
