@@ -19,10 +19,12 @@ class shipped_data_test : public engine_test {
 protected:
     void SetUp() override {
         engine_test::SetUp();
-        // Entry by entry: mingw-w64's library refuses to copy a folder into one that exists.
-        for (const auto& entry : fs::directory_iterator(QV_SHIPPED_DATA_DIR)) {
-            fs::copy(entry.path(), folder / entry.path().filename(),
-                     fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        // File by file: mingw-w64's library refuses to copy a folder onto one that exists.
+        const fs::path shipped = QV_SHIPPED_DATA_DIR;
+        for (const auto& entry : fs::recursive_directory_iterator(shipped)) {
+            const fs::path to = folder / entry.path().lexically_relative(shipped);
+            if (entry.is_directory()) fs::create_directories(to);
+            else fs::copy_file(entry.path(), to, fs::copy_options::overwrite_existing);
         }
     }
 };
