@@ -43,6 +43,7 @@ void write_bot_folder(const scenario& s, const fs::path& bot) {
     write_json(files / ("dedis" + profile), s.dedis);
     write_json(files / ("deposit_angles" + profile), s.deposit_angles);
     write_json(files / ("vaults" + profile), s.vaults);
+    if (s.y_trap_stations) write_json(files / ("y_trap_stations" + profile), *s.y_trap_stations);
 
     layout at{s.width, s.height};
     const fs::path icons = bot / "assets" / ("icons" + size_folder(at));

@@ -224,6 +224,92 @@ TEST(PracticeRoad, DudezRoomVisitMakesSeedsAndFeedsBothSides) {
     EXPECT_FALSE(log_has_error(r.log)) << "the clean road logged an error";
 }
 
+TEST(PracticeRoad, DudezVisitOverTheSlotCapDropsSingleStacks) {
+    // Six slots: the right dudez's pellets fill them, the left dudez's seeds too.
+    road_options o{scenario_file("dudez_overfull_2560.json"), "dudez1_right+dudez1_left", 1, std::chrono::seconds(300)};
+    const road_result r = run_road(o);
+    const finisher done{r};
+    ASSERT_TRUE(r.finished) << "the dudez task was not counted in time";
+    EXPECT_FALSE(r.keys_held) << "a key is still held on the X server";
+    EXPECT_NE(r.log.find("player is overcapped"), std::string::npos);
+    EXPECT_NE(r.log.find("DUDEZ is full of seeds"), std::string::npos);
+    // Eight DropItem presses a side, each over the character's first slot: a stack or nothing.
+    EXPECT_TRUE(events_of(r, "drop_missed").empty()) << "a DropItem press missed the first slot";
+    EXPECT_EQ(events_of(r, "item_dropped").size() + events_of(r, "drop_nothing").size(), 16u);
+    long pellets = 0, seeds = 0;
+    for (const auto& e : events_of(r, "item_dropped")) {
+        const std::string item = e.value("item", "");
+        const double yaw = e.value("yaw", 999.0);
+        if (item == "snow owl pellet") {
+            EXPECT_EQ(e.value("count", 0L), 10);
+            EXPECT_LE(yaw_gap(yaw, -50), 3.0) << "pellets are dropped facing the right dudez";
+            pellets += e.value("count", 0L);
+        } else if (item == "seed") {
+            EXPECT_EQ(e.value("count", 0L), 100);
+            EXPECT_LE(yaw_gap(yaw, 50), 3.0) << "seeds are dropped with the back to the left dudez";
+            seeds += e.value("count", 0L);
+        } else {
+            ADD_FAILURE() << "dropped " << item;
+        }
+    }
+    // Right: five slots of pellets taken, the fifty left in the dudez dropped from it.
+    EXPECT_EQ(count_taken(r, "snow owl pellet", "dudez1_right"), 100);
+    EXPECT_EQ(pellets, 50);
+    // Left: its seeds fill the character up to six slots; all six are dropped.
+    EXPECT_EQ(seeds, 600);
+    const auto& structures = r.state.at("structures");
+    EXPECT_EQ(structures.at("dudez1_right").value("seed", 0L), 80) << "the right dudez was still fed";
+    EXPECT_EQ(structures.at("dudez1_right").value("snow owl pellet", 0L), 0);
+    EXPECT_EQ(structures.at("dudez1_left").value("seed", 0L), 480);
+    EXPECT_EQ(r.state.at("ground").value("snow owl pellet", 0L), 100);
+    EXPECT_EQ(r.state.at("ground").value("seed", 0L), 600);
+    EXPECT_FALSE(log_has_error(r.log)) << "an over-full character is no error";
+}
+
+TEST(PracticeRoad, YTrapStationHarvestedAndItsDudezFedTheTraps) {
+    road_options o{scenario_file("y_trap_2560.json"), "ydudez_right", 1, std::chrono::seconds(360)};
+    const road_result r = run_road(o);
+    const finisher done{r};
+    ASSERT_TRUE(r.finished) << "the dudez task was not counted in time";
+    EXPECT_FALSE(r.keys_held) << "a key is still held on the X server";
+    EXPECT_NE(r.log.find("Y-TRAP visiting ytrap1"), std::string::npos);
+    const auto& structures = r.state.at("structures");
+    // Every plot of the three groups emptied but the one that never opens, whose skip is logged.
+    for (const char group : {'r', 'f', 'l'}) {
+        for (int i = 1; i <= 8; ++i) {
+            const std::string plot = std::string("crop_") + group + std::to_string(i);
+            if (plot == "crop_f4") continue;
+            EXPECT_TRUE(structures.at(plot).empty()) << plot << " " << structures.at(plot).dump();
+        }
+    }
+    EXPECT_EQ(structures.at("crop_f4").value("plant species y trap", 0L), 3);
+    EXPECT_NE(r.log.find("harvest_crop: inventory that opened isn't a crop plot - skipping this one (1/7 consecutive)"),
+              std::string::npos);
+    EXPECT_NE(r.log.find("harvest_crop: no seed/plant found in this crop plot yet - skipping the transfer"),
+              std::string::npos)
+        << "the empty plot crop_f8";
+    // A plot of seeds alone and one of plants alone are both taken.
+    EXPECT_EQ(count_taken(r, "plant species y seed", "crop_l7"), 4);
+    EXPECT_EQ(count_taken(r, "plant species y trap", "crop_l8"), 5);
+    // At the dudez station: one Use stores the seeds, the dudez is emptied and fed the traps.
+    EXPECT_EQ(structures.at("ydedi_seed").value("plant species y seed", 0L), 44);
+    EXPECT_EQ(structures.at("ydudez_right").value("plant species y trap", 0L), 65);
+    EXPECT_EQ(structures.at("ydudez_right").value("snow owl pellet", 0L), 0);
+    EXPECT_EQ(r.state.at("carried"), json({{"snow owl pellet", 30}})) << r.state.dump();
+    std::vector<std::string> trips;
+    for (const auto& e : events_of(r, "teleported")) trips.push_back(e.value("to", ""));
+    EXPECT_EQ(trips, (std::vector<std::string>{"ytrap1", "ydudez"}));
+    EXPECT_LE(yaw_gap(r.state.value("yaw", 999.0), 0.0), 3.0) << "the visit ends at the station yaw";
+    // The one ERROR is the inventory's own, for the plot that never opened.
+    const std::string open_error = " - ERROR - open - unable to open up the objects inventory";
+    std::size_t errors = 0;
+    for (std::size_t at = r.log.find(" - ERROR - "); at != std::string::npos; at = r.log.find(" - ERROR - ", at + 1)) {
+        ++errors;
+        EXPECT_EQ(r.log.compare(at, open_error.size(), open_error), 0) << r.log.substr(at, 120);
+    }
+    EXPECT_EQ(errors, 1u);
+}
+
 std::string read_file(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

@@ -98,6 +98,8 @@ scenario parse_scenario(const json& d) {
     s.crystals_per_press = value_or<int>(d, "crystals_per_press", 3);
     s.seeds_per_berry = value_or<int>(d, "seeds_per_berry", 1);
     s.crystal_loot = bag_of(d.at("crystal_loot"));
+    s.player_slots = value_or<long>(d, "player_slots", -1);
+    s.stack_sizes = bag_of(value_or<json>(d, "stack_sizes", json::object()));
     for (const auto& p : d.at("places")) {
         place pl;
         pl.teleporter = p.at("teleporter").get<std::string>();
@@ -141,6 +143,7 @@ scenario parse_scenario(const json& d) {
     s.dedis = value_or<json>(d, "dedis", json::array());
     s.deposit_angles = value_or<json>(d, "deposit_angles", json::object());
     s.vaults = value_or<json>(d, "vaults", json::array());
+    if (d.contains("y_trap_stations")) s.y_trap_stations = d.at("y_trap_stations");
     return s;
 }
 

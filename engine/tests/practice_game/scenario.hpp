@@ -64,6 +64,8 @@ struct scenario {
     int crystals_per_press = 3;
     int seeds_per_berry = 1;
     item_bag crystal_loot;  // what one crystal holds
+    long player_slots = -1;  // the character's slot cap (-1: none)
+    item_bag stack_sizes;    // items per slot, by item (100 when not named)
     std::vector<place> places;
     std::vector<fault> faults;
     json settings;  // the engine's settings.json, whole
@@ -72,6 +74,7 @@ struct scenario {
     json dedis;     // the dedis profile file
     json deposit_angles;
     json vaults;
+    std::optional<json> y_trap_stations;  // the Y-trap stations profile file, when the scenario has one
 };
 
 json load_scenario_document(const std::string& path);  // with its base merged in

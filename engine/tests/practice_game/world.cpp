@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 
 #include <opencv2/imgproc.hpp>
 
@@ -121,6 +122,10 @@ void world::restore(const json& state) {
     carried_.clear();
     for (auto it = state.at("carried").begin(); it != state.at("carried").end(); ++it) {
         carried_[it.key()] = it.value().get<long>();
+    }
+    ground_.clear();
+    for (auto it = state.value("ground", json::object()).begin(); it != state.value("ground", json::object()).end(); ++it) {
+        ground_[it.key()] = it.value().get<long>();
     }
     for (auto& p : places_) {
         for (auto& st : p.structures) {
@@ -401,6 +406,10 @@ void world::handle(const input_event& e, double now) {
         note(crouched_ ? "crouched" : "stood_up");
         return;
     }
+    if (action == "DropItem" && (screen_ == screen::player_inventory || screen_ == screen::structure_inventory)) {
+        drop_item(e.x, e.y);
+        return;
+    }
     if (action == "Use" && screen_ == screen::player_inventory && implant_picked_) {
         die(now);
         return;
@@ -489,10 +498,64 @@ void world::move_all(item_bag& from, item_bag& to, const std::string& from_name,
                      const std::string& only) {
     for (auto& [item, count] : from) {
         if (count <= 0 || !matches(item, only)) continue;
-        to[item] += count;
-        note("item_moved", {{"item", item}, {"count", count}, {"from", from_name}, {"to", to_name}});
-        count = 0;
+        // The character takes no more than its slot cap lets in; the rest stays where it was.
+        const long moved = &to == &carried_ ? std::min(count, room_in_character(item)) : count;
+        if (moved <= 0) {
+            note("slot_capped", {{"item", item}, {"from", from_name}});
+            continue;
+        }
+        to[item] += moved;
+        note("item_moved", {{"item", item}, {"count", moved}, {"from", from_name}, {"to", to_name}});
+        count -= moved;
     }
+}
+
+long world::stack_of(const std::string& item) const {
+    const auto it = s_.stack_sizes.find(item);
+    return it == s_.stack_sizes.end() ? 100 : std::max(1L, it->second);
+}
+
+long world::slots_of(const item_bag& bag) const {
+    long slots = 0;
+    for (const auto& [item, count] : bag) {
+        if (count > 0) slots += (count + stack_of(item) - 1) / stack_of(item);
+    }
+    return slots;
+}
+
+long world::room_in_character(const std::string& item) const {
+    if (s_.player_slots < 0) return std::numeric_limits<long>::max();
+    const auto it = carried_.find(item);
+    const long have = it == carried_.end() ? 0 : std::max(0L, it->second);
+    const long own_slots = (have + stack_of(item) - 1) / stack_of(item);
+    const long free_slots = s_.player_slots - (slots_of(carried_) - own_slots);
+    return std::max(0L, free_slots * stack_of(item) - have);
+}
+
+bool world::capped() const { return s_.player_slots >= 0 && slots_of(carried_) >= s_.player_slots; }
+
+bool world::in_first_player_slot(int x, int y) const {
+    return x >= at_.point("inv_slot_start_x") && x <= at_.point("inv_slot_end_x") && y >= at_.point("inv_slot_start_y") &&
+           y <= at_.point("inv_slot_end_y");
+}
+
+// DropItem over the character's first slot drops that slot: one stack of the first item the
+// inventory's filter shows.
+void world::drop_item(int x, int y) {
+    if (!in_first_player_slot(x, y)) {
+        note("drop_missed", {{"screen", screen_name(screen_)}, {"x", x}, {"y", y}});
+        return;
+    }
+    for (auto& [item, count] : carried_) {
+        if (count <= 0 || !matches(item, player_filter_)) continue;
+        const long dropped = std::min(count, stack_of(item));
+        count -= dropped;
+        ground_[item] += dropped;
+        note("item_dropped", {{"item", item}, {"count", dropped}, {"from", "character"},
+                              {"place", here().spec->teleporter}, {"yaw", yaw_}});
+        return;
+    }
+    note("drop_nothing", {{"filter", player_filter_}});
 }
 
 void world::click(int x, int y, double now) {
@@ -513,8 +576,7 @@ void world::click(int x, int y, double now) {
             changed_ = true;
         } else if (at_.hits(x, y, "drop_all_x", "transfer_all_y")) {
             note("drop_all", {{"from", "character"}});
-            item_bag ground;
-            move_all(carried_, ground, "character", "ground", player_filter_);
+            move_all(carried_, ground_, "character", "ground", player_filter_);
         } else if (at_.hits(x, y, "search_inventory_x", "transfer_all_y")) {
             field_ = "player";
         } else if (open_structure_ != nullptr && open_structure_->spec.kind == "grinder" &&
@@ -553,8 +615,7 @@ void world::click(int x, int y, double now) {
                 move_all(carried_, open_structure_->items(), "character", open_structure_->spec.name, player_filter_);
             }
         } else if (open_structure_ != nullptr && at_.hits(x, y, "drop_all_obj_x", "transfer_all_y")) {
-            item_bag ground;
-            move_all(open_structure_->items(), ground, open_structure_->spec.name, "ground", structure_filter_);
+            move_all(open_structure_->items(), ground_, open_structure_->spec.name, "ground", structure_filter_);
         } else {
             note("click_missed", {{"screen", screen_name(screen_)}, {"x", x}, {"y", y}});
         }
@@ -741,6 +802,7 @@ void world::write_state() {
     state["screen"] = screen_name(screen_);
     state["console_open"] = console_open_;
     state["carried"] = bag_json(carried_);
+    state["ground"] = bag_json(ground_);
     json structures = json::object();
     for (const auto& p : places_) {
         for (const auto& st : p.structures) structures[st.spec.name] = bag_json(st.items());
@@ -767,19 +829,41 @@ void world::render(cv::Mat& frame, double now) const {
             if (in_pod_) draw("tek_pod_recovering", "tek_pod_recovering");
             break;
         case screen::player_inventory:
+        case screen::structure_inventory:
             draw("inventory", "inventory");
+            // The character's pane, beside either screen: its slot cap reached, its pellets shown.
+            if (capped()) draw("slot_capped", "slot_capped");
+            for (const auto& [item, count] : carried_) {
+                if (count > 0 && item.find("pellet") != std::string::npos && matches(item, player_filter_)) {
+                    draw("snow_owl_pellet", "snow_owl_pellet");
+                    break;
+                }
+            }
+            if (screen_ == screen::structure_inventory) {
+                if (open_structure_ != nullptr) {
+                    const std::string& kind = open_structure_->spec.kind;
+                    if (kind == "vault" || kind == "dedi" || kind == "grinder" || kind == "crop_plot") draw(kind, kind);
+                    if (full(*open_structure_)) draw("vault_full", "vault_full");
+                    if (kind == "crop_plot") {
+                        // The plot's first slot as its search shows it: a seed first, else a grown plant.
+                        bool seed = false, plant = false;
+                        for (const auto& [item, count] : open_structure_->items()) {
+                            if (count <= 0 || !matches(item, structure_filter_) || matches(item, "pellet")) continue;
+                            (item.find("seed") != std::string::npos ? seed : plant) = true;
+                        }
+                        if (seed) {
+                            draw("crop_seed_found", "crop_seed_found");
+                        } else if (plant) {
+                            draw("crop_plant_found", "crop_plant_found");
+                        }
+                    }
+                }
+                break;
+            }
             if (!buffs_shown_) {
                 draw("show_buff", "show_buff");
             } else if (in_pod_) {
                 draw("tek_pod_buff", "player_stats");
-            }
-            break;
-        case screen::structure_inventory:
-            draw("inventory", "inventory");
-            if (open_structure_ != nullptr) {
-                const std::string& kind = open_structure_->spec.kind;
-                if (kind == "vault" || kind == "dedi" || kind == "grinder" || kind == "crop_plot") draw(kind, kind);
-                if (full(*open_structure_)) draw("vault_full", "vault_full");
             }
             break;
         case screen::teleporter:

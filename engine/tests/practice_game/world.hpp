@@ -82,6 +82,12 @@ private:
     void move_all(item_bag& from, item_bag& to, const std::string& from_name, const std::string& to_name,
                   const std::string& only = "");
     void open_crystals(double now);
+    long stack_of(const std::string& item) const;
+    long slots_of(const item_bag& bag) const;
+    long room_in_character(const std::string& item) const;
+    bool capped() const;
+    bool in_first_player_slot(int x, int y) const;
+    void drop_item(int x, int y);
     std::vector<std::string> list_entries() const;
     bool strikes(const fault& f, screen s, const live_structure* st) const;
     bool request_open(screen s, double now, const std::string& of, live_structure* st = nullptr);
@@ -110,6 +116,7 @@ private:
     bool crouched_ = false;
     bool in_pod_ = false;
     item_bag carried_;
+    item_bag ground_;  // what was dropped, all of it
 
     // the screens
     screen screen_ = screen::world;

@@ -237,5 +237,63 @@ TEST_F(PracticeWorld, AGrinderGrindsWhatItHoldsAndIsOneStructureFromBothItsPlace
     EXPECT_EQ(journal("ground").size(), 2u);
 }
 
+TEST_F(PracticeWorld, TheSlotCapStopsATakeAllAndDropItemDropsTheFirstSlotItPointsAt) {
+    json d = base_document();
+    d["player_slots"] = 2;
+    d["stack_sizes"] = {{"crystal", 5}};
+    d["start"] = {{"place", "pego1"}, {"yaw", 90}, {"pitch", 15}};
+    d["faults"] = json::array();
+    fs::remove(folder_ / "state.json");
+    world_.emplace(parse_scenario(d), (folder_ / "journal.jsonl").string(), (folder_ / "state.json").string());
+    const layout a = at();
+    const auto state = [&] {
+        world_->tick(0);
+        std::ifstream in(folder_ / "state.json");
+        return json::parse(in);
+    };
+    press("F");
+    click(a.point("transfer_all_from_x"), a.point("transfer_all_y"));
+    EXPECT_EQ(state().at("carried"), json({{"crystal", 10}})) << "two slots of five";
+    EXPECT_EQ(state().at("structures").at("pego1"), json({{"crystal", 2}}));
+    click(a.point("transfer_all_from_x"), a.point("transfer_all_y"));
+    EXPECT_EQ(journal("slot_capped").size(), 1u) << "a full character takes nothing more";
+
+    struct row {
+        std::string filter;  // typed into the character's search
+        int x, y;            // where the pointer is
+        const char* event;
+        long carried_after;
+    };
+    const int slot_x = a.point("inv_slot_start_x") + 50, slot_y = a.point("inv_slot_start_y") + 70;
+    const std::vector<row> rows{
+        {"", a.point("inv_slot_end_x") + 30, slot_y, "drop_missed", 10},  // beside the first slot
+        {"metal", slot_x, slot_y, "drop_nothing", 10},                      // the filter hides the crystals
+        {"cry", slot_x, slot_y, "item_dropped", 5},                         // one stack, not all of them
+        {"crystal", slot_x, slot_y, "item_dropped", 0},
+    };
+    for (const auto& r : rows) {
+        click(a.point("search_inventory_x"), a.point("transfer_all_y"));
+        input_event select_all;  // Ctrl+A: the new text replaces the old
+        select_all.type = input_event::kind::posted_key;
+        select_all.key = "A";
+        select_all.control = true;
+        world_->handle(select_all, 0);
+        type(r.filter);
+        click(slot_x, slot_y);  // the slot takes the focus from the search box
+        input_event drop;
+        drop.type = input_event::kind::posted_key;
+        drop.key = "O";
+        drop.text = "o";
+        drop.x = r.x;
+        drop.y = r.y;
+        const size_t before = journal(r.event).size();
+        world_->handle(drop, 0);
+        EXPECT_EQ(journal(r.event).size(), before + 1) << r.event << " with the filter \"" << r.filter << "\"";
+        EXPECT_EQ(state().at("carried").value("crystal", 0L), r.carried_after) << r.filter;
+    }
+    EXPECT_EQ(state().at("ground"), json({{"crystal", 10}}));
+    for (const auto& e : journal("item_dropped")) EXPECT_EQ(e.value("count", 0L), 5);
+}
+
 }  // namespace
 }  // namespace practice
