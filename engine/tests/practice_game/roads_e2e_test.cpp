@@ -310,6 +310,57 @@ TEST(PracticeRoad, YTrapStationHarvestedAndItsDudezFedTheTraps) {
     EXPECT_EQ(errors, 1u);
 }
 
+TEST(PracticeRoad, IndustryTripsPullCraftAllAndStoreTheResults) {
+    // Polymer and cementing paste on: two trips, the second collecting what the first queued.
+    road_options o{scenario_file("industry_2560.json"), "industry", 2, std::chrono::seconds(420)};
+    const road_result r = run_road(o);
+    const finisher done{r};
+    ASSERT_TRUE(r.finished) << "the second industry trip was not counted in time";
+    EXPECT_FALSE(r.keys_held) << "a key is still held on the X server";
+    const auto& structures = r.state.at("structures");
+    // The stacks found before each pull: the left megalab's 3 then the 2 it crafted, the right
+    // one's 1 then none, the replicator's 3 and 3.
+    EXPECT_NE(r.log.find("pull_and_verify(cementing paste): 3 crafted stack(s) in the structure"), std::string::npos);
+    EXPECT_NE(r.log.find("pull_and_verify(cementing paste): 2 crafted stack(s) in the structure"), std::string::npos);
+    EXPECT_NE(r.log.find("pull_and_verify(cementing paste): nothing crafted to pull - skipping it and its deposit"),
+              std::string::npos);
+    EXPECT_NE(r.log.find("pull_and_verify(polymer): 3 crafted stack(s) in the structure"), std::string::npos);
+    // Craft All: the left megalab queues all its resources make, the right one has none.
+    long cement_queued = 0, polymer_queued = 0;
+    for (const auto& e : events_of(r, "craft_all")) {
+        (e.value("product", "") == "polymer" ? polymer_queued : cement_queued) += e.value("queued", 0L);
+        EXPECT_NE(e.value("of", ""), "megalab_right") << "Craft All at a megalab without resources";
+    }
+    EXPECT_EQ(cement_queued, 150);
+    EXPECT_EQ(polymer_queued, 250);
+    EXPECT_NE(r.log.find("craft_by_key(cementing paste): 'cementing_disabled' matched - not enough resources to craft"),
+              std::string::npos);
+    EXPECT_NE(r.log.find("craft_by_key(polymer): 'polymer_disabled' matched - not enough resources to craft"),
+              std::string::npos)
+        << "the second trip finds the replicator out of obsidian";
+    // The queues ran in game time between the trips and the second trip took what they made.
+    const auto crafted = events_of(r, "crafted");
+    ASSERT_EQ(crafted.size(), 2u);
+    EXPECT_EQ(count_taken(r, "cementing paste", "megalab_left"), 250 + 150);
+    EXPECT_EQ(count_taken(r, "cementing paste", "megalab_right"), 100);
+    EXPECT_EQ(count_taken(r, "polymer", "replicator1"), 300 + 250);
+    EXPECT_EQ(structures.at("megalab_left").value("cementing paste", 0L), 0);
+    EXPECT_EQ(structures.at("replicator1").value("polymer", 0L), 0);
+    EXPECT_EQ(structures.at("replicator1").value("cementing paste", 0L), 0) << "the polymer took it all";
+    // Stored: the paste in the lab's dedi, the polymer over the three dedis beside the replicator.
+    EXPECT_EQ(structures.at("dedi_cementing_paste").value("cementing paste", 0L), 500);
+    EXPECT_EQ(structures.at("dedi_polymer1").value("polymer", 0L), 200);
+    EXPECT_EQ(structures.at("dedi_polymer2").value("polymer", 0L), 200);
+    EXPECT_EQ(structures.at("dedi_polymer3").value("polymer", 0L), 150);
+    EXPECT_TRUE(r.state.at("carried").empty()) << r.state.dump();
+    std::vector<std::string> trips;
+    for (const auto& e : events_of(r, "teleported")) {
+        if (e.value("to", "") != "render") trips.push_back(e.value("to", ""));
+    }
+    EXPECT_EQ(trips, (std::vector<std::string>{"lab", "replicator", "lab", "replicator"}));
+    EXPECT_FALSE(log_has_error(r.log)) << "the clean road logged an error";
+}
+
 std::string read_file(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -466,6 +517,30 @@ TEST(PracticeRoad, DepositRunWithTheVaultsAndTheGrinder) {
     ASSERT_NE(dropoff, trips.end());
     EXPECT_NE(std::find(dropoff, trips.end(), "grindables"), trips.end());
     EXPECT_TRUE(r.state.at("carried").empty()) << r.state.dump();
+    EXPECT_FALSE(log_has_error(r.log)) << "the clean road logged an error";
+}
+
+TEST(PracticeRoad, DudezRoomWithoutCropPlotsFacedByItsAnglesAndFedTheTraps) {
+    road_options o{scenario_file("dudez_nocrop_2560.json"), "dudez1_right+dudez1_left", 1, std::chrono::seconds(300)};
+    const road_result r = run_road(o);
+    const finisher done{r};
+    ASSERT_TRUE(r.finished) << "the dudez task was not counted in time";
+    EXPECT_FALSE(r.keys_held) << "a key is still held on the X server";
+    const auto& structures = r.state.at("structures");
+    // Each dudez opened at its recorded angles on the first press, emptied into the character.
+    EXPECT_GE(opened_at(r, "dudez1_right"), 0);
+    EXPECT_GE(opened_at(r, "dudez1_left"), 0);
+    EXPECT_TRUE(events_of(r, "access_missed").empty()) << "a dudez was not faced by its angles";
+    EXPECT_EQ(r.log.find("could not be accessed retrying"), std::string::npos);
+    EXPECT_EQ(structures.at("dudez1_right").value("snow owl pellet", 0L), 0);
+    EXPECT_EQ(structures.at("dudez1_left").value("snow owl pellet", 0L), 0);
+    // Fed only what the search "y trap" shows: all the traps go to the first dudez served; the
+    // iguanadon's seeds and the pellets stay with the character.
+    EXPECT_EQ(structures.at("dudez1_right").value("plant species y trap", 0L), 40);
+    EXPECT_EQ(count_moved(r, "seed", "dudez1_right") + count_moved(r, "seed", "dudez1_left"), 0);
+    EXPECT_EQ(r.state.at("carried").value("snow owl pellet", 0L), 35) << r.state.dump();
+    EXPECT_GT(r.state.at("carried").value("seed", 0L), 0) << r.state.dump();
+    EXPECT_LE(yaw_gap(r.state.value("yaw", 999.0), 0.0), 3.0) << "the visit ends at the station yaw";
     EXPECT_FALSE(log_has_error(r.log)) << "the clean road logged an error";
 }
 

@@ -27,6 +27,12 @@ struct structure {
     std::string accepts;     // only items whose name holds this go in (a crop plot takes fertilizer)
     double regrow_seconds = 0;  // > 0: its items grow back to what it held at the start, this often
     std::map<std::string, item_bag> grinds;  // a grinder: what one of each item grinds into
+    // A crafting station ("megalab", "replicator"): what one of each product takes, how long one
+    // takes, the engram icon that its search shows, and the template it shows while it cannot be made.
+    std::map<std::string, item_bag> recipes;
+    double craft_seconds = 0.1;
+    std::map<std::string, std::string> icons;
+    std::map<std::string, std::string> disabled;
 };
 
 struct place {
@@ -75,6 +81,7 @@ struct scenario {
     json deposit_angles;
     json vaults;
     std::optional<json> y_trap_stations;  // the Y-trap stations profile file, when the scenario has one
+    std::optional<json> polymer_angles;   // the industry angles profile file, when the scenario has one
 };
 
 json load_scenario_document(const std::string& path);  // with its base merged in

@@ -176,6 +176,7 @@ void world::open_screen(screen s, double, const std::string& what) {
     player_filter_.clear();
     structure_filter_.clear();
     implant_picked_ = false;
+    menu_cell_ = -1;
     json fields{{"screen", screen_name(s)}};
     if (!what.empty()) fields["of"] = what;
     note("screen_opened", fields);
@@ -187,6 +188,7 @@ void world::close_screen(double) {
     screen_ = screen::world;
     open_structure_ = nullptr;
     field_.clear();
+    menu_cell_ = -1;
 }
 
 bool world::strikes(const fault& f, screen s, const live_structure* st) const {
@@ -353,6 +355,7 @@ void world::handle(const input_event& e, double now) {
         }
         case k::posted_button: {
             if (e.button == 1) click(e.x, e.y, now);
+            if (e.button == 3) right_click(e.x, e.y);
             return;
         }
         case k::posted_key: break;
@@ -564,6 +567,7 @@ void world::click(int x, int y, double now) {
         return;
     }
     const bool inventory = screen_ == screen::player_inventory || screen_ == screen::structure_inventory;
+    if (inventory && craft_click(x, y, now)) return;
     if (inventory) {
         field_.clear();
         if (at_.hits(x, y, "close_inv_x", "close_inv_y")) {
@@ -652,6 +656,176 @@ void world::click(int x, int y, double now) {
         return;
     }
     note("click_missed", {{"screen", screen_name(screen_)}, {"x", x}, {"y", y}});
+}
+
+// A crafting station's grid: the engrams its search shows, then its items' stacks.
+std::vector<world::grid_entry> world::grid_of(const live_structure& st) const {
+    std::vector<grid_entry> out;
+    for (const auto& [product, needs] : st.spec.recipes) {
+        if (matches(product, structure_filter_)) out.push_back({true, product, 0});
+    }
+    for (const auto& [item, count] : st.items()) {
+        if (count <= 0 || !matches(item, structure_filter_)) continue;
+        for (long left = count; left > 0; left -= stack_of(item)) out.push_back({false, item, std::min(left, stack_of(item))});
+    }
+    return out;
+}
+
+long world::craftable(const live_structure& st, const std::string& product) const {
+    const auto recipe = st.spec.recipes.find(product);
+    if (recipe == st.spec.recipes.end()) return 0;
+    long most = std::numeric_limits<long>::max();
+    for (const auto& [item, need] : recipe->second) {
+        const auto have = st.items().find(item);
+        most = std::min(most, need <= 0 ? most : (have == st.items().end() ? 0 : have->second / need));
+    }
+    return most == std::numeric_limits<long>::max() ? 0 : most;
+}
+
+std::string world::craft_suffix(const live_structure& st) const {
+    return st.spec.kind == "megalab" ? "" : "_" + st.spec.kind;
+}
+
+double world::slot_pitch() const { return 124.0 * s_.height / 1440.0; }
+
+// Six slots a row, the first centred on the station's first craft slot.
+cv::Point world::cell_origin(const live_structure& st, int index) const {
+    const std::string suffix = craft_suffix(st);
+    const double p = slot_pitch();
+    const double x = at_.point("craft_search_slot" + suffix + "_x") - p / 2 + (index % 6) * p;
+    const double y = at_.point("craft_search_slot" + suffix + "_y") - p / 2 + (index / 6) * p;
+    return {static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y))};
+}
+
+int world::cell_at(const live_structure& st, int x, int y) const {
+    const int p = static_cast<int>(slot_pitch());
+    for (int i = 0; i < 24; ++i) {
+        const cv::Point o = cell_origin(st, i);
+        if (x >= o.x && x < o.x + p && y >= o.y && y < o.y + p) return i;
+    }
+    return -1;
+}
+
+// A right click on an engram of the open station opens its context menu.
+void world::right_click(int x, int y) {
+    live_structure* st = screen_ == screen::structure_inventory ? open_structure_ : nullptr;
+    if (st == nullptr || st->spec.recipes.empty()) {
+        note("right_click_missed", {{"screen", screen_name(screen_)}, {"x", x}, {"y", y}});
+        return;
+    }
+    const int cell = cell_at(*st, x, y);
+    const auto grid = grid_of(*st);
+    if (cell < 0 || cell >= static_cast<int>(grid.size()) || !grid[static_cast<std::size_t>(cell)].engram) {
+        note("right_click_missed", {{"screen", screen_name(screen_)}, {"x", x}, {"y", y}});
+        return;
+    }
+    menu_cell_ = cell;
+    note("craft_menu_opened", {{"of", st->spec.name}, {"product", grid[static_cast<std::size_t>(cell)].name}});
+}
+
+// Clicks the crafting panel takes: Craft All on an open menu, any other click closing the menu,
+// and a click on a slot, which only picks it. False for a click the panel leaves to the screen.
+bool world::craft_click(int x, int y, double now) {
+    live_structure* st = screen_ == screen::structure_inventory ? open_structure_ : nullptr;
+    if (st == nullptr || st->spec.recipes.empty()) return false;
+    if (menu_cell_ >= 0) {
+        const std::string suffix = craft_suffix(*st);
+        const double p = slot_pitch();
+        const cv::Point o = cell_origin(*st, menu_cell_);
+        const int dx = at_.point("craft_all_option" + suffix + "_x") - at_.point("craft_search_slot" + suffix + "_x");
+        const int dy = at_.point("craft_all_option" + suffix + "_y") - at_.point("craft_search_slot" + suffix + "_y");
+        const int all_x = o.x + static_cast<int>(std::lround(p / 2)) + dx;
+        const int all_y = o.y + static_cast<int>(std::lround(p / 2)) + dy;
+        const auto grid = grid_of(*st);
+        const int cell = std::exchange(menu_cell_, -1);
+        if (std::abs(x - all_x) <= 10 && std::abs(y - all_y) <= 10 && cell < static_cast<int>(grid.size())) {
+            craft_all(*st, grid[static_cast<std::size_t>(cell)].name, now);
+        } else {
+            note("craft_menu_closed", {{"of", st->spec.name}});
+        }
+        changed_ = true;
+        return true;
+    }
+    if (cell_at(*st, x, y) >= 0) {
+        field_.clear();
+        changed_ = true;
+        return true;
+    }
+    return false;
+}
+
+// Craft All queues as many as the station's resources make, a hundred at most; they are taken
+// from the station at once and the products come one at a time, each after craft_seconds.
+void world::craft_all(live_structure& st, const std::string& product, double now) {
+    const long count = std::min(100L, craftable(st, product));
+    for (const auto& [item, need] : st.spec.recipes.at(product)) st.items()[item] -= need * count;
+    note("craft_all", {{"of", st.spec.name}, {"product", product}, {"queued", count}});
+    if (count <= 0) return;
+    if (st.queue.empty()) st.next_done = now + st.spec.craft_seconds;
+    if (!st.queue.empty() && st.queue.back().first == product) {
+        st.queue.back().second += count;
+    } else {
+        st.queue.emplace_back(product, count);
+    }
+}
+
+void world::run_queues(double now) {
+    for (auto& p : places_) {
+        for (auto& st : p.structures) {
+            while (!st.queue.empty() && now >= st.next_done) {
+                auto& [product, left] = st.queue.front();
+                st.items()[product] += 1;
+                ++st.made;
+                st.next_done += st.spec.craft_seconds;
+                changed_ = true;
+                if (--left > 0) continue;
+                note("crafted", {{"by", st.spec.name}, {"product", product}, {"count", st.made}});
+                st.made = 0;
+                st.queue.erase(st.queue.begin());
+            }
+        }
+    }
+}
+
+void world::render_crafting(cv::Mat& frame, const live_structure& st) const {
+    const std::string suffix = craft_suffix(st);
+    const int p = static_cast<int>(slot_pitch());
+    const auto grid = grid_of(st);
+    const cv::Rect screen_box(0, 0, frame.cols, frame.rows);
+    for (std::size_t i = 0; i < grid.size() && i < 24; ++i) {
+        const cv::Point o = cell_origin(st, static_cast<int>(i));
+        const cv::Rect cell = cv::Rect(o.x, o.y, p, p) & screen_box;
+        const grid_entry& e = grid[i];
+        if (e.engram) {
+            // An engram keeps the busy background; it is lit while the station can make it and
+            // greyed out, icon and all, while it cannot.
+            const bool can = craftable(st, e.name) > 0;
+            if (can) frame(cell) += cv::Scalar(45, 45, 45, 0);
+            const auto icon = st.spec.icons.find(e.name);
+            if (icon != st.spec.icons.end()) {
+                const cv::Mat image = icon_image(icon->second, at_);
+                draw_at(frame, image, {o.x + (p - image.cols) / 2, o.y + (p - image.rows) / 2});
+            }
+            if (!can) {
+                cv::Mat greyed = frame(cell);
+                greyed.convertTo(greyed, -1, 0.4, 0);
+            }
+            const auto off = st.spec.disabled.find(e.name);
+            if (!can && off != st.spec.disabled.end()) draw_template(frame, off->second, off->second, at_);
+        } else {
+            // A stack: a plain slot with the item's picture in its middle.
+            frame(cell).setTo(cv::Scalar(46, 40, 36, 255));
+            const int side = static_cast<int>(p * 0.4);
+            draw_at(frame, item_picture(e.name, side), {o.x + (p - side) / 2, o.y + (p - side) / 2});
+        }
+    }
+    if (menu_cell_ >= 0) {
+        const cv::Point first = cell_origin(st, 0);
+        const cv::Point o = cell_origin(st, menu_cell_);
+        const std::string menu = "craft_all_menu" + suffix;
+        draw_template_moved(frame, menu, at_, o - first);
+    }
+    if (!st.queue.empty()) draw_template(frame, "cancel_queue" + suffix, "cancel_queue" + suffix, at_);
 }
 
 // The grinder's button: everything it holds that grinds becomes what it grinds into, there.
@@ -764,6 +938,7 @@ void world::tick(double now) {
         }
     }
     regrow(now);
+    run_queues(now);
     if (flash_until_ > 0 && now >= flash_until_) {
         flash_until_ = 0;
         changed_ = true;
@@ -844,6 +1019,7 @@ void world::render(cv::Mat& frame, double now) const {
                     const std::string& kind = open_structure_->spec.kind;
                     if (kind == "vault" || kind == "dedi" || kind == "grinder" || kind == "crop_plot") draw(kind, kind);
                     if (full(*open_structure_)) draw("vault_full", "vault_full");
+                    if (!open_structure_->spec.recipes.empty()) render_crafting(frame, *open_structure_);
                     if (kind == "crop_plot") {
                         // The plot's first slot as its search shows it: a seed first, else a grown plant.
                         bool seed = false, plant = false;

@@ -295,5 +295,55 @@ TEST_F(PracticeWorld, TheSlotCapStopsATakeAllAndDropItemDropsTheFirstSlotItPoint
     for (const auto& e : journal("item_dropped")) EXPECT_EQ(e.value("count", 0L), 5);
 }
 
+TEST_F(PracticeWorld, CraftAllQueuesWhatTheResourcesMakeAndTheQueueRunsInGameTime) {
+    json d = base_document();
+    d["places"][1]["structures"] = {{{"kind", "replicator"}, {"name", "rep"}, {"yaw", 90}, {"pitch", 15},
+                                     {"items", {{"obsidian", 130}}}, {"recipes", {{"polymer", {{"obsidian", 1}}}}},
+                                     {"craft_seconds", 0.5}}};
+    d["start"] = {{"place", "pego1"}, {"yaw", 90}, {"pitch", 15}};
+    d["faults"] = json::array();
+    fs::remove(folder_ / "state.json");
+    world_.emplace(parse_scenario(d), (folder_ / "journal.jsonl").string(), (folder_ / "state.json").string());
+    const layout a = at();
+    const auto held = [&](double now) {
+        world_->tick(now);
+        std::ifstream in(folder_ / "state.json");
+        return json::parse(in).at("structures").at("rep");
+    };
+    const int slot_x = a.point("craft_search_slot_replicator_x"), slot_y = a.point("craft_search_slot_replicator_y");
+    const int all_x = a.point("craft_all_option_replicator_x"), all_y = a.point("craft_all_option_replicator_y");
+    const auto right_click = [&](int x, int y) {
+        input_event e;
+        e.type = input_event::kind::posted_button;
+        e.button = 3;
+        e.x = x;
+        e.y = y;
+        world_->handle(e, 0);
+    };
+    press("F");
+    ASSERT_EQ(opened("rep"), 1u);
+    // Craft All without the menu open is a click on the grid, not a craft.
+    click(all_x, all_y, 0);
+    EXPECT_TRUE(journal("craft_all").empty());
+    // A click away closes the menu; the next one is the entry.
+    right_click(slot_x, slot_y);
+    click(a.point("search_object_x"), a.point("transfer_all_y"), 0);
+    EXPECT_EQ(journal("craft_menu_closed").size(), 1u);
+    for (const long queued : {100L, 30L, 0L}) {
+        right_click(slot_x, slot_y);
+        click(all_x, all_y, 0);
+        EXPECT_EQ(journal("craft_all").back().value("queued", -1L), queued);
+    }
+    EXPECT_EQ(held(0), json::object()) << "the resources are taken when queued, nothing is made yet";
+    EXPECT_EQ(held(10.2).value("polymer", 0L), 20) << "one each half second";
+    EXPECT_TRUE(journal("crafted").empty());
+    EXPECT_EQ(held(65.1).value("polymer", 0L), 130);
+    ASSERT_EQ(journal("crafted").size(), 1u);
+    EXPECT_EQ(journal("crafted")[0].value("count", 0L), 130);
+    // The slot beside the engram is now a stack of polymer: no menu opens on it.
+    right_click(slot_x + 124, slot_y);
+    EXPECT_EQ(journal("right_click_missed").size(), 1u);
+}
+
 }  // namespace
 }  // namespace practice
