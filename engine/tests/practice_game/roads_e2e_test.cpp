@@ -544,5 +544,31 @@ TEST(PracticeRoad, DudezRoomWithoutCropPlotsFacedByItsAnglesAndFedTheTraps) {
     EXPECT_FALSE(log_has_error(r.log)) << "the clean road logged an error";
 }
 
+TEST(PracticeRoad, SeedBagPickedUpAsFarAsTheSlotsLetAndItsTopRowDropped) {
+    road_options o{scenario_file("dudez_seeds230_2560.json"), "dudez1_right+dudez1_left", 1, std::chrono::seconds(360)};
+    const road_result r = run_road(o);
+    const finisher done{r};
+    ASSERT_TRUE(r.finished) << "the dudez task was not counted in time";
+    EXPECT_FALSE(r.keys_held) << "a key is still held on the X server";
+    // On each side: the first batch dropped in the bag, crouched at the iguanadon; eleven slots
+    // of ten seeds, of which the second batch fills eight, let three slots of the bag come back.
+    const long picked = count_taken(r, "seed", "seed_bag");
+    long popped = 0;
+    for (const auto& e : events_of(r, "item_dropped")) {
+        if (e.value("from", "") != "seed_bag") continue;
+        EXPECT_EQ(e.value("count", 0L), 10) << "a slot at a time";
+        EXPECT_LT(e.value("slot", 9), 6) << "only the top row";
+        popped += e.value("count", 0L);
+    }
+    EXPECT_EQ(count_moved(r, "seed", "seed_bag"), 160);
+    EXPECT_EQ(picked, 60);
+    EXPECT_EQ(popped, 100);
+    EXPECT_NE(r.log.find("the bag we dropped on the floor for 230 seeds couldnt be fully picked up popcorning now"),
+              std::string::npos);
+    EXPECT_EQ(events_of(r, "bag_gone").size(), 2u) << "the bag went once its last slot was dropped";
+    EXPECT_TRUE(r.state.at("structures").at("seed_bag").empty());
+    EXPECT_FALSE(log_has_error(r.log)) << "a bag emptied by its top row is no error";
+}
+
 }  // namespace
 }  // namespace practice

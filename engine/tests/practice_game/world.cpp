@@ -124,9 +124,8 @@ void world::restore(const json& state) {
         carried_[it.key()] = it.value().get<long>();
     }
     ground_.clear();
-    for (auto it = state.value("ground", json::object()).begin(); it != state.value("ground", json::object()).end(); ++it) {
-        ground_[it.key()] = it.value().get<long>();
-    }
+    const json ground = state.value("ground", json::object());
+    for (auto it = ground.begin(); it != ground.end(); ++it) ground_[it.key()] = it.value().get<long>();
     for (auto& p : places_) {
         for (auto& st : p.structures) {
             st.items().clear();
@@ -161,7 +160,8 @@ world::live_structure* world::faced(const std::string& kind_filter) {
         if (!kind_filter.empty() && st.spec.kind != kind_filter) continue;
         if (angle_gap(yaw_, st.spec.yaw) > s_.tolerance) continue;
         if (std::fabs(pitch_ - st.spec.pitch) > s_.tolerance) continue;
-        if (st.spec.crouched != crouched_) continue;
+        // A bag on the floor is there only while it holds something, and is reached in any posture.
+        if (st.spec.kind == "bag" ? slots_of(st.items()) == 0 : st.spec.crouched != crouched_) continue;
         return &st;
     }
     return nullptr;
@@ -411,6 +411,7 @@ void world::handle(const input_event& e, double now) {
     }
     if (action == "DropItem" && (screen_ == screen::player_inventory || screen_ == screen::structure_inventory)) {
         drop_item(e.x, e.y);
+        bag_emptied(now);
         return;
     }
     if (action == "Use" && screen_ == screen::player_inventory && implant_picked_) {
@@ -542,9 +543,14 @@ bool world::in_first_player_slot(int x, int y) const {
            y <= at_.point("inv_slot_end_y");
 }
 
-// DropItem over the character's first slot drops that slot: one stack of the first item the
-// inventory's filter shows.
+// DropItem over the character's first slot drops that slot, one stack of the first item the
+// inventory's filter shows; over the structure's top row, that slot of the structure.
 void world::drop_item(int x, int y) {
+    const int top_row = structure_top_slot(x, y);
+    if (top_row >= 0) {
+        drop_structure_slot(top_row);
+        return;
+    }
     if (!in_first_player_slot(x, y)) {
         note("drop_missed", {{"screen", screen_name(screen_)}, {"x", x}, {"y", y}});
         return;
@@ -580,7 +586,16 @@ void world::click(int x, int y, double now) {
             changed_ = true;
         } else if (at_.hits(x, y, "drop_all_x", "transfer_all_y")) {
             note("drop_all", {{"from", "character"}});
-            move_all(carried_, ground_, "character", "ground", player_filter_);
+            // Dropped where the place has a bag on the floor, they go into it.
+            live_structure* bag = nullptr;
+            for (auto& st : here().structures) {
+                if (st.spec.kind == "bag") bag = &st;
+            }
+            if (bag != nullptr) {
+                move_all(carried_, bag->items(), "character", bag->spec.name, player_filter_);
+            } else {
+                move_all(carried_, ground_, "character", "ground", player_filter_);
+            }
         } else if (at_.hits(x, y, "search_inventory_x", "transfer_all_y")) {
             field_ = "player";
         } else if (open_structure_ != nullptr && open_structure_->spec.kind == "grinder" &&
@@ -590,6 +605,7 @@ void world::click(int x, int y, double now) {
             field_ = "structure";
         } else if (open_structure_ != nullptr && at_.hits(x, y, "transfer_all_from_x", "transfer_all_y")) {
             move_all(open_structure_->items(), carried_, open_structure_->spec.name, "character", structure_filter_);
+            bag_emptied(now);
         } else if (open_structure_ != nullptr && at_.hits(x, y, "transfer_all_inventory_x", "transfer_all_y")) {
             if (full(*open_structure_)) {
                 note("storage_full", {{"storage", open_structure_->spec.name}});
@@ -656,6 +672,44 @@ void world::click(int x, int y, double now) {
         return;
     }
     note("click_missed", {{"screen", screen_name(screen_)}, {"x", x}, {"y", y}});
+}
+
+// The slot of the open structure's top row under a point (six of them), or -1.
+int world::structure_top_slot(int x, int y) const {
+    if (screen_ != screen::structure_inventory || open_structure_ == nullptr) return -1;
+    const double k = at_.small() ? 0.75 : 1.0;
+    const double left = 1660 * k, top = 320 * k, side = 125 * k;
+    if (x < left || x >= left + 6 * side || y < top || y >= top + side) return -1;
+    return static_cast<int>((x - left) / side);
+}
+
+// DropItem over a slot of the structure's pane drops that slot; the others close up behind it.
+void world::drop_structure_slot(int slot) {
+    int n = 0;
+    for (auto& [item, count] : open_structure_->items()) {
+        if (count <= 0 || !matches(item, structure_filter_)) continue;
+        const long slots = (count + stack_of(item) - 1) / stack_of(item);
+        if (slot >= n + slots) {
+            n += static_cast<int>(slots);
+            continue;
+        }
+        // every slot of an item but its last holds a full stack
+        const long dropped = slot == n + slots - 1 ? count - (slots - 1) * stack_of(item) : stack_of(item);
+        count -= dropped;
+        ground_[item] += dropped;
+        note("item_dropped", {{"item", item}, {"count", dropped}, {"from", open_structure_->spec.name}, {"slot", slot},
+                              {"place", here().spec->teleporter}, {"yaw", yaw_}});
+        return;
+    }
+    note("drop_nothing", {{"from", open_structure_->spec.name}, {"slot", slot}});
+}
+
+// A bag emptied goes away, and its inventory screen with it.
+void world::bag_emptied(double now) {
+    if (screen_ != screen::structure_inventory || open_structure_ == nullptr || open_structure_->spec.kind != "bag") return;
+    if (slots_of(open_structure_->items()) > 0) return;
+    note("bag_gone", {{"bag", open_structure_->spec.name}});
+    close_screen(now);
 }
 
 // A crafting station's grid: the engrams its search shows, then its items' stacks.

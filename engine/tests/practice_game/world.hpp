@@ -98,6 +98,9 @@ private:
     bool capped() const;
     bool in_first_player_slot(int x, int y) const;
     void drop_item(int x, int y);
+    int structure_top_slot(int x, int y) const;
+    void drop_structure_slot(int slot);
+    void bag_emptied(double now);
     std::vector<grid_entry> grid_of(const live_structure& st) const;
     long craftable(const live_structure& st, const std::string& product) const;
     std::string craft_suffix(const live_structure& st) const;

@@ -295,6 +295,88 @@ TEST_F(PracticeWorld, TheSlotCapStopsATakeAllAndDropItemDropsTheFirstSlotItPoint
     for (const auto& e : journal("item_dropped")) EXPECT_EQ(e.value("count", 0L), 5);
 }
 
+TEST_F(PracticeWorld, AGameStartedAgainGoesOnFromItsSavedState) {
+    const layout a = at();
+    make(json::array());
+    press("F");
+    click(a.point("transfer_all_from_x"), a.point("transfer_all_y"));
+    press("Escape");
+    press("I");
+    click(a.point("search_inventory_x"), a.point("transfer_all_y"));
+    type("cry");
+    click(a.point("drop_all_x"), a.point("transfer_all_y"));
+    world_->tick(0);
+    std::ifstream saved_in(folder_ / "state.json");
+    const json saved = json::parse(saved_in);
+    ASSERT_EQ(saved.at("ground"), json({{"crystal", 12}}));
+    // The crash: a new game on the same state file, at its main menu.
+    json d = base_document();
+    d["start"] = {{"place", "pego1"}, {"yaw", 90}, {"pitch", 15}};
+    world_.reset();
+    world_.emplace(parse_scenario(d), (folder_ / "journal.jsonl").string(), (folder_ / "state.json").string());
+    world_->tick(0);
+    std::ifstream again_in(folder_ / "state.json");
+    const json again = json::parse(again_in);
+    EXPECT_EQ(journal("game_restarted").size(), 1u);
+    EXPECT_EQ(again.at("screen"), "main_menu");
+    EXPECT_EQ(again.at("ground"), saved.at("ground"));
+    EXPECT_EQ(again.at("structures"), saved.at("structures"));
+    EXPECT_EQ(again.at("carried"), saved.at("carried"));
+}
+
+TEST_F(PracticeWorld, ADroppedBagTakesTheDropAndGoesAwayOnceItsTopRowIsDropped) {
+    json d = base_document();
+    d["player_slots"] = 2;
+    d["stack_sizes"] = {{"crystal", 5}};
+    d["places"][1]["structures"].push_back({{"kind", "bag"}, {"name", "bag"}, {"yaw", 90}, {"pitch", -80}});
+    d["start"] = {{"place", "pego1"}, {"yaw", 90}, {"pitch", 15}};
+    d["faults"] = json::array();
+    fs::remove(folder_ / "state.json");
+    world_.emplace(parse_scenario(d), (folder_ / "journal.jsonl").string(), (folder_ / "state.json").string());
+    const layout a = at();
+    const auto state = [&] {
+        world_->tick(0);
+        std::ifstream in(folder_ / "state.json");
+        return json::parse(in);
+    };
+    const auto drop_at = [&](int x, int y) {
+        input_event e;
+        e.type = input_event::kind::posted_key;
+        e.key = "O";
+        e.x = x;
+        e.y = y;
+        world_->handle(e, 0);
+    };
+    press("F");  // the pego: ten crystals fill the two slots
+    click(a.point("transfer_all_from_x"), a.point("transfer_all_y"));
+    press("Escape");
+    press("I");
+    click(a.point("drop_all_x"), a.point("transfer_all_y"));
+    press("Escape");
+    EXPECT_EQ(state().at("structures").at("bag"), json({{"crystal", 10}}));
+    press("F");  // the pego again: its last two crystals
+    click(a.point("transfer_all_from_x"), a.point("transfer_all_y"));
+    press("Escape");
+    // Looking down at the bag: the character's two slots take eight of its ten, two stay.
+    input_event down;
+    down.type = input_event::kind::raw_motion;
+    down.dy = 1e6;
+    world_->handle(down, 0);
+    press("F");
+    ASSERT_EQ(opened("bag"), 1u);
+    click(a.point("transfer_all_from_x"), a.point("transfer_all_y"));
+    EXPECT_EQ(state().at("structures").at("bag"), json({{"crystal", 2}}));
+    EXPECT_EQ(state().at("screen"), "structure_inventory") << "a bag not emptied stays open";
+    drop_at(1690 + 125, 350);  // the second slot: nothing there
+    EXPECT_EQ(journal("drop_nothing").size(), 1u);
+    drop_at(1690, 350);
+    EXPECT_EQ(journal("item_dropped").size(), 1u);
+    EXPECT_EQ(journal("bag_gone").size(), 1u);
+    EXPECT_EQ(state().at("screen"), "world");
+    press("F");
+    EXPECT_EQ(opened("bag"), 1u) << "an empty bag is no longer there";
+}
+
 TEST_F(PracticeWorld, CraftAllQueuesWhatTheResourcesMakeAndTheQueueRunsInGameTime) {
     json d = base_document();
     d["places"][1]["structures"] = {{{"kind", "replicator"}, {"name", "rep"}, {"yaw", 90}, {"pitch", 15},
