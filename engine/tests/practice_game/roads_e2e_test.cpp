@@ -570,5 +570,33 @@ TEST(PracticeRoad, SeedBagPickedUpAsFarAsTheSlotsLetAndItsTopRowDropped) {
     EXPECT_FALSE(log_has_error(r.log)) << "a bag emptied by its top row is no error";
 }
 
+TEST(PracticeRoad, YTrapBotRoomHarvestedAroundItsBed) {
+    road_options o{scenario_file("y_trap_bot_2560.json"), "yroom1_dudez", 1, std::chrono::seconds(360)};
+    const road_result r = run_road(o);
+    const finisher done{r};
+    ASSERT_TRUE(r.finished) << "the dudez task was not counted in time";
+    EXPECT_FALSE(r.keys_held) << "a key is still held on the X server";
+    // To the room's bed through the render bed, then the structure behind the bed emptied.
+    std::vector<std::string> trips;
+    for (const auto& e : events_of(r, "teleported")) trips.push_back(e.value("to", "") + " by " + e.value("by", ""));
+    EXPECT_EQ(trips, (std::vector<std::string>{"render by teleporter", "yroom1 by bed"}));
+    const auto& structures = r.state.at("structures");
+    EXPECT_EQ(count_taken(r, "snow owl pellet", "yroom1_dudez"), 25);
+    // Three stacks of eight: the lower four crouched, the upper four standing, every plot emptied;
+    // the first is given the pellets, as each plot gets what the character's pane shows.
+    for (int stack = 1; stack <= 3; ++stack) {
+        for (int plot = 1; plot <= 8; ++plot) {
+            const std::string name = "ycrop_" + std::to_string(stack) + "_" + std::to_string(plot);
+            const json left = name == "ycrop_1_1" ? json({{"snow owl pellet", 25}}) : json::object();
+            EXPECT_EQ(structures.at(name), left) << name;
+        }
+    }
+    EXPECT_EQ(r.log.find("isn't a crop plot"), std::string::npos) << "a plot was missed";
+    // Back at the dudez: everything the search "y" shows, given twice, and nothing else.
+    EXPECT_EQ(structures.at("yroom1_dudez"), json({{"plant species y seed", 24}, {"plant species y trap", 48}}));
+    EXPECT_TRUE(r.state.at("carried").empty()) << r.state.dump();
+    EXPECT_FALSE(log_has_error(r.log)) << "the clean road logged an error";
+}
+
 }  // namespace
 }  // namespace practice

@@ -929,6 +929,12 @@ void world::travel_to(const std::string& teleporter, const char* by, double now)
     open_structure_ = nullptr;
     field_.clear();
     standing_on_ = "teleporter";
+    if (std::string(by) == "bed" && !here().spec->bed.empty()) {
+        // Spawned on the bed: standing on it, facing the way it lies, the camera level.
+        standing_on_ = "bed";
+        yaw_ = normal_yaw(here().spec->yaw);
+        pitch_ = 0;
+    }
     in_pod_ = false;
     flash_until_ = now + FLASH_SECONDS;
     note("teleported", {{"to", teleporter}, {"by", by}});
