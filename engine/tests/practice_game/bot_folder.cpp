@@ -43,6 +43,8 @@ void write_bot_folder(const scenario& s, const fs::path& bot) {
     write_json(files / ("dedis" + profile), s.dedis);
     write_json(files / ("deposit_angles" + profile), s.deposit_angles);
     write_json(files / ("vaults" + profile), s.vaults);
+    if (s.y_trap_stations) write_json(files / ("y_trap_stations" + profile), *s.y_trap_stations);
+    if (s.polymer_angles) write_json(files / ("polymer_angles" + profile), *s.polymer_angles);
 
     layout at{s.width, s.height};
     const fs::path icons = bot / "assets" / ("icons" + size_folder(at));
@@ -50,6 +52,15 @@ void write_bot_folder(const scenario& s, const fs::path& bot) {
     for (const auto& spec : engine_templates()) {
         if (!cv::imwrite((icons / (spec.name + ".png")).string(), template_image(spec.name, at))) {
             throw std::runtime_error("cannot write the template " + spec.name);
+        }
+    }
+    for (const auto& p : s.places) {
+        for (const auto& st : p.structures) {
+            for (const auto& [product, icon] : st.icons) {
+                if (!cv::imwrite((icons / (icon + ".png")).string(), icon_image(icon, at))) {
+                    throw std::runtime_error("cannot write the icon " + icon);
+                }
+            }
         }
     }
     const fs::path join_icons = bot / "source" / "join_sim" / "assets" / ("icons" + size_folder(at));

@@ -224,6 +224,143 @@ TEST(PracticeRoad, DudezRoomVisitMakesSeedsAndFeedsBothSides) {
     EXPECT_FALSE(log_has_error(r.log)) << "the clean road logged an error";
 }
 
+TEST(PracticeRoad, DudezVisitOverTheSlotCapDropsSingleStacks) {
+    // Six slots: the right dudez's pellets fill them, the left dudez's seeds too.
+    road_options o{scenario_file("dudez_overfull_2560.json"), "dudez1_right+dudez1_left", 1, std::chrono::seconds(300)};
+    const road_result r = run_road(o);
+    const finisher done{r};
+    ASSERT_TRUE(r.finished) << "the dudez task was not counted in time";
+    EXPECT_FALSE(r.keys_held) << "a key is still held on the X server";
+    EXPECT_NE(r.log.find("player is overcapped"), std::string::npos);
+    EXPECT_NE(r.log.find("DUDEZ is full of seeds"), std::string::npos);
+    // Eight DropItem presses a side, each over the character's first slot: a stack or nothing.
+    EXPECT_TRUE(events_of(r, "drop_missed").empty()) << "a DropItem press missed the first slot";
+    EXPECT_EQ(events_of(r, "item_dropped").size() + events_of(r, "drop_nothing").size(), 16u);
+    long pellets = 0, seeds = 0;
+    for (const auto& e : events_of(r, "item_dropped")) {
+        const std::string item = e.value("item", "");
+        const double yaw = e.value("yaw", 999.0);
+        if (item == "snow owl pellet") {
+            EXPECT_EQ(e.value("count", 0L), 10);
+            EXPECT_LE(yaw_gap(yaw, -50), 3.0) << "pellets are dropped facing the right dudez";
+            pellets += e.value("count", 0L);
+        } else if (item == "seed") {
+            EXPECT_EQ(e.value("count", 0L), 100);
+            EXPECT_LE(yaw_gap(yaw, 50), 3.0) << "seeds are dropped with the back to the left dudez";
+            seeds += e.value("count", 0L);
+        } else {
+            ADD_FAILURE() << "dropped " << item;
+        }
+    }
+    // Right: five slots of pellets taken, the fifty left in the dudez dropped from it.
+    EXPECT_EQ(count_taken(r, "snow owl pellet", "dudez1_right"), 100);
+    EXPECT_EQ(pellets, 50);
+    // Left: its seeds fill the character up to six slots; all six are dropped.
+    EXPECT_EQ(seeds, 600);
+    const auto& structures = r.state.at("structures");
+    EXPECT_EQ(structures.at("dudez1_right").value("seed", 0L), 80) << "the right dudez was still fed";
+    EXPECT_EQ(structures.at("dudez1_right").value("snow owl pellet", 0L), 0);
+    EXPECT_EQ(structures.at("dudez1_left").value("seed", 0L), 480);
+    EXPECT_EQ(r.state.at("ground").value("snow owl pellet", 0L), 100);
+    EXPECT_EQ(r.state.at("ground").value("seed", 0L), 600);
+    EXPECT_FALSE(log_has_error(r.log)) << "an over-full character is no error";
+}
+
+TEST(PracticeRoad, YTrapStationHarvestedAndItsDudezFedTheTraps) {
+    road_options o{scenario_file("y_trap_2560.json"), "ydudez_right", 1, std::chrono::seconds(360)};
+    const road_result r = run_road(o);
+    const finisher done{r};
+    ASSERT_TRUE(r.finished) << "the dudez task was not counted in time";
+    EXPECT_FALSE(r.keys_held) << "a key is still held on the X server";
+    EXPECT_NE(r.log.find("Y-TRAP visiting ytrap1"), std::string::npos);
+    const auto& structures = r.state.at("structures");
+    // Every plot of the three groups emptied but the one that never opens, whose skip is logged.
+    for (const char group : {'r', 'f', 'l'}) {
+        for (int i = 1; i <= 8; ++i) {
+            const std::string plot = std::string("crop_") + group + std::to_string(i);
+            if (plot == "crop_f4") continue;
+            EXPECT_TRUE(structures.at(plot).empty()) << plot << " " << structures.at(plot).dump();
+        }
+    }
+    EXPECT_EQ(structures.at("crop_f4").value("plant species y trap", 0L), 3);
+    EXPECT_NE(r.log.find("harvest_crop: inventory that opened isn't a crop plot - skipping this one (1/7 consecutive)"),
+              std::string::npos);
+    EXPECT_NE(r.log.find("harvest_crop: no seed/plant found in this crop plot yet - skipping the transfer"),
+              std::string::npos)
+        << "the empty plot crop_f8";
+    // A plot of seeds alone and one of plants alone are both taken.
+    EXPECT_EQ(count_taken(r, "plant species y seed", "crop_l7"), 4);
+    EXPECT_EQ(count_taken(r, "plant species y trap", "crop_l8"), 5);
+    // At the dudez station: one Use stores the seeds, the dudez is emptied and fed the traps.
+    EXPECT_EQ(structures.at("ydedi_seed").value("plant species y seed", 0L), 44);
+    EXPECT_EQ(structures.at("ydudez_right").value("plant species y trap", 0L), 65);
+    EXPECT_EQ(structures.at("ydudez_right").value("snow owl pellet", 0L), 0);
+    EXPECT_EQ(r.state.at("carried"), json({{"snow owl pellet", 30}})) << r.state.dump();
+    std::vector<std::string> trips;
+    for (const auto& e : events_of(r, "teleported")) trips.push_back(e.value("to", ""));
+    EXPECT_EQ(trips, (std::vector<std::string>{"ytrap1", "ydudez"}));
+    EXPECT_LE(yaw_gap(r.state.value("yaw", 999.0), 0.0), 3.0) << "the visit ends at the station yaw";
+    // The one ERROR is the inventory's own, for the plot that never opened.
+    const std::string open_error = " - ERROR - open - unable to open up the objects inventory";
+    std::size_t errors = 0;
+    for (std::size_t at = r.log.find(" - ERROR - "); at != std::string::npos; at = r.log.find(" - ERROR - ", at + 1)) {
+        ++errors;
+        EXPECT_EQ(r.log.compare(at, open_error.size(), open_error), 0) << r.log.substr(at, 120);
+    }
+    EXPECT_EQ(errors, 1u);
+}
+
+TEST(PracticeRoad, IndustryTripsPullCraftAllAndStoreTheResults) {
+    // Polymer and cementing paste on: two trips, the second collecting what the first queued.
+    road_options o{scenario_file("industry_2560.json"), "industry", 2, std::chrono::seconds(420)};
+    const road_result r = run_road(o);
+    const finisher done{r};
+    ASSERT_TRUE(r.finished) << "the second industry trip was not counted in time";
+    EXPECT_FALSE(r.keys_held) << "a key is still held on the X server";
+    const auto& structures = r.state.at("structures");
+    // The stacks found before each pull: the left megalab's 3 then the 2 it crafted, the right
+    // one's 1 then none, the replicator's 3 and 3.
+    EXPECT_NE(r.log.find("pull_and_verify(cementing paste): 3 crafted stack(s) in the structure"), std::string::npos);
+    EXPECT_NE(r.log.find("pull_and_verify(cementing paste): 2 crafted stack(s) in the structure"), std::string::npos);
+    EXPECT_NE(r.log.find("pull_and_verify(cementing paste): nothing crafted to pull - skipping it and its deposit"),
+              std::string::npos);
+    EXPECT_NE(r.log.find("pull_and_verify(polymer): 3 crafted stack(s) in the structure"), std::string::npos);
+    // Craft All: the left megalab queues all its resources make, the right one has none.
+    long cement_queued = 0, polymer_queued = 0;
+    for (const auto& e : events_of(r, "craft_all")) {
+        (e.value("product", "") == "polymer" ? polymer_queued : cement_queued) += e.value("queued", 0L);
+        EXPECT_NE(e.value("of", ""), "megalab_right") << "Craft All at a megalab without resources";
+    }
+    EXPECT_EQ(cement_queued, 150);
+    EXPECT_EQ(polymer_queued, 250);
+    EXPECT_NE(r.log.find("craft_by_key(cementing paste): 'cementing_disabled' matched - not enough resources to craft"),
+              std::string::npos);
+    EXPECT_NE(r.log.find("craft_by_key(polymer): 'polymer_disabled' matched - not enough resources to craft"),
+              std::string::npos)
+        << "the second trip finds the replicator out of obsidian";
+    // The queues ran in game time between the trips and the second trip took what they made.
+    const auto crafted = events_of(r, "crafted");
+    ASSERT_EQ(crafted.size(), 2u);
+    EXPECT_EQ(count_taken(r, "cementing paste", "megalab_left"), 250 + 150);
+    EXPECT_EQ(count_taken(r, "cementing paste", "megalab_right"), 100);
+    EXPECT_EQ(count_taken(r, "polymer", "replicator1"), 300 + 250);
+    EXPECT_EQ(structures.at("megalab_left").value("cementing paste", 0L), 0);
+    EXPECT_EQ(structures.at("replicator1").value("polymer", 0L), 0);
+    EXPECT_EQ(structures.at("replicator1").value("cementing paste", 0L), 0) << "the polymer took it all";
+    // Stored: the paste in the lab's dedi, the polymer over the three dedis beside the replicator.
+    EXPECT_EQ(structures.at("dedi_cementing_paste").value("cementing paste", 0L), 500);
+    EXPECT_EQ(structures.at("dedi_polymer1").value("polymer", 0L), 200);
+    EXPECT_EQ(structures.at("dedi_polymer2").value("polymer", 0L), 200);
+    EXPECT_EQ(structures.at("dedi_polymer3").value("polymer", 0L), 150);
+    EXPECT_TRUE(r.state.at("carried").empty()) << r.state.dump();
+    std::vector<std::string> trips;
+    for (const auto& e : events_of(r, "teleported")) {
+        if (e.value("to", "") != "render") trips.push_back(e.value("to", ""));
+    }
+    EXPECT_EQ(trips, (std::vector<std::string>{"lab", "replicator", "lab", "replicator"}));
+    EXPECT_FALSE(log_has_error(r.log)) << "the clean road logged an error";
+}
+
 std::string read_file(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -379,6 +516,84 @@ TEST(PracticeRoad, DepositRunWithTheVaultsAndTheGrinder) {
     const auto dropoff = std::find(trips.begin(), trips.end(), "dropoff");
     ASSERT_NE(dropoff, trips.end());
     EXPECT_NE(std::find(dropoff, trips.end(), "grindables"), trips.end());
+    EXPECT_TRUE(r.state.at("carried").empty()) << r.state.dump();
+    EXPECT_FALSE(log_has_error(r.log)) << "the clean road logged an error";
+}
+
+TEST(PracticeRoad, DudezRoomWithoutCropPlotsFacedByItsAnglesAndFedTheTraps) {
+    road_options o{scenario_file("dudez_nocrop_2560.json"), "dudez1_right+dudez1_left", 1, std::chrono::seconds(300)};
+    const road_result r = run_road(o);
+    const finisher done{r};
+    ASSERT_TRUE(r.finished) << "the dudez task was not counted in time";
+    EXPECT_FALSE(r.keys_held) << "a key is still held on the X server";
+    const auto& structures = r.state.at("structures");
+    // Each dudez opened at its recorded angles on the first press, emptied into the character.
+    EXPECT_GE(opened_at(r, "dudez1_right"), 0);
+    EXPECT_GE(opened_at(r, "dudez1_left"), 0);
+    EXPECT_TRUE(events_of(r, "access_missed").empty()) << "a dudez was not faced by its angles";
+    EXPECT_EQ(r.log.find("could not be accessed retrying"), std::string::npos);
+    EXPECT_EQ(structures.at("dudez1_right").value("snow owl pellet", 0L), 0);
+    EXPECT_EQ(structures.at("dudez1_left").value("snow owl pellet", 0L), 0);
+    // Fed only what the search "y trap" shows: all the traps go to the first dudez served; the
+    // iguanadon's seeds and the pellets stay with the character.
+    EXPECT_EQ(structures.at("dudez1_right").value("plant species y trap", 0L), 40);
+    EXPECT_EQ(count_moved(r, "seed", "dudez1_right") + count_moved(r, "seed", "dudez1_left"), 0);
+    EXPECT_EQ(r.state.at("carried").value("snow owl pellet", 0L), 35) << r.state.dump();
+    EXPECT_GT(r.state.at("carried").value("seed", 0L), 0) << r.state.dump();
+    EXPECT_LE(yaw_gap(r.state.value("yaw", 999.0), 0.0), 3.0) << "the visit ends at the station yaw";
+    EXPECT_FALSE(log_has_error(r.log)) << "the clean road logged an error";
+}
+
+TEST(PracticeRoad, SeedBagPickedUpAsFarAsTheSlotsLetAndItsTopRowDropped) {
+    road_options o{scenario_file("dudez_seeds230_2560.json"), "dudez1_right+dudez1_left", 1, std::chrono::seconds(360)};
+    const road_result r = run_road(o);
+    const finisher done{r};
+    ASSERT_TRUE(r.finished) << "the dudez task was not counted in time";
+    EXPECT_FALSE(r.keys_held) << "a key is still held on the X server";
+    // On each side: the first batch dropped in the bag, crouched at the iguanadon; eleven slots
+    // of ten seeds, of which the second batch fills eight, let three slots of the bag come back.
+    const long picked = count_taken(r, "seed", "seed_bag");
+    long popped = 0;
+    for (const auto& e : events_of(r, "item_dropped")) {
+        if (e.value("from", "") != "seed_bag") continue;
+        EXPECT_EQ(e.value("count", 0L), 10) << "a slot at a time";
+        EXPECT_LT(e.value("slot", 9), 6) << "only the top row";
+        popped += e.value("count", 0L);
+    }
+    EXPECT_EQ(count_moved(r, "seed", "seed_bag"), 160);
+    EXPECT_EQ(picked, 60);
+    EXPECT_EQ(popped, 100);
+    EXPECT_NE(r.log.find("the bag we dropped on the floor for 230 seeds couldnt be fully picked up popcorning now"),
+              std::string::npos);
+    EXPECT_EQ(events_of(r, "bag_gone").size(), 2u) << "the bag went once its last slot was dropped";
+    EXPECT_TRUE(r.state.at("structures").at("seed_bag").empty());
+    EXPECT_FALSE(log_has_error(r.log)) << "a bag emptied by its top row is no error";
+}
+
+TEST(PracticeRoad, YTrapBotRoomHarvestedAroundItsBed) {
+    road_options o{scenario_file("y_trap_bot_2560.json"), "yroom1_dudez", 1, std::chrono::seconds(360)};
+    const road_result r = run_road(o);
+    const finisher done{r};
+    ASSERT_TRUE(r.finished) << "the dudez task was not counted in time";
+    EXPECT_FALSE(r.keys_held) << "a key is still held on the X server";
+    // To the room's bed through the render bed, then the structure behind the bed emptied.
+    std::vector<std::string> trips;
+    for (const auto& e : events_of(r, "teleported")) trips.push_back(e.value("to", "") + " by " + e.value("by", ""));
+    EXPECT_EQ(trips, (std::vector<std::string>{"render by teleporter", "yroom1 by bed"}));
+    const auto& structures = r.state.at("structures");
+    EXPECT_EQ(count_taken(r, "snow owl pellet", "yroom1_dudez"), 25);
+    // Three stacks of eight: the lower four crouched, the upper four standing, every plot emptied;
+    // the first is given the pellets, as each plot gets what the character's pane shows.
+    for (int stack = 1; stack <= 3; ++stack) {
+        for (int plot = 1; plot <= 8; ++plot) {
+            const std::string name = "ycrop_" + std::to_string(stack) + "_" + std::to_string(plot);
+            const json left = name == "ycrop_1_1" ? json({{"snow owl pellet", 25}}) : json::object();
+            EXPECT_EQ(structures.at(name), left) << name;
+        }
+    }
+    EXPECT_EQ(r.log.find("isn't a crop plot"), std::string::npos) << "a plot was missed";
+    // Back at the dudez: everything the search "y" shows, given twice, and nothing else.
+    EXPECT_EQ(structures.at("yroom1_dudez"), json({{"plant species y seed", 24}, {"plant species y trap", 48}}));
     EXPECT_TRUE(r.state.at("carried").empty()) << r.state.dump();
     EXPECT_FALSE(log_has_error(r.log)) << "the clean road logged an error";
 }

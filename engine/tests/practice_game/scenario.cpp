@@ -98,6 +98,8 @@ scenario parse_scenario(const json& d) {
     s.crystals_per_press = value_or<int>(d, "crystals_per_press", 3);
     s.seeds_per_berry = value_or<int>(d, "seeds_per_berry", 1);
     s.crystal_loot = bag_of(d.at("crystal_loot"));
+    s.player_slots = value_or<long>(d, "player_slots", -1);
+    s.stack_sizes = bag_of(value_or<json>(d, "stack_sizes", json::object()));
     for (const auto& p : d.at("places")) {
         place pl;
         pl.teleporter = p.at("teleporter").get<std::string>();
@@ -121,6 +123,11 @@ scenario parse_scenario(const json& d) {
             t.regrow_seconds = value_or<double>(st, "regrow_seconds", 0.0);
             const json grinds = value_or<json>(st, "grinds", json::object());
             for (auto it = grinds.begin(); it != grinds.end(); ++it) t.grinds[it.key()] = bag_of(it.value());
+            const json recipes = value_or<json>(st, "recipes", json::object());
+            for (auto it = recipes.begin(); it != recipes.end(); ++it) t.recipes[it.key()] = bag_of(it.value());
+            t.craft_seconds = value_or<double>(st, "craft_seconds", 0.1);
+            t.icons = value_or<std::map<std::string, std::string>>(st, "icons", {});
+            t.disabled = value_or<std::map<std::string, std::string>>(st, "disabled", {});
             pl.structures.push_back(std::move(t));
         }
         s.places.push_back(std::move(pl));
@@ -141,6 +148,8 @@ scenario parse_scenario(const json& d) {
     s.dedis = value_or<json>(d, "dedis", json::array());
     s.deposit_angles = value_or<json>(d, "deposit_angles", json::object());
     s.vaults = value_or<json>(d, "vaults", json::array());
+    if (d.contains("y_trap_stations")) s.y_trap_stations = d.at("y_trap_stations");
+    if (d.contains("polymer_angles")) s.polymer_angles = d.at("polymer_angles");
     return s;
 }
 

@@ -27,6 +27,12 @@ struct structure {
     std::string accepts;     // only items whose name holds this go in (a crop plot takes fertilizer)
     double regrow_seconds = 0;  // > 0: its items grow back to what it held at the start, this often
     std::map<std::string, item_bag> grinds;  // a grinder: what one of each item grinds into
+    // A crafting station ("megalab", "replicator"): what one of each product takes, how long one
+    // takes, the engram icon that its search shows, and the template it shows while it cannot be made.
+    std::map<std::string, item_bag> recipes;
+    double craft_seconds = 0.1;
+    std::map<std::string, std::string> icons;
+    std::map<std::string, std::string> disabled;
 };
 
 struct place {
@@ -64,6 +70,8 @@ struct scenario {
     int crystals_per_press = 3;
     int seeds_per_berry = 1;
     item_bag crystal_loot;  // what one crystal holds
+    long player_slots = -1;  // the character's slot cap (-1: none)
+    item_bag stack_sizes;    // items per slot, by item (100 when not named)
     std::vector<place> places;
     std::vector<fault> faults;
     json settings;  // the engine's settings.json, whole
@@ -72,6 +80,8 @@ struct scenario {
     json dedis;     // the dedis profile file
     json deposit_angles;
     json vaults;
+    std::optional<json> y_trap_stations;  // the Y-trap stations profile file, when the scenario has one
+    std::optional<json> polymer_angles;   // the industry angles profile file, when the scenario has one
 };
 
 json load_scenario_document(const std::string& path);  // with its base merged in

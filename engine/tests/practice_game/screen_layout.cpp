@@ -134,6 +134,18 @@ cv::Rect draw_template(cv::Mat& frame, const std::string& name, const std::strin
     return draw_image(frame, template_image(name, at), cv::Rect(whole.x + part * width, whole.y, width, whole.height));
 }
 
+cv::Rect draw_template_moved(cv::Mat& frame, const std::string& name, const layout& at, cv::Point shift) {
+    return draw_image(frame, template_image(name, at), at.box(name) + shift);
+}
+
+cv::Mat icon_image(const std::string& name, const layout& at) { return at_size(pattern(name, cv::Size(48, 48)), at); }
+
+cv::Mat item_picture(const std::string& item, int side) { return pattern("item/" + item, cv::Size(side, side)); }
+
+cv::Rect draw_at(cv::Mat& frame, const cv::Mat& image, cv::Point at) {
+    return draw_image(frame, image, cv::Rect(at.x, at.y, image.cols, image.rows));
+}
+
 const std::vector<std::string>& join_templates() {
     static const std::vector<std::string> names = [] {
         std::vector<std::string> out;

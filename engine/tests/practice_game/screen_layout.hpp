@@ -40,6 +40,16 @@ cv::Rect draw_template(cv::Mat& frame, const std::string& name, const std::strin
 cv::Rect draw_template(cv::Mat& frame, const std::string& name, const std::string& region, const layout& at, int part,
                        int parts);
 
+// The same in its region moved by an offset (a context menu opened on another slot).
+cv::Rect draw_template_moved(cv::Mat& frame, const std::string& name, const layout& at, cv::Point shift);
+
+// An icon the engine looks for inside a slot (an engram's), and the picture of an item's stack:
+// generated like the templates, square, sized for the slot.
+cv::Mat icon_image(const std::string& name, const layout& at);
+cv::Mat item_picture(const std::string& item, int side);
+// Draws an image with its top left corner at a point; returns where it went.
+cv::Rect draw_at(cv::Mat& frame, const cv::Mat& image, cv::Point at);
+
 // The rejoin's templates (source/join_sim/assets/icons<size>/), drawn in its own regions.
 const std::vector<std::string>& join_templates();
 cv::Mat join_template_image(const std::string& name, const layout& at);

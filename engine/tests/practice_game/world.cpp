@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 
 #include <opencv2/imgproc.hpp>
 
@@ -122,6 +123,9 @@ void world::restore(const json& state) {
     for (auto it = state.at("carried").begin(); it != state.at("carried").end(); ++it) {
         carried_[it.key()] = it.value().get<long>();
     }
+    ground_.clear();
+    const json ground = state.value("ground", json::object());
+    for (auto it = ground.begin(); it != ground.end(); ++it) ground_[it.key()] = it.value().get<long>();
     for (auto& p : places_) {
         for (auto& st : p.structures) {
             st.items().clear();
@@ -156,7 +160,8 @@ world::live_structure* world::faced(const std::string& kind_filter) {
         if (!kind_filter.empty() && st.spec.kind != kind_filter) continue;
         if (angle_gap(yaw_, st.spec.yaw) > s_.tolerance) continue;
         if (std::fabs(pitch_ - st.spec.pitch) > s_.tolerance) continue;
-        if (st.spec.crouched != crouched_) continue;
+        // A bag on the floor is there only while it holds something, and is reached in any posture.
+        if (st.spec.kind == "bag" ? slots_of(st.items()) == 0 : st.spec.crouched != crouched_) continue;
         return &st;
     }
     return nullptr;
@@ -171,6 +176,7 @@ void world::open_screen(screen s, double, const std::string& what) {
     player_filter_.clear();
     structure_filter_.clear();
     implant_picked_ = false;
+    menu_cell_ = -1;
     json fields{{"screen", screen_name(s)}};
     if (!what.empty()) fields["of"] = what;
     note("screen_opened", fields);
@@ -182,6 +188,7 @@ void world::close_screen(double) {
     screen_ = screen::world;
     open_structure_ = nullptr;
     field_.clear();
+    menu_cell_ = -1;
 }
 
 bool world::strikes(const fault& f, screen s, const live_structure* st) const {
@@ -348,6 +355,7 @@ void world::handle(const input_event& e, double now) {
         }
         case k::posted_button: {
             if (e.button == 1) click(e.x, e.y, now);
+            if (e.button == 3) right_click(e.x, e.y);
             return;
         }
         case k::posted_key: break;
@@ -399,6 +407,11 @@ void world::handle(const input_event& e, double now) {
     if (action == "Crouch") {
         crouched_ = !crouched_;
         note(crouched_ ? "crouched" : "stood_up");
+        return;
+    }
+    if (action == "DropItem" && (screen_ == screen::player_inventory || screen_ == screen::structure_inventory)) {
+        drop_item(e.x, e.y);
+        bag_emptied(now);
         return;
     }
     if (action == "Use" && screen_ == screen::player_inventory && implant_picked_) {
@@ -489,10 +502,69 @@ void world::move_all(item_bag& from, item_bag& to, const std::string& from_name,
                      const std::string& only) {
     for (auto& [item, count] : from) {
         if (count <= 0 || !matches(item, only)) continue;
-        to[item] += count;
-        note("item_moved", {{"item", item}, {"count", count}, {"from", from_name}, {"to", to_name}});
-        count = 0;
+        // The character takes no more than its slot cap lets in; the rest stays where it was.
+        const long moved = &to == &carried_ ? std::min(count, room_in_character(item)) : count;
+        if (moved <= 0) {
+            note("slot_capped", {{"item", item}, {"from", from_name}});
+            continue;
+        }
+        to[item] += moved;
+        note("item_moved", {{"item", item}, {"count", moved}, {"from", from_name}, {"to", to_name}});
+        count -= moved;
     }
+}
+
+long world::stack_of(const std::string& item) const {
+    const auto it = s_.stack_sizes.find(item);
+    return it == s_.stack_sizes.end() ? 100 : std::max(1L, it->second);
+}
+
+long world::slots_of(const item_bag& bag) const {
+    long slots = 0;
+    for (const auto& [item, count] : bag) {
+        if (count > 0) slots += (count + stack_of(item) - 1) / stack_of(item);
+    }
+    return slots;
+}
+
+long world::room_in_character(const std::string& item) const {
+    if (s_.player_slots < 0) return std::numeric_limits<long>::max();
+    const auto it = carried_.find(item);
+    const long have = it == carried_.end() ? 0 : std::max(0L, it->second);
+    const long own_slots = (have + stack_of(item) - 1) / stack_of(item);
+    const long free_slots = s_.player_slots - (slots_of(carried_) - own_slots);
+    return std::max(0L, free_slots * stack_of(item) - have);
+}
+
+bool world::capped() const { return s_.player_slots >= 0 && slots_of(carried_) >= s_.player_slots; }
+
+bool world::in_first_player_slot(int x, int y) const {
+    return x >= at_.point("inv_slot_start_x") && x <= at_.point("inv_slot_end_x") && y >= at_.point("inv_slot_start_y") &&
+           y <= at_.point("inv_slot_end_y");
+}
+
+// DropItem over the character's first slot drops that slot, one stack of the first item the
+// inventory's filter shows; over the structure's top row, that slot of the structure.
+void world::drop_item(int x, int y) {
+    const int top_row = structure_top_slot(x, y);
+    if (top_row >= 0) {
+        drop_structure_slot(top_row);
+        return;
+    }
+    if (!in_first_player_slot(x, y)) {
+        note("drop_missed", {{"screen", screen_name(screen_)}, {"x", x}, {"y", y}});
+        return;
+    }
+    for (auto& [item, count] : carried_) {
+        if (count <= 0 || !matches(item, player_filter_)) continue;
+        const long dropped = std::min(count, stack_of(item));
+        count -= dropped;
+        ground_[item] += dropped;
+        note("item_dropped", {{"item", item}, {"count", dropped}, {"from", "character"},
+                              {"place", here().spec->teleporter}, {"yaw", yaw_}});
+        return;
+    }
+    note("drop_nothing", {{"filter", player_filter_}});
 }
 
 void world::click(int x, int y, double now) {
@@ -501,6 +573,7 @@ void world::click(int x, int y, double now) {
         return;
     }
     const bool inventory = screen_ == screen::player_inventory || screen_ == screen::structure_inventory;
+    if (inventory && craft_click(x, y, now)) return;
     if (inventory) {
         field_.clear();
         if (at_.hits(x, y, "close_inv_x", "close_inv_y")) {
@@ -513,8 +586,16 @@ void world::click(int x, int y, double now) {
             changed_ = true;
         } else if (at_.hits(x, y, "drop_all_x", "transfer_all_y")) {
             note("drop_all", {{"from", "character"}});
-            item_bag ground;
-            move_all(carried_, ground, "character", "ground", player_filter_);
+            // Dropped where the place has a bag on the floor, they go into it.
+            live_structure* bag = nullptr;
+            for (auto& st : here().structures) {
+                if (st.spec.kind == "bag") bag = &st;
+            }
+            if (bag != nullptr) {
+                move_all(carried_, bag->items(), "character", bag->spec.name, player_filter_);
+            } else {
+                move_all(carried_, ground_, "character", "ground", player_filter_);
+            }
         } else if (at_.hits(x, y, "search_inventory_x", "transfer_all_y")) {
             field_ = "player";
         } else if (open_structure_ != nullptr && open_structure_->spec.kind == "grinder" &&
@@ -524,6 +605,7 @@ void world::click(int x, int y, double now) {
             field_ = "structure";
         } else if (open_structure_ != nullptr && at_.hits(x, y, "transfer_all_from_x", "transfer_all_y")) {
             move_all(open_structure_->items(), carried_, open_structure_->spec.name, "character", structure_filter_);
+            bag_emptied(now);
         } else if (open_structure_ != nullptr && at_.hits(x, y, "transfer_all_inventory_x", "transfer_all_y")) {
             if (full(*open_structure_)) {
                 note("storage_full", {{"storage", open_structure_->spec.name}});
@@ -553,8 +635,7 @@ void world::click(int x, int y, double now) {
                 move_all(carried_, open_structure_->items(), "character", open_structure_->spec.name, player_filter_);
             }
         } else if (open_structure_ != nullptr && at_.hits(x, y, "drop_all_obj_x", "transfer_all_y")) {
-            item_bag ground;
-            move_all(open_structure_->items(), ground, open_structure_->spec.name, "ground", structure_filter_);
+            move_all(open_structure_->items(), ground_, open_structure_->spec.name, "ground", structure_filter_);
         } else {
             note("click_missed", {{"screen", screen_name(screen_)}, {"x", x}, {"y", y}});
         }
@@ -591,6 +672,214 @@ void world::click(int x, int y, double now) {
         return;
     }
     note("click_missed", {{"screen", screen_name(screen_)}, {"x", x}, {"y", y}});
+}
+
+// The slot of the open structure's top row under a point (six of them), or -1.
+int world::structure_top_slot(int x, int y) const {
+    if (screen_ != screen::structure_inventory || open_structure_ == nullptr) return -1;
+    const double k = at_.small() ? 0.75 : 1.0;
+    const double left = 1660 * k, top = 320 * k, side = 125 * k;
+    if (x < left || x >= left + 6 * side || y < top || y >= top + side) return -1;
+    return static_cast<int>((x - left) / side);
+}
+
+// DropItem over a slot of the structure's pane drops that slot; the others close up behind it.
+void world::drop_structure_slot(int slot) {
+    int n = 0;
+    for (auto& [item, count] : open_structure_->items()) {
+        if (count <= 0 || !matches(item, structure_filter_)) continue;
+        const long slots = (count + stack_of(item) - 1) / stack_of(item);
+        if (slot >= n + slots) {
+            n += static_cast<int>(slots);
+            continue;
+        }
+        // every slot of an item but its last holds a full stack
+        const long dropped = slot == n + slots - 1 ? count - (slots - 1) * stack_of(item) : stack_of(item);
+        count -= dropped;
+        ground_[item] += dropped;
+        note("item_dropped", {{"item", item}, {"count", dropped}, {"from", open_structure_->spec.name}, {"slot", slot},
+                              {"place", here().spec->teleporter}, {"yaw", yaw_}});
+        return;
+    }
+    note("drop_nothing", {{"from", open_structure_->spec.name}, {"slot", slot}});
+}
+
+// A bag emptied goes away, and its inventory screen with it.
+void world::bag_emptied(double now) {
+    if (screen_ != screen::structure_inventory || open_structure_ == nullptr || open_structure_->spec.kind != "bag") return;
+    if (slots_of(open_structure_->items()) > 0) return;
+    note("bag_gone", {{"bag", open_structure_->spec.name}});
+    close_screen(now);
+}
+
+// A crafting station's grid: the engrams its search shows, then its items' stacks.
+std::vector<world::grid_entry> world::grid_of(const live_structure& st) const {
+    std::vector<grid_entry> out;
+    for (const auto& [product, needs] : st.spec.recipes) {
+        if (matches(product, structure_filter_)) out.push_back({true, product, 0});
+    }
+    for (const auto& [item, count] : st.items()) {
+        if (count <= 0 || !matches(item, structure_filter_)) continue;
+        for (long left = count; left > 0; left -= stack_of(item)) out.push_back({false, item, std::min(left, stack_of(item))});
+    }
+    return out;
+}
+
+long world::craftable(const live_structure& st, const std::string& product) const {
+    const auto recipe = st.spec.recipes.find(product);
+    if (recipe == st.spec.recipes.end()) return 0;
+    long most = std::numeric_limits<long>::max();
+    for (const auto& [item, need] : recipe->second) {
+        const auto have = st.items().find(item);
+        most = std::min(most, need <= 0 ? most : (have == st.items().end() ? 0 : have->second / need));
+    }
+    return most == std::numeric_limits<long>::max() ? 0 : most;
+}
+
+std::string world::craft_suffix(const live_structure& st) const {
+    return st.spec.kind == "megalab" ? "" : "_" + st.spec.kind;
+}
+
+double world::slot_pitch() const { return 124.0 * s_.height / 1440.0; }
+
+// Six slots a row, the first centred on the station's first craft slot.
+cv::Point world::cell_origin(const live_structure& st, int index) const {
+    const std::string suffix = craft_suffix(st);
+    const double p = slot_pitch();
+    const double x = at_.point("craft_search_slot" + suffix + "_x") - p / 2 + (index % 6) * p;
+    const double y = at_.point("craft_search_slot" + suffix + "_y") - p / 2 + (index / 6) * p;
+    return {static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y))};
+}
+
+int world::cell_at(const live_structure& st, int x, int y) const {
+    const int p = static_cast<int>(slot_pitch());
+    for (int i = 0; i < 24; ++i) {
+        const cv::Point o = cell_origin(st, i);
+        if (x >= o.x && x < o.x + p && y >= o.y && y < o.y + p) return i;
+    }
+    return -1;
+}
+
+// A right click on an engram of the open station opens its context menu.
+void world::right_click(int x, int y) {
+    live_structure* st = screen_ == screen::structure_inventory ? open_structure_ : nullptr;
+    if (st == nullptr || st->spec.recipes.empty()) {
+        note("right_click_missed", {{"screen", screen_name(screen_)}, {"x", x}, {"y", y}});
+        return;
+    }
+    const int cell = cell_at(*st, x, y);
+    const auto grid = grid_of(*st);
+    if (cell < 0 || cell >= static_cast<int>(grid.size()) || !grid[static_cast<std::size_t>(cell)].engram) {
+        note("right_click_missed", {{"screen", screen_name(screen_)}, {"x", x}, {"y", y}});
+        return;
+    }
+    menu_cell_ = cell;
+    note("craft_menu_opened", {{"of", st->spec.name}, {"product", grid[static_cast<std::size_t>(cell)].name}});
+}
+
+// Clicks the crafting panel takes: Craft All on an open menu, any other click closing the menu,
+// and a click on a slot, which only picks it. False for a click the panel leaves to the screen.
+bool world::craft_click(int x, int y, double now) {
+    live_structure* st = screen_ == screen::structure_inventory ? open_structure_ : nullptr;
+    if (st == nullptr || st->spec.recipes.empty()) return false;
+    if (menu_cell_ >= 0) {
+        const std::string suffix = craft_suffix(*st);
+        const double p = slot_pitch();
+        const cv::Point o = cell_origin(*st, menu_cell_);
+        const int dx = at_.point("craft_all_option" + suffix + "_x") - at_.point("craft_search_slot" + suffix + "_x");
+        const int dy = at_.point("craft_all_option" + suffix + "_y") - at_.point("craft_search_slot" + suffix + "_y");
+        const int all_x = o.x + static_cast<int>(std::lround(p / 2)) + dx;
+        const int all_y = o.y + static_cast<int>(std::lround(p / 2)) + dy;
+        const auto grid = grid_of(*st);
+        const int cell = std::exchange(menu_cell_, -1);
+        if (std::abs(x - all_x) <= 10 && std::abs(y - all_y) <= 10 && cell < static_cast<int>(grid.size())) {
+            craft_all(*st, grid[static_cast<std::size_t>(cell)].name, now);
+        } else {
+            note("craft_menu_closed", {{"of", st->spec.name}});
+        }
+        changed_ = true;
+        return true;
+    }
+    if (cell_at(*st, x, y) >= 0) {
+        field_.clear();
+        changed_ = true;
+        return true;
+    }
+    return false;
+}
+
+// Craft All queues as many as the station's resources make, a hundred at most; they are taken
+// from the station at once and the products come one at a time, each after craft_seconds.
+void world::craft_all(live_structure& st, const std::string& product, double now) {
+    const long count = std::min(100L, craftable(st, product));
+    for (const auto& [item, need] : st.spec.recipes.at(product)) st.items()[item] -= need * count;
+    note("craft_all", {{"of", st.spec.name}, {"product", product}, {"queued", count}});
+    if (count <= 0) return;
+    if (st.queue.empty()) st.next_done = now + st.spec.craft_seconds;
+    if (!st.queue.empty() && st.queue.back().first == product) {
+        st.queue.back().second += count;
+    } else {
+        st.queue.emplace_back(product, count);
+    }
+}
+
+void world::run_queues(double now) {
+    for (auto& p : places_) {
+        for (auto& st : p.structures) {
+            while (!st.queue.empty() && now >= st.next_done) {
+                auto& [product, left] = st.queue.front();
+                st.items()[product] += 1;
+                ++st.made;
+                st.next_done += st.spec.craft_seconds;
+                changed_ = true;
+                if (--left > 0) continue;
+                note("crafted", {{"by", st.spec.name}, {"product", product}, {"count", st.made}});
+                st.made = 0;
+                st.queue.erase(st.queue.begin());
+            }
+        }
+    }
+}
+
+void world::render_crafting(cv::Mat& frame, const live_structure& st) const {
+    const std::string suffix = craft_suffix(st);
+    const int p = static_cast<int>(slot_pitch());
+    const auto grid = grid_of(st);
+    const cv::Rect screen_box(0, 0, frame.cols, frame.rows);
+    for (std::size_t i = 0; i < grid.size() && i < 24; ++i) {
+        const cv::Point o = cell_origin(st, static_cast<int>(i));
+        const cv::Rect cell = cv::Rect(o.x, o.y, p, p) & screen_box;
+        const grid_entry& e = grid[i];
+        if (e.engram) {
+            // An engram keeps the busy background; it is lit while the station can make it and
+            // greyed out, icon and all, while it cannot.
+            const bool can = craftable(st, e.name) > 0;
+            if (can) frame(cell) += cv::Scalar(45, 45, 45, 0);
+            const auto icon = st.spec.icons.find(e.name);
+            if (icon != st.spec.icons.end()) {
+                const cv::Mat image = icon_image(icon->second, at_);
+                draw_at(frame, image, {o.x + (p - image.cols) / 2, o.y + (p - image.rows) / 2});
+            }
+            if (!can) {
+                cv::Mat greyed = frame(cell);
+                greyed.convertTo(greyed, -1, 0.4, 0);
+            }
+            const auto off = st.spec.disabled.find(e.name);
+            if (!can && off != st.spec.disabled.end()) draw_template(frame, off->second, off->second, at_);
+        } else {
+            // A stack: a plain slot with the item's picture in its middle.
+            frame(cell).setTo(cv::Scalar(46, 40, 36, 255));
+            const int side = static_cast<int>(p * 0.4);
+            draw_at(frame, item_picture(e.name, side), {o.x + (p - side) / 2, o.y + (p - side) / 2});
+        }
+    }
+    if (menu_cell_ >= 0) {
+        const cv::Point first = cell_origin(st, 0);
+        const cv::Point o = cell_origin(st, menu_cell_);
+        const std::string menu = "craft_all_menu" + suffix;
+        draw_template_moved(frame, menu, at_, o - first);
+    }
+    if (!st.queue.empty()) draw_template(frame, "cancel_queue" + suffix, "cancel_queue" + suffix, at_);
 }
 
 // The grinder's button: everything it holds that grinds becomes what it grinds into, there.
@@ -640,6 +929,12 @@ void world::travel_to(const std::string& teleporter, const char* by, double now)
     open_structure_ = nullptr;
     field_.clear();
     standing_on_ = "teleporter";
+    if (std::string(by) == "bed" && !here().spec->bed.empty()) {
+        // Spawned on the bed: standing on it, facing the way it lies, the camera level.
+        standing_on_ = "bed";
+        yaw_ = normal_yaw(here().spec->yaw);
+        pitch_ = 0;
+    }
     in_pod_ = false;
     flash_until_ = now + FLASH_SECONDS;
     note("teleported", {{"to", teleporter}, {"by", by}});
@@ -703,6 +998,7 @@ void world::tick(double now) {
         }
     }
     regrow(now);
+    run_queues(now);
     if (flash_until_ > 0 && now >= flash_until_) {
         flash_until_ = 0;
         changed_ = true;
@@ -741,6 +1037,7 @@ void world::write_state() {
     state["screen"] = screen_name(screen_);
     state["console_open"] = console_open_;
     state["carried"] = bag_json(carried_);
+    state["ground"] = bag_json(ground_);
     json structures = json::object();
     for (const auto& p : places_) {
         for (const auto& st : p.structures) structures[st.spec.name] = bag_json(st.items());
@@ -767,19 +1064,42 @@ void world::render(cv::Mat& frame, double now) const {
             if (in_pod_) draw("tek_pod_recovering", "tek_pod_recovering");
             break;
         case screen::player_inventory:
+        case screen::structure_inventory:
             draw("inventory", "inventory");
+            // The character's pane, beside either screen: its slot cap reached, its pellets shown.
+            if (capped()) draw("slot_capped", "slot_capped");
+            for (const auto& [item, count] : carried_) {
+                if (count > 0 && item.find("pellet") != std::string::npos && matches(item, player_filter_)) {
+                    draw("snow_owl_pellet", "snow_owl_pellet");
+                    break;
+                }
+            }
+            if (screen_ == screen::structure_inventory) {
+                if (open_structure_ != nullptr) {
+                    const std::string& kind = open_structure_->spec.kind;
+                    if (kind == "vault" || kind == "dedi" || kind == "grinder" || kind == "crop_plot") draw(kind, kind);
+                    if (full(*open_structure_)) draw("vault_full", "vault_full");
+                    if (!open_structure_->spec.recipes.empty()) render_crafting(frame, *open_structure_);
+                    if (kind == "crop_plot") {
+                        // The plot's first slot as its search shows it: a seed first, else a grown plant.
+                        bool seed = false, plant = false;
+                        for (const auto& [item, count] : open_structure_->items()) {
+                            if (count <= 0 || !matches(item, structure_filter_) || matches(item, "pellet")) continue;
+                            (item.find("seed") != std::string::npos ? seed : plant) = true;
+                        }
+                        if (seed) {
+                            draw("crop_seed_found", "crop_seed_found");
+                        } else if (plant) {
+                            draw("crop_plant_found", "crop_plant_found");
+                        }
+                    }
+                }
+                break;
+            }
             if (!buffs_shown_) {
                 draw("show_buff", "show_buff");
             } else if (in_pod_) {
                 draw("tek_pod_buff", "player_stats");
-            }
-            break;
-        case screen::structure_inventory:
-            draw("inventory", "inventory");
-            if (open_structure_ != nullptr) {
-                const std::string& kind = open_structure_->spec.kind;
-                if (kind == "vault" || kind == "dedi" || kind == "grinder" || kind == "crop_plot") draw(kind, kind);
-                if (full(*open_structure_)) draw("vault_full", "vault_full");
             }
             break;
         case screen::teleporter:

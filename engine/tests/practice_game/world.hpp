@@ -62,6 +62,16 @@ private:
         std::shared_ptr<item_bag> bag;
         item_bag& items() const { return *bag; }
         double regrows_at = 0;  // when its items next grow back (0: not yet set)
+        // a crafting station's queue: products in the order queued, the next done at next_done
+        std::vector<std::pair<std::string, long>> queue = {};
+        double next_done = 0;
+        long made = 0;  // of the queue's first product since it started
+    };
+    // A slot of a crafting station's grid as its search shows it: an engram, or a stack of an item.
+    struct grid_entry {
+        bool engram = false;
+        std::string name;
+        long count = 0;
     };
     struct live_place {
         const place* spec;
@@ -82,6 +92,26 @@ private:
     void move_all(item_bag& from, item_bag& to, const std::string& from_name, const std::string& to_name,
                   const std::string& only = "");
     void open_crystals(double now);
+    long stack_of(const std::string& item) const;
+    long slots_of(const item_bag& bag) const;
+    long room_in_character(const std::string& item) const;
+    bool capped() const;
+    bool in_first_player_slot(int x, int y) const;
+    void drop_item(int x, int y);
+    int structure_top_slot(int x, int y) const;
+    void drop_structure_slot(int slot);
+    void bag_emptied(double now);
+    std::vector<grid_entry> grid_of(const live_structure& st) const;
+    long craftable(const live_structure& st, const std::string& product) const;
+    std::string craft_suffix(const live_structure& st) const;
+    double slot_pitch() const;
+    cv::Point cell_origin(const live_structure& st, int index) const;
+    int cell_at(const live_structure& st, int x, int y) const;
+    void right_click(int x, int y);
+    bool craft_click(int x, int y, double now);
+    void craft_all(live_structure& st, const std::string& product, double now);
+    void run_queues(double now);
+    void render_crafting(cv::Mat& frame, const live_structure& st) const;
     std::vector<std::string> list_entries() const;
     bool strikes(const fault& f, screen s, const live_structure* st) const;
     bool request_open(screen s, double now, const std::string& of, live_structure* st = nullptr);
@@ -110,6 +140,7 @@ private:
     bool crouched_ = false;
     bool in_pod_ = false;
     item_bag carried_;
+    item_bag ground_;  // what was dropped, all of it
 
     // the screens
     screen screen_ = screen::world;
@@ -143,6 +174,7 @@ private:
     std::vector<int> fault_seen_;
     std::vector<bool> fault_spent_;
     bool implant_picked_ = false;
+    int menu_cell_ = -1;  // the grid cell whose context menu is open on the open station, or -1
 
     // the disconnect of the scenario, armed by its event and due at its time
     std::optional<double> disconnect_at_;

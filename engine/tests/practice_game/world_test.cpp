@@ -237,5 +237,195 @@ TEST_F(PracticeWorld, AGrinderGrindsWhatItHoldsAndIsOneStructureFromBothItsPlace
     EXPECT_EQ(journal("ground").size(), 2u);
 }
 
+TEST_F(PracticeWorld, TheSlotCapStopsATakeAllAndDropItemDropsTheFirstSlotItPointsAt) {
+    json d = base_document();
+    d["player_slots"] = 2;
+    d["stack_sizes"] = {{"crystal", 5}};
+    d["start"] = {{"place", "pego1"}, {"yaw", 90}, {"pitch", 15}};
+    d["faults"] = json::array();
+    fs::remove(folder_ / "state.json");
+    world_.emplace(parse_scenario(d), (folder_ / "journal.jsonl").string(), (folder_ / "state.json").string());
+    const layout a = at();
+    const auto state = [&] {
+        world_->tick(0);
+        std::ifstream in(folder_ / "state.json");
+        return json::parse(in);
+    };
+    press("F");
+    click(a.point("transfer_all_from_x"), a.point("transfer_all_y"));
+    EXPECT_EQ(state().at("carried"), json({{"crystal", 10}})) << "two slots of five";
+    EXPECT_EQ(state().at("structures").at("pego1"), json({{"crystal", 2}}));
+    click(a.point("transfer_all_from_x"), a.point("transfer_all_y"));
+    EXPECT_EQ(journal("slot_capped").size(), 1u) << "a full character takes nothing more";
+
+    struct row {
+        std::string filter;  // typed into the character's search
+        int x, y;            // where the pointer is
+        const char* event;
+        long carried_after;
+    };
+    const int slot_x = a.point("inv_slot_start_x") + 50, slot_y = a.point("inv_slot_start_y") + 70;
+    const std::vector<row> rows{
+        {"", a.point("inv_slot_end_x") + 30, slot_y, "drop_missed", 10},  // beside the first slot
+        {"metal", slot_x, slot_y, "drop_nothing", 10},                      // the filter hides the crystals
+        {"cry", slot_x, slot_y, "item_dropped", 5},                         // one stack, not all of them
+        {"crystal", slot_x, slot_y, "item_dropped", 0},
+    };
+    for (const auto& r : rows) {
+        click(a.point("search_inventory_x"), a.point("transfer_all_y"));
+        input_event select_all;  // Ctrl+A: the new text replaces the old
+        select_all.type = input_event::kind::posted_key;
+        select_all.key = "A";
+        select_all.control = true;
+        world_->handle(select_all, 0);
+        type(r.filter);
+        click(slot_x, slot_y);  // the slot takes the focus from the search box
+        input_event drop;
+        drop.type = input_event::kind::posted_key;
+        drop.key = "O";
+        drop.text = "o";
+        drop.x = r.x;
+        drop.y = r.y;
+        const size_t before = journal(r.event).size();
+        world_->handle(drop, 0);
+        EXPECT_EQ(journal(r.event).size(), before + 1) << r.event << " with the filter \"" << r.filter << "\"";
+        EXPECT_EQ(state().at("carried").value("crystal", 0L), r.carried_after) << r.filter;
+    }
+    EXPECT_EQ(state().at("ground"), json({{"crystal", 10}}));
+    for (const auto& e : journal("item_dropped")) EXPECT_EQ(e.value("count", 0L), 5);
+}
+
+TEST_F(PracticeWorld, AGameStartedAgainGoesOnFromItsSavedState) {
+    const layout a = at();
+    make(json::array());
+    press("F");
+    click(a.point("transfer_all_from_x"), a.point("transfer_all_y"));
+    press("Escape");
+    press("I");
+    click(a.point("search_inventory_x"), a.point("transfer_all_y"));
+    type("cry");
+    click(a.point("drop_all_x"), a.point("transfer_all_y"));
+    world_->tick(0);
+    std::ifstream saved_in(folder_ / "state.json");
+    const json saved = json::parse(saved_in);
+    ASSERT_EQ(saved.at("ground"), json({{"crystal", 12}}));
+    // The crash: a new game on the same state file, at its main menu.
+    json d = base_document();
+    d["start"] = {{"place", "pego1"}, {"yaw", 90}, {"pitch", 15}};
+    world_.reset();
+    world_.emplace(parse_scenario(d), (folder_ / "journal.jsonl").string(), (folder_ / "state.json").string());
+    world_->tick(0);
+    std::ifstream again_in(folder_ / "state.json");
+    const json again = json::parse(again_in);
+    EXPECT_EQ(journal("game_restarted").size(), 1u);
+    EXPECT_EQ(again.at("screen"), "main_menu");
+    EXPECT_EQ(again.at("ground"), saved.at("ground"));
+    EXPECT_EQ(again.at("structures"), saved.at("structures"));
+    EXPECT_EQ(again.at("carried"), saved.at("carried"));
+}
+
+TEST_F(PracticeWorld, ADroppedBagTakesTheDropAndGoesAwayOnceItsTopRowIsDropped) {
+    json d = base_document();
+    d["player_slots"] = 2;
+    d["stack_sizes"] = {{"crystal", 5}};
+    d["places"][1]["structures"].push_back({{"kind", "bag"}, {"name", "bag"}, {"yaw", 90}, {"pitch", -80}});
+    d["start"] = {{"place", "pego1"}, {"yaw", 90}, {"pitch", 15}};
+    d["faults"] = json::array();
+    fs::remove(folder_ / "state.json");
+    world_.emplace(parse_scenario(d), (folder_ / "journal.jsonl").string(), (folder_ / "state.json").string());
+    const layout a = at();
+    const auto state = [&] {
+        world_->tick(0);
+        std::ifstream in(folder_ / "state.json");
+        return json::parse(in);
+    };
+    const auto drop_at = [&](int x, int y) {
+        input_event e;
+        e.type = input_event::kind::posted_key;
+        e.key = "O";
+        e.x = x;
+        e.y = y;
+        world_->handle(e, 0);
+    };
+    press("F");  // the pego: ten crystals fill the two slots
+    click(a.point("transfer_all_from_x"), a.point("transfer_all_y"));
+    press("Escape");
+    press("I");
+    click(a.point("drop_all_x"), a.point("transfer_all_y"));
+    press("Escape");
+    EXPECT_EQ(state().at("structures").at("bag"), json({{"crystal", 10}}));
+    press("F");  // the pego again: its last two crystals
+    click(a.point("transfer_all_from_x"), a.point("transfer_all_y"));
+    press("Escape");
+    // Looking down at the bag: the character's two slots take eight of its ten, two stay.
+    input_event down;
+    down.type = input_event::kind::raw_motion;
+    down.dy = 1e6;
+    world_->handle(down, 0);
+    press("F");
+    ASSERT_EQ(opened("bag"), 1u);
+    click(a.point("transfer_all_from_x"), a.point("transfer_all_y"));
+    EXPECT_EQ(state().at("structures").at("bag"), json({{"crystal", 2}}));
+    EXPECT_EQ(state().at("screen"), "structure_inventory") << "a bag not emptied stays open";
+    drop_at(1690 + 125, 350);  // the second slot: nothing there
+    EXPECT_EQ(journal("drop_nothing").size(), 1u);
+    drop_at(1690, 350);
+    EXPECT_EQ(journal("item_dropped").size(), 1u);
+    EXPECT_EQ(journal("bag_gone").size(), 1u);
+    EXPECT_EQ(state().at("screen"), "world");
+    press("F");
+    EXPECT_EQ(opened("bag"), 1u) << "an empty bag is no longer there";
+}
+
+TEST_F(PracticeWorld, CraftAllQueuesWhatTheResourcesMakeAndTheQueueRunsInGameTime) {
+    json d = base_document();
+    d["places"][1]["structures"] = {{{"kind", "replicator"}, {"name", "rep"}, {"yaw", 90}, {"pitch", 15},
+                                     {"items", {{"obsidian", 130}}}, {"recipes", {{"polymer", {{"obsidian", 1}}}}},
+                                     {"craft_seconds", 0.5}}};
+    d["start"] = {{"place", "pego1"}, {"yaw", 90}, {"pitch", 15}};
+    d["faults"] = json::array();
+    fs::remove(folder_ / "state.json");
+    world_.emplace(parse_scenario(d), (folder_ / "journal.jsonl").string(), (folder_ / "state.json").string());
+    const layout a = at();
+    const auto held = [&](double now) {
+        world_->tick(now);
+        std::ifstream in(folder_ / "state.json");
+        return json::parse(in).at("structures").at("rep");
+    };
+    const int slot_x = a.point("craft_search_slot_replicator_x"), slot_y = a.point("craft_search_slot_replicator_y");
+    const int all_x = a.point("craft_all_option_replicator_x"), all_y = a.point("craft_all_option_replicator_y");
+    const auto right_click = [&](int x, int y) {
+        input_event e;
+        e.type = input_event::kind::posted_button;
+        e.button = 3;
+        e.x = x;
+        e.y = y;
+        world_->handle(e, 0);
+    };
+    press("F");
+    ASSERT_EQ(opened("rep"), 1u);
+    // Craft All without the menu open is a click on the grid, not a craft.
+    click(all_x, all_y, 0);
+    EXPECT_TRUE(journal("craft_all").empty());
+    // A click away closes the menu; the next one is the entry.
+    right_click(slot_x, slot_y);
+    click(a.point("search_object_x"), a.point("transfer_all_y"), 0);
+    EXPECT_EQ(journal("craft_menu_closed").size(), 1u);
+    for (const long queued : {100L, 30L, 0L}) {
+        right_click(slot_x, slot_y);
+        click(all_x, all_y, 0);
+        EXPECT_EQ(journal("craft_all").back().value("queued", -1L), queued);
+    }
+    EXPECT_EQ(held(0), json::object()) << "the resources are taken when queued, nothing is made yet";
+    EXPECT_EQ(held(10.2).value("polymer", 0L), 20) << "one each half second";
+    EXPECT_TRUE(journal("crafted").empty());
+    EXPECT_EQ(held(65.1).value("polymer", 0L), 130);
+    ASSERT_EQ(journal("crafted").size(), 1u);
+    EXPECT_EQ(journal("crafted")[0].value("count", 0L), 130);
+    // The slot beside the engram is now a stack of polymer: no menu opens on it.
+    right_click(slot_x + 124, slot_y);
+    EXPECT_EQ(journal("right_click_missed").size(), 1u);
+}
+
 }  // namespace
 }  // namespace practice

@@ -207,6 +207,13 @@ private:
                     e.text.assign(text, 1);
                 }
                 e.control = (ev.xkey.state & ControlMask) != 0;
+                // DropItem acts on the slot under the pointer, which XTest has moved.
+                if (e.type == input_event::kind::posted_key) {
+                    Window root = 0, child = 0;
+                    int rx = 0, ry = 0;
+                    unsigned int state = 0;
+                    XQueryPointer(d, target_, &root, &child, &rx, &ry, &e.x, &e.y, &state);
+                }
                 post(e);
                 continue;
             }
