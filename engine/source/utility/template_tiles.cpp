@@ -27,6 +27,14 @@ std::shared_ptr<match_plans> make_match_plans() { return std::make_shared<match_
 
 namespace {
 
+// An AVX2 build beside the default one, chosen at load time: that takes an ELF loader's ifunc.
+// Windows has none (and GCC does not realign its stack for AVX spills), so one build there.
+#if defined(__ELF__)
+#define QV_AVX2_CLONE target_clones("avx2", "default"),
+#else
+#define QV_AVX2_CLONE
+#endif
+
 // --- mask and grey in one pass --------------------------------------------------------
 
 // With no bound on hue the HSV mask keeps a pixel when V = max(b, g, r) >= v and S >= s; S is
@@ -138,7 +146,7 @@ bool spread_rule_holds_for(const saturation_table& table, int s, int v_low) {
 // One row of BGRA pixels by the arithmetic rule; built for AVX2 too, chosen at run time.
 // (The vector kernels spell out max, min and the grey formula: a function compiled with other
 // options is not inlined into them, and a call keeps the loop scalar.)
-__attribute__((target_clones("avx2", "default"), optimize("O3"))) void mask_bgra_row(const uchar* __restrict in,
+__attribute__((QV_AVX2_CLONE optimize("O3"))) void mask_bgra_row(const uchar* __restrict in,
                                                                                        uchar* __restrict out, int n,
                                                                                        int v_low, int s2) {
     for (int x = 0; x < n; ++x) {
@@ -273,7 +281,7 @@ struct tile_best {
 };
 
 // Moves the column sums one row down: the row gone leaves, the row come enters.
-__attribute__((target_clones("avx2", "default"), optimize("O3"))) void slide_columns(const uchar* gone,
+__attribute__((QV_AVX2_CLONE optimize("O3"))) void slide_columns(const uchar* gone,
                                                                                        const uchar* come,
                                                                                        std::int32_t* cs,
                                                                                        std::int32_t* cq, int n) {
@@ -316,7 +324,7 @@ inline window_terms terms_at(const float* corr, const double* ps, const double* 
 // floor so no position the exact score ranks above it is passed over).
 // slack > 0 exactly where num > 0 and num^2 > floor2 diff2. No trapping maths: the selects
 // below may then run as blends (the values are the same).
-__attribute__((target_clones("avx2", "default"), optimize("O3", "no-trapping-math"))) void slack_of_row(
+__attribute__((QV_AVX2_CLONE optimize("O3", "no-trapping-math"))) void slack_of_row(
     const float* __restrict corr, const double* __restrict ps, const double* __restrict pq, int tw, int n,
     double inv_area, double mean, double floor2, double* __restrict slack) {
     for (int j = 0; j < n; ++j) {
