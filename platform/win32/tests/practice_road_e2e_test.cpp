@@ -151,6 +151,14 @@ struct road {
     std::vector<int> keys_held;
     std::optional<int> engine_exit;
 
+    // Index of the first event of a kind at or after a position, or -1.
+    long index_of(const std::string& event, long from = 0) const {
+        for (long i = std::max(0L, from); i < static_cast<long>(journal.size()); ++i) {
+            const auto& e = journal[static_cast<std::size_t>(i)];
+            if (e.is_object() && e.value("event", "") == event) return i;
+        }
+        return -1;
+    }
     std::vector<json> events(const std::string& event) const {
         std::vector<json> out;
         for (const auto& e : journal) {
@@ -178,8 +186,8 @@ protected:
         ASSERT_TRUE(platform::find_processes_by_name("ArkAscended.exe").empty()) << "another ArkAscended.exe runs";
     }
 
-    // The scenario played until a snapshot shows the task counted with nothing running.
-    road play(const std::string& scenario_name, const std::string& task, std::chrono::seconds limit) {
+    // The scenario played until a snapshot shows the task counted `runs` times with nothing running.
+    road play(const std::string& scenario_name, const std::string& task, int runs, std::chrono::seconds limit) {
         road r;
         const fs::path scenario_file = fs::absolute(fs::path(PRACTICE_SCENARIOS) / scenario_name);
         const practice::scenario s = practice::load_scenario(scenario_file.string());
@@ -230,7 +238,7 @@ protected:
                         if (!snapshot.is_object()) continue;
                         r.snapshot = snapshot;
                         const auto counts = snapshot.value("counts", json::object());
-                        if (counts.value(task, 0) >= 1 && snapshot.value("running", json()).is_null()) {
+                        if (counts.value(task, 0) >= runs && snapshot.value("running", json()).is_null()) {
                             r.finished = true;
                             break;
                         }
@@ -258,9 +266,14 @@ protected:
         r.log = read_text(bot / "source" / "logs" / "logs.txt");
         return r;
     }
+};
 
-    void finish(const road& r) {
-        if (HasFailure()) {
+// A failed road says where its folder is and shows the engine's last lines and the log's tail;
+// a passed one removes its folder (kept with QV_PRACTICE_KEEP=1). Runs however the test ends.
+struct finisher {
+    const road& r;
+    ~finisher() {
+        if (::testing::Test::HasFailure()) {
             std::cerr << "road folder: " << r.folder.string() << "\n--- engine output (last lines) ---\n";
             const std::size_t from = r.output.size() > 40 ? r.output.size() - 40 : 0;
             for (std::size_t i = from; i < r.output.size(); ++i) std::cerr << r.output[i] << '\n';
@@ -273,7 +286,8 @@ protected:
 };
 
 TEST_F(WineRoad, PegoVisitAt1920x1080FindsTheWindowSeesItsScreensAndTakesItsInput) {
-    const road r = play("pego_1920.json", "pego1", 360s);
+    const road r = play("pego_1920.json", "pego1", 1, 360s);
+    const finisher done{r};
     ASSERT_TRUE(r.finished) << "the pego task was not counted in time";
     // Found by its title and measured: the engine's own line.
     EXPECT_TRUE(r.printed("دقة نافذة اللعبة: 1920x1080"));
@@ -297,7 +311,29 @@ TEST_F(WineRoad, PegoVisitAt1920x1080FindsTheWindowSeesItsScreensAndTakesItsInpu
     EXPECT_TRUE(r.events("click_missed").empty()) << r.events("click_missed").front().dump();
     EXPECT_TRUE(r.keys_held.empty()) << "virtual key " << (r.keys_held.empty() ? 0 : r.keys_held.front()) << " is held";
     EXPECT_EQ(r.log.find(" - ERROR - "), std::string::npos) << "the clean road logged an error";
-    finish(r);
+}
+
+// Held keys and the pointer: Use held opens the pod's radial menu, the pointer placed on its
+// lay-down entry (an absolute move) picks it at the release.
+TEST_F(WineRoad, RenderTaskLiesInThePodAndTheNextTaskLeavesIt) {
+    const road r = play("render_1920.json", "pego1", 2, 360s);
+    const finisher done{r};
+    ASSERT_TRUE(r.finished) << "the second pego visit was not counted in time";
+    EXPECT_GE(r.snapshot.at("counts").value("render", 0), 1);
+    const long pod = r.index_of("entered_pod");
+    ASSERT_GE(pod, 0) << "the character never lay down in the tek pod";
+    const long dropped = r.index_of("drop_all", pod);
+    EXPECT_GT(dropped, pod) << "the inventory was not dropped in the pod";
+    long tribelog = -1;
+    for (long i = pod; i < static_cast<long>(r.journal.size()) && tribelog < 0; ++i) {
+        const auto& e = r.journal[static_cast<std::size_t>(i)];
+        if (e.value("event", "") == "screen_opened" && e.value("screen", "") == "tribelog") tribelog = i;
+    }
+    EXPECT_GT(tribelog, dropped) << "the tribe log was not opened after the drop";
+    EXPECT_GT(r.index_of("left_pod", pod), tribelog) << "the next task did not leave the pod";
+    EXPECT_FALSE(r.state.value("in_pod", true));
+    EXPECT_TRUE(r.keys_held.empty()) << "virtual key " << (r.keys_held.empty() ? 0 : r.keys_held.front()) << " is held";
+    EXPECT_EQ(r.log.find(" - ERROR - "), std::string::npos) << "the clean road logged an error";
 }
 
 }  // namespace
