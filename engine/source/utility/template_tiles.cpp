@@ -35,6 +35,7 @@ std::shared_ptr<match_plans> make_match_plans() { return std::make_shared<match_
 
 namespace {
 
+
 // --- mask and grey in one pass --------------------------------------------------------
 
 // With no bound on hue the HSV mask keeps a pixel when V = max(b, g, r) >= v and S >= s; S is

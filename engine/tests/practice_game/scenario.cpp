@@ -159,7 +159,7 @@ json load_scenario_document(const std::string& path) {
     json document = json::parse(in);
     // A scenario may name another in its folder as its base and change only what differs.
     if (const auto base = document.find("base"); base != document.end()) {
-        const std::string folder = path.substr(0, path.find_last_of('/') + 1);
+        const std::string folder = path.substr(0, path.find_last_of("/\\") + 1);  // either separator on Windows
         json whole = load_scenario_document(folder + base->get<std::string>());
         document.erase("base");
         whole.merge_patch(document);
