@@ -18,7 +18,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 unzip -q "$zip_file" -d "$dir"
 top="$dir/TORVANEKBOT"
-for f in TORVANEKBOT.exe bot/engine/quorvel.exe; do
+for f in TORVANEKBOT.exe icon.ico bot/engine/quorvel.exe bot/json_files/settings.json; do
   [ -f "$top/$f" ] || fail "the zip has no $f"
 done
 for d in bot/json_files bot/templates bot/assets bot/source/logs bot/source/join_sim/assets \
