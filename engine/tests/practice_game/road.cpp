@@ -91,6 +91,21 @@ std::optional<engine_sample> sample_of(pid_t pid, double seconds) {
     return out;
 }
 
+// Running, not a zombie: an owner's engine is reaped by the owner in its own time.
+bool process_alive(pid_t pid) {
+    const std::string stat = read_text("/proc/" + std::to_string(pid) + "/stat");
+    const auto close = stat.rfind(')');
+    return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z';
+}
+
+// Leaves the owner's windows however the road ends, before its desktop goes.
+struct owner_leaver {
+    engine_owner* owner;
+    ~owner_leaver() {
+        if (owner != nullptr && owner->leave) owner->leave();
+    }
+};
+
 }  // namespace
 
 void forget(const road_result& r) {
@@ -181,7 +196,16 @@ road_result run_road(const road_options& o) {
             const char* path = std::getenv("PATH");
             engine_env.push_back("PATH=" + bin.string() + ":" + (path ? path : "/usr/bin:/bin"));
         }
-        child engine(child::options{{"/usr/bin/env", "-C", bot.string(), QUORVEL_PROGRAM}, {}, engine_env, true, false});
+        const owner_leaver leaver{o.owner};
+        std::optional<child> engine;
+        pid_t engine_pid = 0;
+        if (o.owner != nullptr) {
+            engine_pid = o.owner->start(display, engine_env, bot);
+        } else {
+            engine.emplace(child::options{{"/usr/bin/env", "-C", bot.string(), QUORVEL_PROGRAM}, {}, engine_env, true, false});
+            engine_pid = engine->pid();
+        }
+        const auto engine_running = [&] { return engine ? engine->running() : engine_pid > 0 && process_alive(engine_pid); };
         const auto started = std::chrono::steady_clock::now();
         {
             const std::time_t now = std::time(nullptr);
@@ -192,14 +216,21 @@ road_result run_road(const road_options& o) {
         const auto deadline = started + o.limit + o.play_for;
         auto next_sample = started;
         json counted_so_far = json::object();
-        while (std::chrono::steady_clock::now() < deadline && engine.running()) {
+        while (std::chrono::steady_clock::now() < deadline && engine_running()) {
             const auto now = std::chrono::steady_clock::now();
             if (o.play_for.count() > 0 && now >= next_sample) {
                 next_sample = now + 5s;
                 const double seconds = std::chrono::duration<double>(now - started).count();
-                if (auto sample = sample_of(engine.pid(), seconds)) result.samples.push_back(*sample);
+                if (auto sample = sample_of(engine_pid, seconds)) result.samples.push_back(*sample);
             }
-            const std::string line = engine.read_line(1000ms);
+            if (o.owner != nullptr) {
+                if (o.owner->done()) {
+                    result.finished = true;
+                    break;
+                }
+                continue;
+            }
+            const std::string line = engine->read_line(1000ms);
             if (line.empty()) continue;
             result.output.push_back(line);
             if (line.rfind("STATUS_JSON:", 0) != 0) continue;
@@ -217,18 +248,23 @@ road_result run_road(const road_options& o) {
                                                          : counts.contains(o.task) && counts[o.task].get<int>() >= o.runs;
             if (counted && snapshot.value("running", json()).is_null()) {
                 // Held still at once, so no next task starts before the checks.
-                ::kill(engine.pid(), SIGSTOP);
+                ::kill(engine_pid, SIGSTOP);
                 result.finished = true;
                 break;
             }
         }
+        if (o.owner != nullptr && result.finished) {
+            o.owner->stop();
+            result.engine_ended = !process_alive(engine_pid);
+        }
         std::this_thread::sleep_for(300ms);
         result.keys_held = any_key_down(display);
-        if (engine.running()) {
-            ::kill(engine.pid(), SIGKILL);
-            ::kill(engine.pid(), SIGCONT);
+        if (engine_running()) {
+            ::kill(engine_pid, SIGKILL);
+            ::kill(engine_pid, SIGCONT);
         }
-        engine.wait(5000ms);
+        if (engine) engine->wait(5000ms);
+        if (o.owner != nullptr) o.owner->leave();
         game_process.stop();
         // A game started again by the link handler is no child of ours: ended by its PID.
         std::ifstream pids(restarted);

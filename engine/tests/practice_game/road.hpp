@@ -3,8 +3,11 @@
 // (a free display that Xvfb picks itself), openbox, the practice game started as
 // ArkAscended.exe from its game folder, and the real quorvel in the bot folder, until a
 // snapshot shows the task counted with nothing running.
+#include <sys/types.h>
+
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -36,6 +39,23 @@ struct road_result {
     std::vector<std::pair<double, std::string>> counted;  // each run, seconds after the engine's start
     long engine_started_clock = 0;  // the engine's start, seconds since local midnight (the log's clock)
     std::filesystem::path folder;
+    bool engine_ended = false;  // with an engine_owner: the engine had ended when its stop returned
+};
+
+// Another program on the road's desktop that starts and stops the engine (the launcher), in
+// place of the road starting it: given the desktop once the game is up.
+struct engine_owner {
+    // Starts the engine: the road's display, the environment of its programs and the bot
+    // folder; the engine's PID, or 0 when none started.
+    std::function<pid_t(const std::string& display, const std::vector<std::string>& env,
+                        const std::filesystem::path& bot)>
+        start;
+    // Asked over and over while the engine runs: whether what the road waits for shows.
+    std::function<bool()> done;
+    // Stops the engine its own way once done.
+    std::function<void()> stop;
+    // Closes its windows and connections before the desktop goes.
+    std::function<void()> leave;
 };
 
 struct road_options {
@@ -46,6 +66,7 @@ struct road_options {
     bool steam = false;  // a stand-in Steam client running and a stand-in link handler on PATH
     // > 0: the road plays this long whatever the counts say, then ends once nothing runs.
     std::chrono::seconds play_for{0};
+    engine_owner* owner = nullptr;  // set: it starts and stops the engine, not the road
 };
 
 road_result run_road(const road_options& o);
