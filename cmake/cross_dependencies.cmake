@@ -38,6 +38,9 @@ if(QV_WIN_DEPS_PREFIX)
   set(Qt6_DIR "${QV_WIN_DEPS_PREFIX}/lib/cmake/Qt6" CACHE PATH "")
   set(OpenCV_DIR "${QV_WIN_DEPS_PREFIX}" CACHE PATH "")
   set(OpenCV_STATIC ON)
+  # A static Qt links its plugins into the programs: their CMake packages must be read (Debian's
+  # Qt source turns that off by default).
+  set(QT_SKIP_AUTO_PLUGIN_INCLUSION OFF)
   set(ENV{PKG_CONFIG_LIBDIR} "${QV_WIN_DEPS_PREFIX}/lib/pkgconfig")
   set(ENV{PKG_CONFIG_PATH} "")
 endif()

@@ -116,7 +116,11 @@ struct gateway::impl {
         QObject::connect(socket, &QWebSocket::disconnected, &context, [this, id] {
             if (id == serial) on_lost();
         });
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+        QObject::connect(socket, &QWebSocket::errorOccurred, &context,
+#else
         QObject::connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), &context,
+#endif
                          [this, id](QAbstractSocket::SocketError) {
                              if (id == serial && socket && socket->state() == QAbstractSocket::UnconnectedState) {
                                  on_lost();

@@ -20,6 +20,14 @@
 
 #include "source/utility/band_pool.hpp"
 
+// AVX2 copies chosen at run time need ifunc (ELF). On Windows there is none, and GCC does not
+// realign the stack there for AVX spills: the plain build only.
+#if defined(__ELF__)
+#define QV_AVX2_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define QV_AVX2_CLONES
+#endif
+
 namespace source::utility::template_::pipeline {
 namespace tiles {
 
@@ -138,7 +146,7 @@ bool spread_rule_holds_for(const saturation_table& table, int s, int v_low) {
 // One row of BGRA pixels by the arithmetic rule; built for AVX2 too, chosen at run time.
 // (The vector kernels spell out max, min and the grey formula: a function compiled with other
 // options is not inlined into them, and a call keeps the loop scalar.)
-__attribute__((target_clones("avx2", "default"), optimize("O3"))) void mask_bgra_row(const uchar* __restrict in,
+QV_AVX2_CLONES __attribute__((optimize("O3"))) void mask_bgra_row(const uchar* __restrict in,
                                                                                        uchar* __restrict out, int n,
                                                                                        int v_low, int s2) {
     for (int x = 0; x < n; ++x) {
@@ -273,7 +281,7 @@ struct tile_best {
 };
 
 // Moves the column sums one row down: the row gone leaves, the row come enters.
-__attribute__((target_clones("avx2", "default"), optimize("O3"))) void slide_columns(const uchar* gone,
+QV_AVX2_CLONES __attribute__((optimize("O3"))) void slide_columns(const uchar* gone,
                                                                                        const uchar* come,
                                                                                        std::int32_t* cs,
                                                                                        std::int32_t* cq, int n) {
@@ -316,7 +324,7 @@ inline window_terms terms_at(const float* corr, const double* ps, const double* 
 // floor so no position the exact score ranks above it is passed over).
 // slack > 0 exactly where num > 0 and num^2 > floor2 diff2. No trapping maths: the selects
 // below may then run as blends (the values are the same).
-__attribute__((target_clones("avx2", "default"), optimize("O3", "no-trapping-math"))) void slack_of_row(
+QV_AVX2_CLONES __attribute__((optimize("O3", "no-trapping-math"))) void slack_of_row(
     const float* __restrict corr, const double* __restrict ps, const double* __restrict pq, int tw, int n,
     double inv_area, double mean, double floor2, double* __restrict slack) {
     for (int j = 0; j < n; ++j) {
