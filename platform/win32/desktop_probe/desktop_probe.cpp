@@ -8,6 +8,8 @@
 //                           MODS: any of "c" (Ctrl), "s" (Shift), "a" (Alt). Exit 1: no window
 //   terminate NAME.exe      TerminateProcess of every process of that name; exit 1: none found
 //   in-job NAME.exe         prints "in a job" or "no job" for each process of that name
+//   temp                    prints the user's temporary folder
+//   click X Y               a left click at the screen point with SendInput
 #include <windows.h>
 #include <tlhelp32.h>
 
@@ -256,9 +258,31 @@ int terminate(const std::wstring& program) {
     return ended > 0 ? 0 : 1;
 }
 
+int click(int x, int y) {
+    const int left = GetSystemMetrics(SM_XVIRTUALSCREEN);
+    const int top = GetSystemMetrics(SM_YVIRTUALSCREEN);
+    const int width = GetSystemMetrics(SM_CXVIRTUALSCREEN);
+    const int height = GetSystemMetrics(SM_CYVIRTUALSCREEN);
+    INPUT in[3]{};
+    in[0].type = INPUT_MOUSE;
+    in[0].mi.dx = static_cast<LONG>((static_cast<long long>(x - left) * 65535) / (width - 1));
+    in[0].mi.dy = static_cast<LONG>((static_cast<long long>(y - top) * 65535) / (height - 1));
+    in[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_VIRTUALDESK;
+    in[1].type = INPUT_MOUSE;
+    in[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    in[2].type = INPUT_MOUSE;
+    in[2].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInput(1, &in[0], sizeof(INPUT));
+    Sleep(100);
+    SendInput(1, &in[1], sizeof(INPUT));
+    Sleep(50);
+    SendInput(1, &in[2], sizeof(INPUT));
+    return 0;
+}
+
 int in_job(const std::wstring& program) {
     for (DWORD pid : pids_named(program)) {
-        HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+        HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION, FALSE, pid);
         if (!process) continue;
         BOOL inside = FALSE;
         const BOOL asked = IsProcessInJob(process, nullptr, &inside);
@@ -286,5 +310,13 @@ int main() {
     }
     if (mode == L"terminate" && argc == 3) return terminate(argv[2]);
     if (mode == L"in-job" && argc == 3) return in_job(argv[2]);
+    if (mode == L"click" && argc == 4) return click(_wtoi(argv[2]), _wtoi(argv[3]));
+    if (mode == L"temp") {
+        wchar_t folder[MAX_PATH + 1];
+        const DWORD n = GetTempPathW(MAX_PATH + 1, folder);
+        if (n == 0 || n > MAX_PATH) return 9;
+        std::printf("%s\n", utf8(folder).c_str());
+        return 0;
+    }
     return 3;
 }
