@@ -85,9 +85,10 @@ card_has_tasks() {
 }
 wait_for 90 card_has_tasks || fail "the card shows no tasks: $(cat "$mirror" 2>/dev/null)"
 echo "the card shows: $(tr -d '\r' < "$mirror" | tr '\n' ' ')"
-# Wine without a window manager leaves the main window where it was: card and task list.
-sleep 2
-shot 2-task-list-and-card
+# Without a window manager Wine leaves the minimised main window on the screen, no longer
+# drawn: the card is what shows the task list here.
+sleep 2  # the screenshot only
+shot 2-compact-card
 
 # The launcher ends without a word to its children: the job takes the engine with it.
 probe terminate TORVANEKBOT.exe || fail "no TORVANEKBOT.exe to end"
