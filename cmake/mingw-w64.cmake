@@ -17,8 +17,10 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # Static programs: no libstdc++, libgcc or winpthread DLL to find at run time.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
-# Tests run under 64-bit Wine; scripts/wine-session gives them a private prefix and display.
+# Tests run under 64-bit Wine; scripts/wine-session gives them a private prefix and display,
+# scripts/wine-run starts each one.
 find_program(QV_WINE NAMES wine64 wine PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH)
 if(QV_WINE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${QV_WINE})
+  get_filename_component(QV_WINE_RUN ${CMAKE_CURRENT_LIST_DIR}/../scripts/wine-run ABSOLUTE)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${QV_WINE_RUN} ${QV_WINE})
 endif()

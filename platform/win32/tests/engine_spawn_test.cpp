@@ -60,7 +60,9 @@ TEST_F(Hotkeys, TheRegisteringThreadsLoopDeliversItsMessages) {
     int first = 99, second = 99;
     platform::MSG msg;
     std::thread listener([&] {
-        registered = platform::RegisterHotKey(0, 7, 0x4006, 0x4D) != 0;  // Ctrl+Shift, no repeat, M
+        // Ctrl+Alt+Shift+Q, no repeat: hot keys are the whole session's, and the launcher that
+        // another test starts holds Ctrl+Shift+M and S.
+        registered = platform::RegisterHotKey(0, 7, 0x4007, 0x51) != 0;
         PostThreadMessageW(GetCurrentThreadId(), WM_HOTKEY, 7, 0);
         PostQuitMessage(0);
         first = platform::GetMessageW(&msg, 0, 0, 0);
