@@ -1,6 +1,10 @@
 // The std::filesystem forms of the file steps, for POSIX and the fake desktop.
 #include "src/portable_files.hpp"
 
+#include <chrono>
+
+#include "platform/files.hpp"
+
 #ifdef _WIN32
 #include <process.h>
 #else
@@ -70,3 +74,15 @@ bool process_running(std::uint32_t pid) {
 #endif
 
 }  // namespace platform::portable
+
+#ifndef _WIN32
+namespace platform {
+
+// Every desktop, the fake one too, reads the real file: no backend is asked.
+std::int64_t write_stamp(const std::filesystem::path& file, std::error_code& ec) {
+    const auto since = std::filesystem::last_write_time(file, ec).time_since_epoch();
+    return std::chrono::duration_cast<std::chrono::duration<std::int64_t, std::ratio<1, 10'000'000>>>(since).count();
+}
+
+}  // namespace platform
+#endif

@@ -45,6 +45,25 @@ TEST_F(FileSteps, ReplaceMovesTheNewFileOverTheOld) {
     EXPECT_EQ(get(dir / "a.json"), "new");
 }
 
+TEST_F(FileSteps, AWriteStampTellsARewriteOfTheSameSizeApart) {
+    // Rewritten until the file system's clock moves on, a few milliseconds: well inside a second.
+    put(dir / "a.png", "aaaa");
+    std::error_code ec;
+    const auto first = platform::write_stamp(dir / "a.png", ec);
+    ASSERT_FALSE(ec);
+    auto later = first;
+    for (int i = 0; i < 100000 && later == first; ++i) {
+        put(dir / "a.png", "bbbb");
+        later = platform::write_stamp(dir / "a.png", ec);
+    }
+    EXPECT_NE(later, first);
+    // Whole seconds would tell the two apart only once the second turns.
+    constexpr std::int64_t second = 10'000'000;
+    EXPECT_TRUE(first % second != 0 || later % second != 0) << first << " " << later;
+    platform::write_stamp(dir / "missing.png", ec);
+    EXPECT_TRUE(ec);
+}
+
 #ifndef _WIN32
 TEST_F(FileSteps, OwnerOnlyLeavesReadAndWriteForTheOwnerAlone) {
     put(dir / "token.json", "{}");

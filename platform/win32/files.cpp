@@ -111,3 +111,20 @@ bool win32_backend::process_running(std::uint32_t pid) {
 }
 
 }  // namespace platform::win32
+
+namespace platform {
+
+// Every desktop, the fake one too, reads the real file: no backend is asked. The file time has
+// 100 ns steps, where the library's stat-based reading keeps whole seconds.
+std::int64_t write_stamp(const std::filesystem::path& file, std::error_code& ec) {
+    ::WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!::GetFileAttributesExW(file.c_str(), GetFileExInfoStandard, &data)) {
+        ec = std::error_code(static_cast<int>(::GetLastError()), std::system_category());
+        return 0;
+    }
+    ec.clear();
+    return static_cast<std::int64_t>((static_cast<std::uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) |
+                                     data.ftLastWriteTime.dwLowDateTime);
+}
+
+}  // namespace platform

@@ -6,6 +6,7 @@
 #include <map>
 #include <mutex>
 
+#include "platform/files.hpp"
 #include "source/logs/dudezlogs.hpp"
 
 namespace source::dudez_bot::profile_files {
@@ -16,7 +17,7 @@ using source::logs::dudezlogs::logger;
 
 struct file_mark {
     std::uintmax_t size = 0;
-    fs::file_time_type changed{};
+    std::int64_t changed = 0;
     friend bool operator==(const file_mark&, const file_mark&) = default;
 };
 std::mutex warned_mutex;
@@ -33,7 +34,7 @@ common::read_result read(const std::string& path) {
 void warn_broken_once(const std::string& path, const std::string& consequence, const std::string& parser_message,
                       std::source_location where) {
     std::error_code ec;
-    const file_mark mark{fs::file_size(path, ec), fs::last_write_time(path, ec)};
+    const file_mark mark{fs::file_size(path, ec), platform::write_stamp(path, ec)};
     {
         std::lock_guard lock(warned_mutex);
         const auto it = warned.find(path);

@@ -7,6 +7,7 @@
 
 #include <opencv2/imgcodecs.hpp>
 
+#include "platform/files.hpp"
 #include "source/utility/template_.hpp"
 #include "source/utility/template_pipeline.hpp"
 
@@ -26,7 +27,7 @@ struct cache_key {
 
 struct file_version {
     std::uintmax_t size = 0;
-    fs::file_time_type modified;
+    std::int64_t modified = 0;
     bool operator==(const file_version&) const = default;
 };
 
@@ -68,7 +69,7 @@ std::shared_ptr<const masked_template> load_template(const std::string& path, hs
     cache_key key{ec ? path : absolute.lexically_normal().string(), lower};
     file_version version;
     version.size = fs::file_size(path, ec);
-    if (!ec) version.modified = fs::last_write_time(path, ec);
+    if (!ec) version.modified = platform::write_stamp(path, ec);
     auto& c = cache();
     if (ec) {
         std::lock_guard lock(c.mutex);

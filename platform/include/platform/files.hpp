@@ -24,5 +24,10 @@ std::error_code flush_to_disk(const std::filesystem::path& file_or_folder);
 // carries its id, and one whose writer no longer runs is left over.
 std::uint32_t current_process_id();
 bool process_running(std::uint32_t pid);
+// When the file was last written, in steps of 100 ns from an epoch of the system's. The standard
+// library's reading has whole seconds on Windows, where a file rewritten at once with its old
+// size would read the same. For telling two readings of one file apart; sets ec when the file
+// cannot be read.
+std::int64_t write_stamp(const std::filesystem::path& file, std::error_code& ec);
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <mutex>
 
+#include "platform/files.hpp"
 #include "source/logs/dudezlogs.hpp"
 #include "source/settings.hpp"
 
@@ -16,7 +17,7 @@ using source::logs::dudezlogs::logger;
 struct file_mark {
     std::string path;
     std::uintmax_t size = 0;
-    fs::file_time_type changed{};
+    std::int64_t changed = 0;
     friend bool operator==(const file_mark&, const file_mark&) = default;
 };
 std::mutex warned_mutex;
@@ -24,7 +25,7 @@ std::optional<file_mark> warned;
 
 void warn_broken_once(const fs::path& path, const std::string& parser_message) {
     std::error_code ec;
-    file_mark mark{path.string(), fs::file_size(path, ec), fs::last_write_time(path, ec)};
+    file_mark mark{path.string(), fs::file_size(path, ec), platform::write_stamp(path, ec)};
     {
         std::lock_guard lock(warned_mutex);
         if (warned == mark) return;
