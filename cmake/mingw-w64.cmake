@@ -14,6 +14,13 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
+# No interprocedural register allocation. The linker keeps one copy of each template instance
+# (Qt's, OpenCV's or ours), and that copy need not leave alone the registers the caller's own
+# copy left alone: Qt's random generator lost a register over std::mt19937's refill that way
+# and wrote through it. Every dependency is built with this toolchain, so the flag holds there.
+set(CMAKE_C_FLAGS_INIT "-fno-ipa-ra")
+set(CMAKE_CXX_FLAGS_INIT "-fno-ipa-ra")
+
 # Static programs: no libstdc++, libgcc or winpthread DLL to find at run time.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QIcon>
+#include <QRandomGenerator>
 #include <QWidget>
 
 #include "constants/palette.hpp"
@@ -19,6 +20,15 @@ namespace {
 
 namespace fs = std::filesystem;
 using platform::fake::event_kind;
+
+// Qt draws from its global generator for temporary file names and the like, and refills its
+// state every 624 draws. This program holds a std::mt19937 of its own, and the Windows build once
+// bound Qt's refill call to that copy, which did not keep a register Qt's caller relied on.
+TEST(QtRandom, TheGlobalGeneratorOutlivesItsRefills) {
+    std::uint64_t sum = 0;
+    for (int i = 0; i < 5000; ++i) sum += QRandomGenerator::global()->generate();
+    EXPECT_NE(sum, 0u);
+}
 
 TEST(TextDirection, WrapsInOneRightToLeftEmbedding) {
     EXPECT_EQ(launcher::rtl(""), "\u202B\u202C");

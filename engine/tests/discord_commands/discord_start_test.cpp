@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QRandomGenerator>
+
 #include "discord_test_support.hpp"
 #include "source/discord_start.hpp"
 #include "source/join_sim/join_sim.hpp"
@@ -66,6 +68,15 @@ protected:
         }
     }
 };
+
+// Qt's global generator masks every frame the Discord client sends, and refills its state every
+// 624 draws. This program holds a std::mt19937 of its own, and the Windows build once bound Qt's
+// refill call to that copy, which did not keep a register Qt's caller relied on.
+TEST(discord_masks, the_global_generator_outlives_its_refills) {
+    std::uint64_t sum = 0;
+    for (int i = 0; i < 5000; ++i) sum += QRandomGenerator::global()->generate();
+    EXPECT_NE(sum, 0u);
+}
 
 TEST_F(discord_start_test, a_window_that_never_appears_ends_the_start_before_any_connection) {
     write_settings();
