@@ -34,11 +34,21 @@ protected:
         json d = base_document();
         d["faults"] = faults;
         d["start"] = start;
+        return make_from(d);
+    }
+    // A world of the whole document, with no journal or state of an earlier one.
+    world& make_from(const json& d) {
         world_.reset();
         fs::remove(folder_ / "journal.jsonl");
         fs::remove(folder_ / "state.json");  // a state left would start the world at its main menu
         world_.emplace(parse_scenario(d), (folder_ / "journal.jsonl").string(), (folder_ / "state.json").string());
         return *world_;
+    }
+    // What the world saves after a tick at `now`.
+    json saved_state(double now = 0) {
+        world_->tick(now);
+        std::ifstream in(folder_ / "state.json");
+        return json::parse(in);
     }
 
     std::vector<json> journal(const std::string& event) const {
@@ -71,6 +81,16 @@ protected:
         e.x = x;
         e.y = y;
         world_->handle(e, now);
+    }
+    // DropItem with the pointer at x, y; `text` is what the key would type into a search box.
+    void drop_at(int x, int y, const std::string& text = "") {
+        input_event e;
+        e.type = input_event::kind::posted_key;
+        e.key = "O";
+        e.text = text;
+        e.x = x;
+        e.y = y;
+        world_->handle(e, 0);
     }
     void type(const std::string& text) {
         input_event e;
@@ -222,15 +242,12 @@ TEST_F(PracticeWorld, AGrinderGrindsWhatItHoldsAndIsOneStructureFromBothItsPlace
                                             {"grinds", grinds}}}}});
     d["start"] = {{"place", "dropoff"}, {"yaw", 0}, {"pitch", 0}};
     d["faults"] = json::array();
-    fs::remove(folder_ / "state.json");
-    world_.emplace(parse_scenario(d), (folder_ / "journal.jsonl").string(), (folder_ / "state.json").string());
+    make_from(d);
     const layout a = at();
     press("F");
     ASSERT_EQ(opened("grinder1"), 1u);
     click(a.point("dedi_withdraw_x"), a.point("dedi_withdraw_y"));
-    world_->tick(0);
-    std::ifstream in(folder_ / "state.json");
-    const json state = json::parse(in);
+    const json state = saved_state();
     // Rifles become ingots and polymer, rocks nothing, and the pearl stays as it is. The state
     // holds one entry per name, written from both places: a grindables copy of its own would show empty.
     EXPECT_EQ(state.at("structures").at("grinder1"), json({{"metal ingot", 15}, {"pearl", 1}, {"polymer", 6}}));
@@ -243,18 +260,12 @@ TEST_F(PracticeWorld, TheSlotCapStopsATakeAllAndDropItemDropsTheFirstSlotItPoint
     d["stack_sizes"] = {{"crystal", 5}};
     d["start"] = {{"place", "pego1"}, {"yaw", 90}, {"pitch", 15}};
     d["faults"] = json::array();
-    fs::remove(folder_ / "state.json");
-    world_.emplace(parse_scenario(d), (folder_ / "journal.jsonl").string(), (folder_ / "state.json").string());
+    make_from(d);
     const layout a = at();
-    const auto state = [&] {
-        world_->tick(0);
-        std::ifstream in(folder_ / "state.json");
-        return json::parse(in);
-    };
     press("F");
     click(a.point("transfer_all_from_x"), a.point("transfer_all_y"));
-    EXPECT_EQ(state().at("carried"), json({{"crystal", 10}})) << "two slots of five";
-    EXPECT_EQ(state().at("structures").at("pego1"), json({{"crystal", 2}}));
+    EXPECT_EQ(saved_state().at("carried"), json({{"crystal", 10}})) << "two slots of five";
+    EXPECT_EQ(saved_state().at("structures").at("pego1"), json({{"crystal", 2}}));
     click(a.point("transfer_all_from_x"), a.point("transfer_all_y"));
     EXPECT_EQ(journal("slot_capped").size(), 1u) << "a full character takes nothing more";
 
@@ -280,18 +291,12 @@ TEST_F(PracticeWorld, TheSlotCapStopsATakeAllAndDropItemDropsTheFirstSlotItPoint
         world_->handle(select_all, 0);
         type(r.filter);
         click(slot_x, slot_y);  // the slot takes the focus from the search box
-        input_event drop;
-        drop.type = input_event::kind::posted_key;
-        drop.key = "O";
-        drop.text = "o";
-        drop.x = r.x;
-        drop.y = r.y;
         const size_t before = journal(r.event).size();
-        world_->handle(drop, 0);
+        drop_at(r.x, r.y, "o");
         EXPECT_EQ(journal(r.event).size(), before + 1) << r.event << " with the filter \"" << r.filter << "\"";
-        EXPECT_EQ(state().at("carried").value("crystal", 0L), r.carried_after) << r.filter;
+        EXPECT_EQ(saved_state().at("carried").value("crystal", 0L), r.carried_after) << r.filter;
     }
-    EXPECT_EQ(state().at("ground"), json({{"crystal", 10}}));
+    EXPECT_EQ(saved_state().at("ground"), json({{"crystal", 10}}));
     for (const auto& e : journal("item_dropped")) EXPECT_EQ(e.value("count", 0L), 5);
 }
 
@@ -305,18 +310,14 @@ TEST_F(PracticeWorld, AGameStartedAgainGoesOnFromItsSavedState) {
     click(a.point("search_inventory_x"), a.point("transfer_all_y"));
     type("cry");
     click(a.point("drop_all_x"), a.point("transfer_all_y"));
-    world_->tick(0);
-    std::ifstream saved_in(folder_ / "state.json");
-    const json saved = json::parse(saved_in);
+    const json saved = saved_state();
     ASSERT_EQ(saved.at("ground"), json({{"crystal", 12}}));
     // The crash: a new game on the same state file, at its main menu.
     json d = base_document();
     d["start"] = {{"place", "pego1"}, {"yaw", 90}, {"pitch", 15}};
     world_.reset();
     world_.emplace(parse_scenario(d), (folder_ / "journal.jsonl").string(), (folder_ / "state.json").string());
-    world_->tick(0);
-    std::ifstream again_in(folder_ / "state.json");
-    const json again = json::parse(again_in);
+    const json again = saved_state();
     EXPECT_EQ(journal("game_restarted").size(), 1u);
     EXPECT_EQ(again.at("screen"), "main_menu");
     EXPECT_EQ(again.at("ground"), saved.at("ground"));
@@ -331,29 +332,15 @@ TEST_F(PracticeWorld, ADroppedBagTakesTheDropAndGoesAwayOnceItsTopRowIsDropped) 
     d["places"][1]["structures"].push_back({{"kind", "bag"}, {"name", "bag"}, {"yaw", 90}, {"pitch", -80}});
     d["start"] = {{"place", "pego1"}, {"yaw", 90}, {"pitch", 15}};
     d["faults"] = json::array();
-    fs::remove(folder_ / "state.json");
-    world_.emplace(parse_scenario(d), (folder_ / "journal.jsonl").string(), (folder_ / "state.json").string());
+    make_from(d);
     const layout a = at();
-    const auto state = [&] {
-        world_->tick(0);
-        std::ifstream in(folder_ / "state.json");
-        return json::parse(in);
-    };
-    const auto drop_at = [&](int x, int y) {
-        input_event e;
-        e.type = input_event::kind::posted_key;
-        e.key = "O";
-        e.x = x;
-        e.y = y;
-        world_->handle(e, 0);
-    };
     press("F");  // the pego: ten crystals fill the two slots
     click(a.point("transfer_all_from_x"), a.point("transfer_all_y"));
     press("Escape");
     press("I");
     click(a.point("drop_all_x"), a.point("transfer_all_y"));
     press("Escape");
-    EXPECT_EQ(state().at("structures").at("bag"), json({{"crystal", 10}}));
+    EXPECT_EQ(saved_state().at("structures").at("bag"), json({{"crystal", 10}}));
     press("F");  // the pego again: its last two crystals
     click(a.point("transfer_all_from_x"), a.point("transfer_all_y"));
     press("Escape");
@@ -365,14 +352,14 @@ TEST_F(PracticeWorld, ADroppedBagTakesTheDropAndGoesAwayOnceItsTopRowIsDropped) 
     press("F");
     ASSERT_EQ(opened("bag"), 1u);
     click(a.point("transfer_all_from_x"), a.point("transfer_all_y"));
-    EXPECT_EQ(state().at("structures").at("bag"), json({{"crystal", 2}}));
-    EXPECT_EQ(state().at("screen"), "structure_inventory") << "a bag not emptied stays open";
+    EXPECT_EQ(saved_state().at("structures").at("bag"), json({{"crystal", 2}}));
+    EXPECT_EQ(saved_state().at("screen"), "structure_inventory") << "a bag not emptied stays open";
     drop_at(1690 + 125, 350);  // the second slot: nothing there
     EXPECT_EQ(journal("drop_nothing").size(), 1u);
     drop_at(1690, 350);
     EXPECT_EQ(journal("item_dropped").size(), 1u);
     EXPECT_EQ(journal("bag_gone").size(), 1u);
-    EXPECT_EQ(state().at("screen"), "world");
+    EXPECT_EQ(saved_state().at("screen"), "world");
     press("F");
     EXPECT_EQ(opened("bag"), 1u) << "an empty bag is no longer there";
 }
@@ -384,14 +371,9 @@ TEST_F(PracticeWorld, CraftAllQueuesWhatTheResourcesMakeAndTheQueueRunsInGameTim
                                      {"craft_seconds", 0.5}}};
     d["start"] = {{"place", "pego1"}, {"yaw", 90}, {"pitch", 15}};
     d["faults"] = json::array();
-    fs::remove(folder_ / "state.json");
-    world_.emplace(parse_scenario(d), (folder_ / "journal.jsonl").string(), (folder_ / "state.json").string());
+    make_from(d);
     const layout a = at();
-    const auto held = [&](double now) {
-        world_->tick(now);
-        std::ifstream in(folder_ / "state.json");
-        return json::parse(in).at("structures").at("rep");
-    };
+    const auto held = [&](double now) { return saved_state(now).at("structures").at("rep"); };
     const int slot_x = a.point("craft_search_slot_replicator_x"), slot_y = a.point("craft_search_slot_replicator_y");
     const int all_x = a.point("craft_all_option_replicator_x"), all_y = a.point("craft_all_option_replicator_y");
     const auto right_click = [&](int x, int y) {
