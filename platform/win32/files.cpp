@@ -119,7 +119,7 @@ namespace platform {
 std::int64_t write_stamp(const std::filesystem::path& file, std::error_code& ec) {
     ::WIN32_FILE_ATTRIBUTE_DATA data{};
     if (!::GetFileAttributesExW(file.c_str(), GetFileExInfoStandard, &data)) {
-        ec = std::error_code(static_cast<int>(::GetLastError()), std::system_category());
+        ec = win32::windows_error(::GetLastError());
         return 0;
     }
     ec.clear();

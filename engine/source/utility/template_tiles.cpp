@@ -35,7 +35,6 @@ std::shared_ptr<match_plans> make_match_plans() { return std::make_shared<match_
 
 namespace {
 
-
 // --- mask and grey in one pass --------------------------------------------------------
 
 // With no bound on hue the HSV mask keeps a pixel when V = max(b, g, r) >= v and S >= s; S is
@@ -147,9 +146,8 @@ bool spread_rule_holds_for(const saturation_table& table, int s, int v_low) {
 // One row of BGRA pixels by the arithmetic rule; built for AVX2 too, chosen at run time.
 // (The vector kernels spell out max, min and the grey formula: a function compiled with other
 // options is not inlined into them, and a call keeps the loop scalar.)
-QV_AVX2_CLONES __attribute__((optimize("O3"))) void mask_bgra_row(const uchar* __restrict in,
-                                                                                       uchar* __restrict out, int n,
-                                                                                       int v_low, int s2) {
+QV_AVX2_CLONES __attribute__((optimize("O3"))) void mask_bgra_row(const uchar* __restrict in, uchar* __restrict out,
+                                                                  int n, int v_low, int s2) {
     for (int x = 0; x < n; ++x) {
         std::uint32_t p;
         __builtin_memcpy(&p, in + static_cast<std::size_t>(x) * 4, 4);
@@ -282,10 +280,8 @@ struct tile_best {
 };
 
 // Moves the column sums one row down: the row gone leaves, the row come enters.
-QV_AVX2_CLONES __attribute__((optimize("O3"))) void slide_columns(const uchar* gone,
-                                                                                       const uchar* come,
-                                                                                       std::int32_t* cs,
-                                                                                       std::int32_t* cq, int n) {
+QV_AVX2_CLONES __attribute__((optimize("O3"))) void slide_columns(const uchar* gone, const uchar* come,
+                                                                  std::int32_t* cs, std::int32_t* cq, int n) {
     for (int c = 0; c < n; ++c) {
         const int in = come[c], out = gone[c];
         cs[c] += in - out;
