@@ -1,6 +1,7 @@
 #include "bot_folder.hpp"
 
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 #include <opencv2/imgcodecs.hpp>
@@ -26,6 +27,22 @@ void write_text(const fs::path& file, const std::string& text) {
 }
 
 }  // namespace
+
+std::string read_text(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::vector<json> read_journal(const fs::path& file) {
+    std::vector<json> out;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty()) out.push_back(json::parse(line, nullptr, false));
+    }
+    return out;
+}
 
 void write_bot_folder(const scenario& s, const fs::path& bot) {
     const fs::path files = bot / "json_files";

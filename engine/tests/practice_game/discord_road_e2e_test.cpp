@@ -31,6 +31,7 @@
 #include <QSslConfiguration>
 #include <QSslSocket>
 
+#include "bot_folder.hpp"
 #include "fake_discord.hpp"
 #include "road.hpp"
 
@@ -44,13 +45,6 @@ constexpr const char* ACTIVE_CHANNEL = "502";
 constexpr const char* WAITING_CHANNEL = "503";
 constexpr const char* COMMAND_CHANNEL = "500";
 constexpr int PAUSE_SECONDS = 15;
-
-std::string read_text(const fs::path& file) {
-    std::ifstream in(file);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // Runs a shell command in the road's folder; its output goes to a file there, shown on failure.
 std::string run_in(const fs::path& folder, const std::string& command) {

@@ -38,22 +38,6 @@ bool any_key_down(const std::string& display) {
     return false;
 }
 
-std::vector<json> read_lines(const fs::path& file) {
-    std::vector<json> out;
-    std::ifstream in(file);
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty()) out.push_back(json::parse(line, nullptr, false));
-    }
-    return out;
-}
-
-std::string read_text(const fs::path& file) {
-    std::ifstream in(file);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 // Other processes that the engine would take for the game: it looks the game's folder up by
 // the process name, so a game of another test would lend it the wrong folder.
 std::vector<pid_t> other_games(pid_t ours) {
@@ -177,7 +161,7 @@ road_result run_road(const road_options& o) {
             false});
         const bool game_up = eventually(
             [&] {
-                for (const auto& e : read_lines(journal)) {
+                for (const auto& e : read_journal(journal)) {
                     if (e.is_object() && e.value("event", "") == "game_started") return true;
                 }
                 return false;
@@ -286,7 +270,7 @@ road_result run_road(const road_options& o) {
         samples << "seconds,resident_kb,cpu_seconds\n";
         for (const auto& e : result.samples) samples << e.seconds << ',' << e.resident_kb << ',' << e.cpu_seconds << '\n';
     }
-    result.journal = read_lines(journal);
+    result.journal = read_journal(journal);
     std::ifstream state_in(state);
     result.state = json::parse(state_in, nullptr, false);
     result.log = read_text(bot / "source" / "logs" / "logs.txt");
