@@ -443,24 +443,7 @@ TEST(PracticeRemoteControl, SlashCommandsStartPauseAndExtendTheRunAndTheChannels
     wait_for([&] { return road_over.load(); }, 60);
     road.join();
     if (road_failure) std::rethrow_exception(road_failure);
-    struct keep_on_failure {
-        const road_result& r;
-        const fs::path& folder;
-        ~keep_on_failure() {
-            if (::testing::Test::HasFailure()) {
-                std::cerr << "road folder: " << r.folder << "\n--- engine output (last lines) ---\n";
-                for (std::size_t i = r.output.size() > 40 ? r.output.size() - 40 : 0; i < r.output.size(); ++i) {
-                    std::cerr << r.output[i] << '\n';
-                }
-                std::cerr << "--- log (tail) ---\n"
-                          << (r.log.size() > 6000 ? r.log.substr(r.log.size() - 6000) : r.log) << '\n';
-            } else if (std::getenv("QV_PRACTICE_KEEP") == nullptr) {
-                forget(r);
-                std::error_code ec;
-                fs::remove_all(folder, ec);
-            }
-        }
-    } keep{r, folder};
+    const finisher keep{r, folder};
     ASSERT_TRUE(r.finished) << "the road did not play to its end";
     EXPECT_FALSE(r.keys_held) << "a key is still held on the X server";
 

@@ -396,6 +396,7 @@ TEST(LauncherRoad, F5StartsTheEngineAPegoVisitPlaysUnderTheCompactCardAndCtrlShi
     road_options o{scenario_file("pego_2560.json"), "pego1", 1, std::chrono::seconds(300)};
     o.owner = &owner;
     const road_result r = run_road(o);
+    const finisher done{r};
     const launcher_seen& seen = launcher.seen;
     std::cerr << "compact card " << seen.card.x() << "," << seen.card.y() << " " << seen.card.width() << "x"
               << seen.card.height() << ", its controls " << seen.controls.x() << "," << seen.controls.y() << " "
@@ -453,12 +454,6 @@ TEST(LauncherRoad, F5StartsTheEngineAPegoVisitPlaysUnderTheCompactCardAndCtrlShi
     EXPECT_NE(seen.log_text.find("تم تشغيل البوت"), std::string::npos);
     EXPECT_NE(seen.log_text.find("تم إيقاف البوت"), std::string::npos);
     EXPECT_EQ(seen.hotkey_log.find("unavailable"), std::string::npos) << seen.hotkey_log;
-
-    if (::testing::Test::HasFailure()) {
-        std::cerr << "road folder: " << r.folder << '\n';
-    } else if (std::getenv("QV_PRACTICE_KEEP") == nullptr) {
-        forget(r);
-    }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "road.hpp"
 
+#include <gtest/gtest.h>
+
 #include <X11/Xlib.h>
 #include <poll.h>
 #include <signal.h>
@@ -95,6 +97,20 @@ struct owner_leaver {
 void forget(const road_result& r) {
     std::error_code ec;
     fs::remove_all(r.folder, ec);
+}
+
+finisher::~finisher() {
+    if (::testing::Test::HasFailure()) {
+        std::cerr << "road folder: " << r.folder << "\n--- engine output (last lines) ---\n";
+        const std::size_t from = r.output.size() > 40 ? r.output.size() - 40 : 0;
+        for (std::size_t i = from; i < r.output.size(); ++i) std::cerr << r.output[i] << '\n';
+        std::cerr << "--- log (tail) ---\n" << (r.log.size() > 6000 ? r.log.substr(r.log.size() - 6000) : r.log)
+                  << '\n';
+    } else if (std::getenv("QV_PRACTICE_KEEP") == nullptr) {
+        forget(r);
+        std::error_code ec;
+        if (!also.empty()) fs::remove_all(also, ec);
+    }
 }
 
 std::vector<json> events_of(const road_result& r, const std::string& event) {

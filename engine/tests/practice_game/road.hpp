@@ -77,6 +77,15 @@ road_result run_road(const road_options& o);
 // Removes the road's folder (kept when a test failed, to be looked at).
 void forget(const road_result& r);
 
+// Ends a road's test however it ends, an ASSERT included. A failed road keeps its folder (bot
+// folder, journal, state, log) and says where it is, with the end of the engine's output and of
+// its log; a passed one removes it, and `also` with it, unless QV_PRACTICE_KEEP is set.
+struct finisher {
+    const road_result& r;
+    std::filesystem::path also = {};
+    ~finisher();
+};
+
 // Events of one kind from the journal.
 std::vector<json> events_of(const road_result& r, const std::string& event);
 

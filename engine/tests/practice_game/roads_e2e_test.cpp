@@ -33,29 +33,6 @@ long count_taken(const road_result& r, const std::string& item, const std::strin
     return total;
 }
 
-void explain(const road_result& r) {
-    std::cerr << "road folder: " << r.folder << "\n--- engine output (last lines) ---\n";
-    const std::size_t from = r.output.size() > 40 ? r.output.size() - 40 : 0;
-    for (std::size_t i = from; i < r.output.size(); ++i) std::cerr << r.output[i] << '\n';
-    std::cerr << "--- log (tail) ---\n" << (r.log.size() > 6000 ? r.log.substr(r.log.size() - 6000) : r.log) << '\n';
-}
-
-// CRITICAL is no failure here: the engine reports lying down in the pod at that level.
-// A failed road keeps its folder (bot folder, journal, state, log) and says where it is.
-void finish(const road_result& r) {
-    if (::testing::Test::HasFailure()) {
-        explain(r);
-    } else if (std::getenv("QV_PRACTICE_KEEP") == nullptr) {
-        forget(r);
-    }
-}
-
-// Runs finish() however the test ends, an ASSERT included.
-struct finisher {
-    const road_result& r;
-    ~finisher() { finish(r); }
-};
-
 bool has_screenshot_of(const road_result& r, const std::string& function) {
     return std::any_of(r.screenshots.begin(), r.screenshots.end(),
                        [&](const std::string& name) { return name.find("_" + function + "_") != std::string::npos; });

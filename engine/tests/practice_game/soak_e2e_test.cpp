@@ -136,21 +136,7 @@ TEST(PracticeSoak, ABaseOfStationsPlaysForMinutesThroughItsFaults) {
     o.steam = true;  // for the crash's restart
     o.play_for = std::chrono::minutes(minutes);
     const road_result r = run_road(o);
-    struct finisher {
-        const road_result& r;
-        fs::path scenario_folder;
-        ~finisher() {
-            if (::testing::Test::HasFailure()) {
-                std::cerr << "road folder: " << r.folder << "\n";
-                const std::size_t from = r.output.size() > 40 ? r.output.size() - 40 : 0;
-                for (std::size_t i = from; i < r.output.size(); ++i) std::cerr << r.output[i] << '\n';
-            } else if (std::getenv("QV_PRACTICE_KEEP") == nullptr) {
-                forget(r);
-                std::error_code ec;
-                fs::remove_all(scenario_folder, ec);
-            }
-        }
-    } done{r, pattern};
+    const finisher done{r, pattern};
 
     ASSERT_TRUE(r.finished) << "the engine did not come to a stop between tasks after the soak";
     EXPECT_FALSE(r.keys_held) << "a key is still held on the X server";
