@@ -35,6 +35,7 @@
 #include "dialogs/compact_overlay.hpp"
 #include "pages/control_page.hpp"
 #include "platform/platform.hpp"
+#include "pego_outcome.hpp"
 #include "platform/screen.hpp"
 #include "road.hpp"
 #include "screen_layout.hpp"
@@ -435,12 +436,7 @@ TEST(LauncherRoad, F5StartsTheEngineAPegoVisitPlaysUnderTheCompactCardAndCtrlShi
 
     // The visit, as the game's world and the log show it.
     EXPECT_EQ(count_moved(r, "crystal", "character"), 12);
-    const auto& structures = r.state.at("structures");
-    EXPECT_EQ(structures.at("pego1").value("crystal", 0L), 0);
-    EXPECT_EQ(structures.at("dedi_gunpowder").value("gunpowder", 0L), 24);
-    EXPECT_EQ(structures.at("dedi_metal").value("metal", 0L), 36);
-    EXPECT_EQ(structures.at("dedi_pearl").value("pearl", 0L), 12);
-    EXPECT_TRUE(r.state.at("carried").empty()) << r.state.dump();
+    expect_pego_sorted(r.state);
     EXPECT_FALSE(events_of(r, "entered_pod").empty()) << "the rest after the visit never lay in the pod";
     EXPECT_EQ(r.log.find(" - ERROR - "), std::string::npos) << "the clean road logged an error";
 

@@ -10,6 +10,7 @@
 #include <iterator>
 #include <iostream>
 
+#include "pego_outcome.hpp"
 #include "road.hpp"
 
 namespace practice {
@@ -45,15 +46,10 @@ void expect_pego_visit(const road_result& r) {
     EXPECT_FALSE(r.keys_held) << "a key is still held on the X server";
     // Taken from the pego, carried to the drop-off, opened and sorted.
     EXPECT_EQ(count_moved(r, "crystal", "character"), 12);
-    const auto& structures = r.state.at("structures");
-    EXPECT_EQ(structures.at("pego1").value("crystal", 0L), 0);
-    EXPECT_EQ(structures.at("dedi_gunpowder").value("gunpowder", 0L), 24);
-    EXPECT_EQ(structures.at("dedi_metal").value("metal", 0L), 36);
-    EXPECT_EQ(structures.at("dedi_pearl").value("pearl", 0L), 12);
+    expect_pego_sorted(r.state);
     EXPECT_EQ(count_moved(r, "gunpowder", "dedi_gunpowder"), 24);
     EXPECT_EQ(count_moved(r, "metal", "dedi_metal"), 36);
     EXPECT_EQ(count_moved(r, "pearl", "dedi_pearl"), 12);
-    EXPECT_TRUE(r.state.at("carried").empty()) << r.state.dump();
     std::vector<std::string> trips;
     for (const auto& e : events_of(r, "teleported")) trips.push_back(e.value("to", ""));
     EXPECT_NE(std::find(trips.begin(), trips.end(), "pego1"), trips.end());

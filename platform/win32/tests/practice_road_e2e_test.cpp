@@ -8,6 +8,7 @@
 #include "platform/platform.hpp"
 
 #include "bot_folder.hpp"
+#include "pego_outcome.hpp"
 #include "scenario.hpp"
 
 #include <windows.h>
@@ -284,12 +285,7 @@ TEST_F(WineRoad, PegoVisitAt1920x1080FindsTheWindowSeesItsScreensAndTakesItsInpu
     EXPECT_NE(std::find(trips.begin(), trips.end(), "pego1 by teleporter"), trips.end());
     EXPECT_NE(std::find(trips.begin(), trips.end(), "dropoff by teleporter"), trips.end());
     EXPECT_EQ(r.moved("crystal", "character"), 12);
-    const auto& structures = r.state.at("structures");
-    EXPECT_EQ(structures.at("pego1").value("crystal", 0L), 0);
-    EXPECT_EQ(structures.at("dedi_gunpowder").value("gunpowder", 0L), 24);
-    EXPECT_EQ(structures.at("dedi_metal").value("metal", 0L), 36);
-    EXPECT_EQ(structures.at("dedi_pearl").value("pearl", 0L), 12);
-    EXPECT_TRUE(r.state.at("carried").empty()) << r.state.dump();
+    practice::expect_pego_sorted(r.state);
     // Keys posted and typed (the console and its command), Ctrl+V and the clipboard (the position
     // read back), raw camera turns (the storages faced at their angles) and posted clicks.
     EXPECT_FALSE(r.events("console_command").empty());
