@@ -32,11 +32,13 @@
 #include "constants/folder_layout.hpp"
 #include "constants/fonts_and_sizes.hpp"
 #include "constants/palette.hpp"
+#include "desktop_input.hpp"
 #include "dialogs/compact_overlay.hpp"
 #include "pages/control_page.hpp"
 #include "platform/platform.hpp"
 #include "pego_outcome.hpp"
 #include "platform/screen.hpp"
+#include "process_gone.hpp"
 #include "road.hpp"
 #include "screen_layout.hpp"
 #include "source/utility/template_.hpp"
@@ -59,24 +61,8 @@ const QString IDLE_TEXT = QStringLiteral("بانتظار المهمة الجاي
 
 std::string scenario_file(const std::string& name) { return std::string(PRACTICE_SCENARIOS) + "/" + name; }
 
-bool process_gone(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    if (!std::getline(stat, line)) return true;
-    const auto close = line.rfind(')');
-    return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z';
-}
-
 // Keeps the launcher's events flowing while it waits.
-bool spin_until(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    for (;;) {
-        QApplication::processEvents();
-        if (condition()) return true;
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(10ms);
-    }
-}
+using launcher_e2e::wait_until;
 
 // The real keyboard of the road's X server, as a user's hands press it.
 class keyboard {
@@ -267,20 +253,20 @@ private:
         root_ = std::make_unique<QWidget>();
         bot_ = std::make_unique<launcher::TorvanekBot>(root_.get());
         const auto own = static_cast<platform::HWND>(root_->winId());
-        if (!spin_until([&] { return root_->isVisible() && platform::IsWindowVisible(own); }, 20s)) return 0;
-        spin_until([] { return false; }, 1500ms);  // its page slides in
+        if (!wait_until([&] { return root_->isVisible() && platform::IsWindowVisible(own); }, 20s)) return 0;
+        wait_until([] { return false; }, 1500ms);  // its page slides in
         save_desktop(shots_ / "desktop_launcher.png", width_, height_);
 
         // F5 to the launcher's window, once the manager has given it the focus.
         keyboard k(display_);
-        const bool started = spin_until(
+        const bool started = wait_until(
             [&] {
                 if (platform::GetForegroundWindow() != own) {
                     platform::SetForegroundWindow(own);
                     return false;
                 }
                 k.tap(XK_F5);
-                return spin_until([&] { return bot_->process != nullptr; }, 1000ms);
+                return wait_until([&] { return bot_->process != nullptr; }, 1000ms);
             },
             30s);
         if (!started) return 0;
@@ -308,7 +294,7 @@ private:
         if (looked_ || !bot_->_compact || !bot_->compact_overlay || !bot_->compact_overlay->isVisible()) return;
         if (!bot_->_current_task || *bot_->_current_task == REST_TEXT || *bot_->_current_task == IDLE_TEXT) return;
         looked_ = true;
-        spin_until([] { return false; }, 1200ms);  // the card's once-a-second refresh shows the task
+        wait_until([] { return false; }, 1200ms);  // the card's once-a-second refresh shows the task
         auto* card = bot_->compact_overlay.data();
         seen.compact = true;
         seen.card = card->frameGeometry();
@@ -334,7 +320,7 @@ private:
     }
 
     bool done() {
-        spin_until([] { return false; }, 100ms);
+        wait_until([] { return false; }, 100ms);
         read_rows();
         look_at_the_card();
         // The pego visit and the tek-pod rest after it counted, the engine resting in the pod.
@@ -349,9 +335,9 @@ private:
     void stop() {
         // The game has the focus; the hotkey reaches the launcher through its grab.
         keyboard(display_).chord(XK_s);
-        seen.stopped_with_the_hotkey = spin_until([&] { return process_gone(seen.engine_pid); }, 10s);
-        spin_until([&] { return bot_->status_var->get() == QStringLiteral("متوقف") && !bot_->_compact; }, 5s);
-        spin_until([] { return false; }, 800ms);  // the window comes back
+        seen.stopped_with_the_hotkey = wait_until([&] { return launcher_test::gone(seen.engine_pid); }, 10s);
+        wait_until([&] { return bot_->status_var->get() == QStringLiteral("متوقف") && !bot_->_compact; }, 5s);
+        wait_until([] { return false; }, 800ms);  // the window comes back
         seen.status_after_stop = bot_->status_var->get();
         seen.card_hidden_after_stop = !bot_->compact_overlay || !bot_->compact_overlay->isVisible();
         seen.main_back_after_stop = platform::IsIconic(bot_->_hwnd()) == 0 && root_->isVisible();

@@ -14,6 +14,7 @@
 
 #include "../roundtrip/engine_side.hpp"
 #include "constants/folder_layout.hpp"
+#include "desktop_input.hpp"
 #include "dialogs/template_capture.hpp"
 #include "platform/platform.hpp"
 #include "test_image.hpp"
@@ -32,15 +33,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-bool spin_until(const std::function<bool()>& condition, std::chrono::milliseconds limit = 8000ms) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    for (;;) {
-        QApplication::processEvents();
-        if (condition()) return true;
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(10ms);
-    }
-}
+using launcher_e2e::wait_until;
 
 TEST(CaptureOnTheDesktop, ACaptureHoldsTheWindowsPixelsAndTheEngineFindsThem) {
     const fs::path folder = fs::temp_directory_path() / ("qv_capture_e2e_" + std::to_string(std::random_device{}()));
@@ -52,14 +45,14 @@ TEST(CaptureOnTheDesktop, ACaptureHoldsTheWindowsPixelsAndTheEngineFindsThem) {
 
     auto game = launcher_e2e_session().open_window({.x = 0, .y = 0, .width = 320, .height = 200});
     ASSERT_TRUE(game.wait_for_line("ready"));
-    ASSERT_TRUE(spin_until([] { return launcher::find_ark_window_rect().has_value(); }));
+    ASSERT_TRUE(wait_until([] { return launcher::find_ark_window_rect().has_value(); }));
     const auto hwnd = launcher::find_ark_window_hwnd();
     ASSERT_TRUE(hwnd);
     x11_test::x_probe probe(launcher_e2e_session().display());
     int cx = 0, cy = 0;
     probe.client_origin(static_cast<Window>(*hwnd), cx, cy);
     // The engine looks at the game window where a game runs, from the desktop's origin.
-    ASSERT_TRUE(spin_until([&] {
+    ASSERT_TRUE(wait_until([&] {
         const auto found = launcher::find_ark_window_rect();
         return found && (*found)[0] == 0 && (*found)[1] == 0;
     })) << "the window's frame is not at the desktop's origin";
