@@ -112,30 +112,42 @@ private:
     QElapsedTimer clock_;
 };
 
-// Sent clicks that reach the toolkit's own connection: the response type's top bit marks a
-// sent event.
-class sent_click_filter : public QAbstractNativeEventFilter {
+// Sent keys and clicks, read on the toolkit's own connection so that they keep the order they
+// were posted in, as a window's message queue does; the response type's top bit marks a sent
+// event.
+class sent_input_filter : public QAbstractNativeEventFilter {
 public:
-    explicit sent_click_filter(game_window& window) : window_(window) {}
+    sent_input_filter(game_window& window, practice::x_input& keys) : window_(window), keys_(keys) {}
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
         if (type != "xcb_generic_event_t") return false;
         const auto* event = static_cast<const xcb_generic_event_t*>(message);
         const bool sent = (event->response_type & 0x80) != 0;
         const int kind = event->response_type & ~0x80;
-        if (!sent || (kind != XCB_BUTTON_PRESS && kind != XCB_BUTTON_RELEASE)) return false;
+        if (!sent) return false;
+        if (kind == XCB_KEY_PRESS || kind == XCB_KEY_RELEASE) {
+            const auto* key = reinterpret_cast<const xcb_key_press_event_t*>(event);
+            deliver(keys_.sent_key(kind == XCB_KEY_PRESS, key->detail, key->state));
+            return true;
+        }
         if (kind == XCB_BUTTON_RELEASE) return true;
+        if (kind != XCB_BUTTON_PRESS) return false;
         const auto* press = reinterpret_cast<const xcb_button_press_event_t*>(event);
         input_event e;
         e.type = input_event::kind::posted_button;
         e.button = press->detail;
         e.x = press->event_x;
         e.y = press->event_y;
-        QMetaObject::invokeMethod(&window_, [w = &window_, e] { w->deliver(e); }, Qt::QueuedConnection);
+        deliver(e);
         return true;
     }
 
 private:
+    void deliver(const input_event& e) {
+        QMetaObject::invokeMethod(&window_, [w = &window_, e] { w->deliver(e); }, Qt::QueuedConnection);
+    }
+
     game_window& window_;
+    practice::x_input& keys_;
 };
 
 std::string argument(int argc, char** argv, const std::string& name) {
@@ -167,8 +179,8 @@ int main(int argc, char** argv) {
         QMetaObject::invokeMethod(&window, [w = &window, e] { w->deliver(e); }, Qt::QueuedConnection);
     });
     window.own_clipboard = [&reader](const std::string& text) { reader.own_clipboard(text); };
-    sent_click_filter clicks(window);
-    app.installNativeEventFilter(&clicks);
+    sent_input_filter sent(window, reader);
+    app.installNativeEventFilter(&sent);
     world.note("game_started", {{"width", s.width}, {"height", s.height}});
     return QApplication::exec();
 }

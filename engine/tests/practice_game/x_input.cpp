@@ -1,6 +1,5 @@
-// Reads the game window's sent events and the desktop's raw XTest input on a connection of
-// our own: the toolkit takes its pointer input through XInput 2 and never sees a sent click,
-// and a camera turn is raw motion, since the pointer stops at the screen's edge.
+// Reads the desktop's raw XTest input on a connection of our own (a camera turn is raw motion,
+// since the pointer stops at the screen's edge) and tells what a sent key types.
 #include "x_input.hpp"
 
 #include "platform/utf.hpp"
@@ -59,7 +58,7 @@ std::string utf8_of(char32_t c) {
 
 }  // namespace
 
-// Reads the window's sent events and the desktop's raw XTest input on its own connection.
+// Reads the desktop's raw XTest input on its own connection.
 class x_input::reader {
 public:
     reader(unsigned long target, std::function<void(const input_event&)> sink) : sink_(std::move(sink)), target_(target) {
@@ -89,6 +88,42 @@ public:
         }
         XSetSelectionOwner(d_, clipboard_, clip_, CurrentTime);
         XFlush(d_);
+    }
+
+    // A key event sent to the window, as the game reads it.
+    input_event sent_key(bool press, unsigned keycode, unsigned state) {
+        input_event e;
+        e.type = press ? input_event::kind::posted_key : input_event::kind::posted_key_up;
+        if (d_ == nullptr) return e;
+        XKeyEvent key{};
+        key.type = press ? KeyPress : KeyRelease;
+        key.display = d_;
+        key.window = target_;
+        key.keycode = keycode;
+        key.state = state;
+        key.same_screen = True;
+        e.key = key_name(XLookupKeysym(&key, 0));
+        char text[8] = {};
+        KeySym typed = NoSymbol;
+        XKeyEvent plain = key;
+        plain.state &= ~ControlMask;
+        const int n = XLookupString(&plain, text, sizeof text - 1, &typed, nullptr);
+        // The text is the keysym's character: XLookupString gives Latin-1 bytes at best, and
+        // nothing for a character of another script typed through a Unicode keysym.
+        e.text = utf8_of(character_of(typed));
+        if (e.text.empty() && n == 1 && static_cast<unsigned char>(text[0]) >= 0x20 &&
+            static_cast<unsigned char>(text[0]) < 0x7f) {
+            e.text.assign(text, 1);
+        }
+        e.control = (state & ControlMask) != 0;
+        // DropItem acts on the slot under the pointer, which XTest has moved.
+        if (press) {
+            Window root = 0, child = 0;
+            int rx = 0, ry = 0;
+            unsigned int pointer_state = 0;
+            XQueryPointer(d_, target_, &root, &child, &rx, &ry, &e.x, &e.y, &pointer_state);
+        }
+        return e;
     }
 
 private:
@@ -154,12 +189,9 @@ private:
     void run() {
         Display* d = d_;
         if (d == nullptr) return;
-        // Only one client may take a window's button presses: when the toolkit holds them, the
-        // second request fails alone (its error is swallowed by the toolkit's handler) and the
-        // window's own event filter reads the sent clicks instead.
-        XSelectInput(d, target_, KeyPressMask | KeyReleaseMask);
-        XSync(d, False);
-        XSelectInput(d, target_, KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask);
+        // Sent keys and clicks are read on the toolkit's own connection (sent_key), where they
+        // keep the order they were posted in, as a window's message queue does: only one client
+        // may take a window's button presses, and the toolkit holds them.
         int opcode = 0, event = 0, error = 0;
         if (XQueryExtension(d, "XInputExtension", &opcode, &event, &error)) {
             int major = 2, minor = 2;
@@ -188,42 +220,6 @@ private:
             }
             if (ev.type == MappingNotify) {
                 XRefreshKeyboardMapping(&ev.xmapping);
-                continue;
-            }
-            if ((ev.type == KeyPress || ev.type == KeyRelease) && ev.xkey.send_event) {
-                input_event e;
-                e.type = ev.type == KeyPress ? input_event::kind::posted_key : input_event::kind::posted_key_up;
-                e.key = key_name(XLookupKeysym(&ev.xkey, 0));
-                char text[8] = {};
-                KeySym typed = NoSymbol;
-                XKeyEvent plain = ev.xkey;
-                plain.state &= ~ControlMask;
-                const int n = XLookupString(&plain, text, sizeof text - 1, &typed, nullptr);
-                // The text is the keysym's character: XLookupString gives Latin-1 bytes at best, and
-                // nothing for a character of another script typed through a Unicode keysym.
-                e.text = utf8_of(character_of(typed));
-                if (e.text.empty() && n == 1 && static_cast<unsigned char>(text[0]) >= 0x20 &&
-                    static_cast<unsigned char>(text[0]) < 0x7f) {
-                    e.text.assign(text, 1);
-                }
-                e.control = (ev.xkey.state & ControlMask) != 0;
-                // DropItem acts on the slot under the pointer, which XTest has moved.
-                if (e.type == input_event::kind::posted_key) {
-                    Window root = 0, child = 0;
-                    int rx = 0, ry = 0;
-                    unsigned int state = 0;
-                    XQueryPointer(d, target_, &root, &child, &rx, &ry, &e.x, &e.y, &state);
-                }
-                post(e);
-                continue;
-            }
-            if (ev.type == ButtonPress && ev.xbutton.send_event) {
-                input_event e;
-                e.type = input_event::kind::posted_button;
-                e.button = static_cast<int>(ev.xbutton.button);
-                e.x = ev.xbutton.x;
-                e.y = ev.xbutton.y;
-                post(e);
                 continue;
             }
             if (ev.type == GenericEvent && ev.xcookie.extension == opcode && XGetEventData(d, &ev.xcookie)) {
@@ -287,6 +283,10 @@ x_input::x_input(unsigned long window, std::function<void(const input_event&)> s
 x_input::~x_input() = default;
 
 void x_input::own_clipboard(const std::string& text) { reader_->own_clipboard(text); }
+
+input_event x_input::sent_key(bool press, unsigned keycode, unsigned state) {
+    return reader_->sent_key(press, keycode, state);
+}
 
 void prepare_x_threads() { XInitThreads(); }
 
