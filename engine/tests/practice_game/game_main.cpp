@@ -12,7 +12,6 @@
 #include <QWidget>
 
 #include <cstdio>
-#include <random>
 
 #include <opencv2/core.hpp>
 #include <xcb/xcb.h>
@@ -27,24 +26,12 @@ using practice::input_event;
 
 class game_window : public QWidget {
 public:
-    game_window(practice::world& w, int width, int height) : world_(w), frame_(height, width, CV_8UC4) {
+    game_window(practice::world& w, int width, int height) : world_(w), frame_(height, width, CV_8UC4), backdrop_(width, height) {
         setWindowTitle("ARK: Survival Ascended");
         setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
         setAttribute(Qt::WA_OpaquePaintEvent);
         setFixedSize(width, height);
         move(0, 0);
-        // A dark noise texture, larger than the screen, that slides a little every frame.
-        texture_.create(height + 64, width + 64, CV_8UC4);
-        std::mt19937 random(7);
-        std::uniform_int_distribution<int> level(0, 90);
-        for (int y = 0; y < texture_.rows; ++y) {
-            auto* row = texture_.ptr<cv::Vec4b>(y);
-            for (int x = 0; x < texture_.cols; ++x) {
-                const int base = level(random);
-                row[x] = cv::Vec4b(static_cast<uchar>(base), static_cast<uchar>(base * 2 / 3),
-                                   static_cast<uchar>(base / 2 + 10), 255);
-            }
-        }
         clock_.start();
         auto* frames = new QTimer(this);
         connect(frames, &QTimer::timeout, this, [this] {
@@ -77,6 +64,12 @@ public:
 
     double now() const { return static_cast<double>(clock_.elapsed()) / 1000.0; }
 
+    // Input read on another thread, or inside the toolkit's event filter, is handled from the
+    // window's own queue, in the order it was read.
+    void post(const input_event& e) {
+        QMetaObject::invokeMethod(this, [this, e] { deliver(e); }, Qt::QueuedConnection);
+    }
+
     void deliver(const input_event& e) {
         if (frozen_) return;
         if (world_.wants_pointer() && e.type == input_event::kind::raw_key_up) {
@@ -94,8 +87,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override {
-        const int dx = shift_ % 64, dy = (shift_ / 3) % 64;
-        texture_(cv::Rect(dx, dy, frame_.cols, frame_.rows)).copyTo(frame_);
+        backdrop_.draw(frame_, shift_);
         world_.render(frame_, now());
         const QImage image(frame_.data, frame_.cols, frame_.rows, static_cast<qsizetype>(frame_.step),
                            QImage::Format_RGB32);
@@ -106,7 +98,7 @@ protected:
 private:
     practice::world& world_;
     cv::Mat frame_;
-    cv::Mat texture_;
+    practice::backdrop backdrop_;
     int shift_ = 0;
     bool frozen_ = false;
     QElapsedTimer clock_;
@@ -126,7 +118,7 @@ public:
         if (!sent) return false;
         if (kind == XCB_KEY_PRESS || kind == XCB_KEY_RELEASE) {
             const auto* key = reinterpret_cast<const xcb_key_press_event_t*>(event);
-            deliver(keys_.sent_key(kind == XCB_KEY_PRESS, key->detail, key->state));
+            window_.post(keys_.sent_key(kind == XCB_KEY_PRESS, key->detail, key->state));
             return true;
         }
         if (kind == XCB_BUTTON_RELEASE) return true;
@@ -137,15 +129,11 @@ public:
         e.button = press->detail;
         e.x = press->event_x;
         e.y = press->event_y;
-        deliver(e);
+        window_.post(e);
         return true;
     }
 
 private:
-    void deliver(const input_event& e) {
-        QMetaObject::invokeMethod(&window_, [w = &window_, e] { w->deliver(e); }, Qt::QueuedConnection);
-    }
-
     game_window& window_;
     practice::x_input& keys_;
 };
@@ -175,9 +163,8 @@ int main(int argc, char** argv) {
     window.show();
     window.move(0, 0);
     QApplication::processEvents();
-    practice::x_input reader(static_cast<unsigned long>(window.winId()), [&window](const input_event& e) {
-        QMetaObject::invokeMethod(&window, [w = &window, e] { w->deliver(e); }, Qt::QueuedConnection);
-    });
+    practice::x_input reader(static_cast<unsigned long>(window.winId()),
+                             [&window](const input_event& e) { window.post(e); });
     window.own_clipboard = [&reader](const std::string& text) { reader.own_clipboard(text); };
     sent_input_filter sent(window, reader);
     app.installNativeEventFilter(&sent);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <limits>
+#include <random>
 
 #include <opencv2/imgproc.hpp>
 
@@ -1050,6 +1051,24 @@ void world::write_state() {
     }
     std::error_code ec;
     std::filesystem::rename(temporary, state_path_, ec);
+}
+
+backdrop::backdrop(int width, int height) : texture_(height + 64, width + 64, CV_8UC4) {
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> level(0, 90);
+    for (int y = 0; y < texture_.rows; ++y) {
+        auto* row = texture_.ptr<cv::Vec4b>(y);
+        for (int x = 0; x < texture_.cols; ++x) {
+            const int base = level(random);
+            row[x] = cv::Vec4b(static_cast<uchar>(base), static_cast<uchar>(base * 2 / 3),
+                               static_cast<uchar>(base / 2 + 10), 255);
+        }
+    }
+}
+
+void backdrop::draw(cv::Mat& frame, int frames) const {
+    const int dx = frames % 64, dy = (frames / 3) % 64;
+    texture_(cv::Rect(dx, dy, frame.cols, frame.rows)).copyTo(frame);
 }
 
 void world::render(cv::Mat& frame, double now) const {

@@ -32,6 +32,18 @@ enum class screen {
 };
 const char* screen_name(screen s);
 
+// The dark noise behind every screen: larger than the window, so that it can slide a little
+// every frame.
+class backdrop {
+public:
+    backdrop(int width, int height);
+    // Fills the frame with the noise as it lies after `frames` frames.
+    void draw(cv::Mat& frame, int frames) const;
+
+private:
+    cv::Mat texture_;
+};
+
 class world {
 public:
     world(scenario s, const std::string& journal_path, const std::string& state_path);

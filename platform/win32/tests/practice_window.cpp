@@ -16,7 +16,6 @@
 
 #include <cstdio>
 #include <optional>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -158,20 +157,8 @@ private:
 
 class game_window {
 public:
-    game_window(practice::world& w, int width, int height) : world_(w), width_(width), height_(height) {
+    game_window(practice::world& w, int width, int height) : world_(w), width_(width), height_(height), backdrop_(width, height) {
         frame_.create(height, width, CV_8UC4);
-        // A dark noise texture, larger than the screen, that slides a little every frame.
-        texture_.create(height + 64, width + 64, CV_8UC4);
-        std::mt19937 random(7);
-        std::uniform_int_distribution<int> level(0, 90);
-        for (int y = 0; y < texture_.rows; ++y) {
-            auto* row = texture_.ptr<cv::Vec4b>(y);
-            for (int x = 0; x < texture_.cols; ++x) {
-                const int base = level(random);
-                row[x] = cv::Vec4b(static_cast<uchar>(base), static_cast<uchar>(base * 2 / 3),
-                                   static_cast<uchar>(base / 2 + 10), 255);
-            }
-        }
         started_ = GetTickCount64();
     }
 
@@ -335,8 +322,7 @@ private:
     void paint() {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(hwnd_, &ps);
-        const int dx = shift_ % 64, dy = (shift_ / 3) % 64;
-        texture_(cv::Rect(dx, dy, frame_.cols, frame_.rows)).copyTo(frame_);
+        backdrop_.draw(frame_, shift_);
         world_.render(frame_, now());
         BITMAPINFO info{};
         info.bmiHeader.biSize = sizeof info.bmiHeader;
@@ -354,7 +340,7 @@ private:
     const int width_, height_;
     HWND hwnd_ = nullptr;
     cv::Mat frame_;
-    cv::Mat texture_;
+    practice::backdrop backdrop_;
     int shift_ = 0;
     bool frozen_ = false;
     bool posted_control_ = false;
