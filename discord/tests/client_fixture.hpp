@@ -56,27 +56,4 @@ struct client_fixture : ::testing::Test {
     }
 };
 
-inline nlohmann::json command_interaction(const std::string& name, const nlohmann::json& options = nlohmann::json::array(),
-                                          const std::string& id = "4001", const std::string& token = "interaction-token-1") {
-    return {{"id", id},
-            {"type", 2},
-            {"application_id", "999"},
-            {"token", token},
-            {"channel_id", "500"},
-            {"guild_id", "300"},
-            {"member", {{"user", {{"id", "42"}, {"username", "farmer"}, {"discriminator", "0"}}}}},
-            {"data", {{"name", name}, {"options", options}}}};
-}
-
-inline nlohmann::json component_interaction(const std::string& custom_id, const std::vector<std::string>& values,
-                                            const std::string& id = "4002") {
-    return {{"id", id},
-            {"type", 3},
-            {"application_id", "999"},
-            {"token", "interaction-token-2"},
-            {"channel_id", "500"},
-            {"member", {{"user", {{"id", "42"}, {"username", "farmer"}, {"discriminator", "0"}}}}},
-            {"data", {{"custom_id", custom_id}, {"component_type", 3}, {"values", values}}}};
-}
-
 }  // namespace fake

@@ -122,4 +122,29 @@ bool wait_until(const std::function<bool()>& condition, int timeout_ms = 5000);
 // Runs the event loop for a while, to show that something does not happen.
 void spin(int ms);
 
+// Interactions as Discord delivers them: a slash command, and a selection in a menu.
+inline nlohmann::json command_interaction(const std::string& name, const nlohmann::json& options = nlohmann::json::array(),
+                                          const std::string& id = "4001", const std::string& token = "interaction-token-1",
+                                          const std::string& channel = "500") {
+    return {{"id", id},
+            {"type", 2},
+            {"application_id", "999"},
+            {"token", token},
+            {"channel_id", channel},
+            {"guild_id", "300"},
+            {"member", {{"user", {{"id", "42"}, {"username", "farmer"}, {"discriminator", "0"}}}}},
+            {"data", {{"name", name}, {"options", options}}}};
+}
+
+inline nlohmann::json component_interaction(const std::string& custom_id, const std::vector<std::string>& values,
+                                            const std::string& id = "4002") {
+    return {{"id", id},
+            {"type", 3},
+            {"application_id", "999"},
+            {"token", "interaction-token-2"},
+            {"channel_id", "500"},
+            {"member", {{"user", {{"id", "42"}, {"username", "farmer"}, {"discriminator", "0"}}}}},
+            {"data", {{"custom_id", custom_id}, {"component_type", 3}, {"values", values}}}};
+}
+
 }  // namespace fake

@@ -180,15 +180,7 @@ protected:
 
     std::string command(const std::string& name, const nlohmann::json& options = nlohmann::json::array()) {
         const std::string id = std::to_string(4100 + ++interaction_count);
-        server.dispatch(server.last(), "INTERACTION_CREATE",
-                        {{"id", id},
-                         {"type", 2},
-                         {"application_id", "999"},
-                         {"token", "token-" + id},
-                         {"channel_id", "500"},
-                         {"guild_id", "300"},
-                         {"member", {{"user", {{"id", "42"}, {"username", "farmer"}, {"discriminator", "0"}}}}},
-                         {"data", {{"name", name}, {"options", options}}}});
+        server.dispatch(server.last(), "INTERACTION_CREATE", fake::command_interaction(name, options, id, "token-" + id));
         return id;
     }
 

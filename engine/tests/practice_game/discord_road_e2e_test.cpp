@@ -227,14 +227,7 @@ struct user_at_discord {
     std::string command(const std::string& name, const nlohmann::json& options = nlohmann::json::array()) {
         const std::string id = std::to_string(4100 + ++count);
         server.dispatch(server.last(), "INTERACTION_CREATE",
-                        {{"id", id},
-                         {"type", 2},
-                         {"application_id", "999"},
-                         {"token", "token-" + id},
-                         {"channel_id", COMMAND_CHANNEL},
-                         {"guild_id", "300"},
-                         {"member", {{"user", {{"id", "42"}, {"username", "farmer"}, {"discriminator", "0"}}}}},
-                         {"data", {{"name", name}, {"options", options}}}});
+                        fake::command_interaction(name, options, id, "token-" + id, COMMAND_CHANNEL));
         return id;
     }
 
