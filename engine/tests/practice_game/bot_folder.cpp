@@ -44,6 +44,13 @@ std::vector<json> read_journal(const fs::path& file) {
     return out;
 }
 
+bool journal_holds(const fs::path& file, const std::string& event) {
+    for (const auto& e : read_journal(file)) {
+        if (e.is_object() && e.value("event", "") == event) return true;
+    }
+    return false;
+}
+
 void write_bot_folder(const scenario& s, const fs::path& bot) {
     const fs::path files = bot / "json_files";
     const std::string profile = s.settings.value("singleplayer", false) ? "_singleplayer.json" : "_official.json";

@@ -19,5 +19,7 @@ std::filesystem::path write_game_folder(const scenario& s, const std::filesystem
 // one JSON value a line (a broken line is a discarded value).
 std::string read_text(const std::filesystem::path& file);
 std::vector<json> read_journal(const std::filesystem::path& file);
+// Whether the journal holds an event of that name yet.
+bool journal_holds(const std::filesystem::path& file, const std::string& event);
 
 }  // namespace practice

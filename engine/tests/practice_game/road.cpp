@@ -175,14 +175,7 @@ road_result run_road(const road_options& o) {
             env,
             false,
             false});
-        const bool game_up = eventually(
-            [&] {
-                for (const auto& e : read_journal(journal)) {
-                    if (e.is_object() && e.value("event", "") == "game_started") return true;
-                }
-                return false;
-            },
-            30s);
+        const bool game_up = eventually([&] { return journal_holds(journal, "game_started"); }, 30s);
         if (!game_up) throw std::runtime_error("the practice game did not start");
         std::this_thread::sleep_for(500ms);
         if (!eventually([&] { return other_games(game_process.pid()).empty(); }, 60s)) {

@@ -198,14 +198,7 @@ protected:
             ADD_FAILURE() << "the game did not start: " << platform::last_start_error();
             return r;
         }
-        const bool up = eventually(
-            [&] {
-                for (const auto& e : read_journal(journal)) {
-                    if (e.is_object() && e.value("event", "") == "game_started") return true;
-                }
-                return false;
-            },
-            60s);
+        const bool up = eventually([&] { return practice::journal_holds(journal, "game_started"); }, 60s);
         if (up) {
             const platform::HANDLE job = kill_on_close_job();
             auto started = platform::spawn_piped(job, engine.string(), {}, bot.string());
