@@ -158,11 +158,8 @@ road_result run_road(const road_options& o) {
     std::string display;
     {
         child server = x11_test::start_xvfb(s.width, s.height, 20s, display);
-        std::cerr << "road \"" << s.name << "\": display " << display << ", folder " << result.folder.string();
-        if (const char* real_tmp = std::getenv(namespace_variable); real_tmp && result.folder.parent_path() == "/tmp") {
-            std::cerr << " (outside the roads' namespace: " << real_tmp << "/" << result.folder.filename().string() << ")";
-        }
-        std::cerr << std::endl;
+        std::cerr << "road \"" << s.name << "\": display " << display << ", folder " << result.folder.string()
+                  << std::endl;
         const std::vector<std::string> env{"DISPLAY=" + display, "HOME=" + (result.folder / "home").string(),
                                            "XDG_CONFIG_HOME=" + (result.folder / "home" / ".config").string(),
                                            "XDG_CACHE_HOME=" + (result.folder / "home" / ".cache").string(),
