@@ -28,6 +28,11 @@ using x11_test::manager_ready;
 
 namespace {
 
+// A road's limit is what it needs on an idle machine with room to spare, and it only has to tell
+// a stuck road from a slow one: with a busy loop on every core beside the roads, the longest took
+// 308 s of its 360, and a second run of the roads at once slows them again.
+constexpr int load_allowance = 2;
+
 bool any_key_down(const std::string& display) {
     Display* d = XOpenDisplay(display.c_str());
     if (d == nullptr) return false;
@@ -203,7 +208,7 @@ road_result run_road(const road_options& o) {
             ::localtime_r(&now, &local);
             result.engine_started_clock = local.tm_hour * 3600L + local.tm_min * 60L + local.tm_sec;
         }
-        const auto deadline = started + o.limit + o.play_for;
+        const auto deadline = started + o.limit * load_allowance + o.play_for;
         auto next_sample = started;
         json counted_so_far = json::object();
         while (std::chrono::steady_clock::now() < deadline && engine_running()) {
