@@ -162,7 +162,9 @@ road_result run_road(const road_options& o) {
 
     std::string display;
     {
-        child server = x11_test::start_xvfb(s.width, s.height, 20s, display);
+        // The start-up waits are for a loaded machine: there a busy openbox takes seconds to
+        // manage a window, so its probe window stays mapped until it does.
+        child server = x11_test::start_xvfb(s.width, s.height, 60s, display);
         std::cerr << "road \"" << s.name << "\": display " << display << ", folder " << result.folder.string()
                   << std::endl;
         const std::vector<std::string> env{"DISPLAY=" + display, "HOME=" + (result.folder / "home").string(),
@@ -170,14 +172,14 @@ road_result run_road(const road_options& o) {
                                            "XDG_CACHE_HOME=" + (result.folder / "home" / ".cache").string(),
                                            "QT_QPA_PLATFORM=xcb"};
         child manager(child::options{{"/usr/bin/openbox", "--sm-disable"}, {}, env, false, true});
-        if (!eventually([&] { return manager_ready(display); }, 20s)) throw std::runtime_error("openbox did not start");
+        if (!eventually([&] { return manager_ready(display, 20s); }, 60s)) throw std::runtime_error("openbox did not start");
         child game_process(child::options{
             {exe.string(), "--scenario", o.scenario_file, "--journal", journal.string(), "--state", state.string()},
             {},
             env,
             false,
             false});
-        const bool game_up = eventually([&] { return journal_holds(journal, "game_started"); }, 30s);
+        const bool game_up = eventually([&] { return journal_holds(journal, "game_started"); }, 60s);
         if (!game_up) throw std::runtime_error("the practice game did not start");
         std::this_thread::sleep_for(500ms);
         if (!eventually([&] { return other_games(game_process.pid()).empty(); }, 60s)) {
