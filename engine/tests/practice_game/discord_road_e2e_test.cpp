@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
@@ -546,12 +547,14 @@ TEST(PracticeRemoteControl, SlashCommandsStartPauseAndExtendTheRunAndTheChannels
     });
     EXPECT_TRUE(paused_then);
 
-    // The queue embeds follow the snapshots: each shows the queue of the last snapshot printed
-    // before it came (or the one before, printed while it was on its way), with the pause that
+    // The queue embeds follow the snapshots in order: each shows the queue of a snapshot printed
+    // before it came and no older than the one the embed before it showed (on a loaded machine
+    // several snapshots can be printed while one refresh is on its way), with the pause that
     // /pause queued between two snapshots; the waiting rows' times are the snapshots' due times.
     const std::map<std::string, int> priorities{{"pego1", 2}, {"pego2", 2}, {"render", 8}, {"pause", 1}};
     for (const auto& [channel, queue] : {std::pair{ACTIVE_CHANNEL, "active_queue"}, std::pair{WAITING_CHANNEL, "waiting_queue"}}) {
         std::vector<std::string> seen;
+        std::size_t oldest = 0;  // the snapshot the embed before it showed
         const auto posts = posts_to(server, channel);
         EXPECT_GE(posts.size(), 2u) << queue;
         for (const auto& post : posts) {
@@ -574,21 +577,17 @@ TEST(PracticeRemoteControl, SlashCommandsStartPauseAndExtendTheRunAndTheChannels
             }
             std::sort(shown.begin(), shown.end());
             seen.push_back(json(shown).dump());
-            std::vector<std::size_t> before;
-            for (std::size_t i = 0; i < snapshots.size(); ++i) {
-                if (snapshots[i].first <= post.received_at) before.push_back(i);
-            }
-            ASSERT_FALSE(before.empty()) << queue << " was posted before the first snapshot";
-            bool matched = false;
-            for (std::size_t back = 0; back < 2 && back < before.size() && !matched; ++back) {
-                const auto& [when, snapshot] = snapshots[before[before.size() - 1 - back]];
+            const auto shows = [&](const std::pair<clock_type::time_point, json>& taken) {
+                const auto& [when, snapshot] = taken;
                 auto expected = sorted_names(snapshot.value(std::string(queue) == "active_queue" ? "active" : "waiting", json::array()));
                 auto with_pause = expected;
                 with_pause.push_back("pause");
                 std::sort(with_pause.begin(), with_pause.end());
-                matched = shown == expected || (post.received_at > pause_sent && pause_sent != clock_type::time_point{} &&
-                                                std::string(queue) == "waiting_queue" && shown == with_pause);
-                if (!matched || std::string(queue) != "waiting_queue") continue;
+                if (shown != expected && !(post.received_at > pause_sent && pause_sent != clock_type::time_point{} &&
+                                           std::string(queue) == "waiting_queue" && shown == with_pause)) {
+                    return false;
+                }
+                if (std::string(queue) != "waiting_queue") return true;
                 // <t:due:R> against the snapshot's whole seconds left, as wall-clock times.
                 const double snapshot_epoch = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count() -
                                               std::chrono::duration<double>(clock_type::now() - when).count();
@@ -596,11 +595,21 @@ TEST(PracticeRemoteControl, SlashCommandsStartPauseAndExtendTheRunAndTheChannels
                     for (const auto& w : snapshot.value("waiting", json::array())) {
                         if (w.value("name", "") != row.name) continue;
                         const double due = std::stod(row.execution.substr(3, row.execution.size() - 6));
-                        EXPECT_NEAR(due, snapshot_epoch + w.value("remaining", 0.0), 3.0) << row.name;
+                        if (std::abs(due - (snapshot_epoch + w.value("remaining", 0.0))) > 3.0) return false;
                     }
                 }
+                return true;
+            };
+            ASSERT_LE(snapshots.front().first, post.received_at) << queue << " was posted before the first snapshot";
+            bool matched = false;
+            for (std::size_t i = oldest; i < snapshots.size() && snapshots[i].first <= post.received_at && !matched; ++i) {
+                matched = shows(snapshots[i]);
+                if (matched) oldest = i;
             }
-            EXPECT_TRUE(matched) << queue << " embed " << json(shown).dump() << " matches no snapshot before it";
+            std::string times;
+            for (const auto& row : rows) times += " " + row.name + " " + row.execution;
+            EXPECT_TRUE(matched) << queue << " embed " << json(shown).dump() << times
+                                 << " matches no snapshot before it, from the one the embed before it showed";
         }
         std::sort(seen.begin(), seen.end());
         if (std::string(queue) == "waiting_queue") {

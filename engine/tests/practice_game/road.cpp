@@ -28,6 +28,11 @@ using x11_test::manager_ready;
 
 namespace {
 
+// A road's limit is what it needs on an idle machine with room to spare, and it only has to tell
+// a stuck road from a slow one: with a busy loop on every core beside the roads, the longest took
+// 308 s of its 360, and a second run of the roads at once slows them again.
+constexpr int load_allowance = 2;
+
 bool any_key_down(const std::string& display) {
     Display* d = XOpenDisplay(display.c_str());
     if (d == nullptr) return false;
@@ -157,25 +162,24 @@ road_result run_road(const road_options& o) {
 
     std::string display;
     {
-        child server = x11_test::start_xvfb(s.width, s.height, 20s, display);
-        std::cerr << "road \"" << s.name << "\": display " << display << ", folder " << result.folder.string();
-        if (const char* real_tmp = std::getenv(namespace_variable); real_tmp && result.folder.parent_path() == "/tmp") {
-            std::cerr << " (outside the roads' namespace: " << real_tmp << "/" << result.folder.filename().string() << ")";
-        }
-        std::cerr << std::endl;
+        // The start-up waits are for a loaded machine: there a busy openbox takes seconds to
+        // manage a window, so its probe window stays mapped until it does.
+        child server = x11_test::start_xvfb(s.width, s.height, 60s, display);
+        std::cerr << "road \"" << s.name << "\": display " << display << ", folder " << result.folder.string()
+                  << std::endl;
         const std::vector<std::string> env{"DISPLAY=" + display, "HOME=" + (result.folder / "home").string(),
                                            "XDG_CONFIG_HOME=" + (result.folder / "home" / ".config").string(),
                                            "XDG_CACHE_HOME=" + (result.folder / "home" / ".cache").string(),
                                            "QT_QPA_PLATFORM=xcb"};
         child manager(child::options{{"/usr/bin/openbox", "--sm-disable"}, {}, env, false, true});
-        if (!eventually([&] { return manager_ready(display); }, 20s)) throw std::runtime_error("openbox did not start");
+        if (!eventually([&] { return manager_ready(display, 20s); }, 60s)) throw std::runtime_error("openbox did not start");
         child game_process(child::options{
             {exe.string(), "--scenario", o.scenario_file, "--journal", journal.string(), "--state", state.string()},
             {},
             env,
             false,
             false});
-        const bool game_up = eventually([&] { return journal_holds(journal, "game_started"); }, 30s);
+        const bool game_up = eventually([&] { return journal_holds(journal, "game_started"); }, 60s);
         if (!game_up) throw std::runtime_error("the practice game did not start");
         std::this_thread::sleep_for(500ms);
         if (!eventually([&] { return other_games(game_process.pid()).empty(); }, 60s)) {
@@ -206,7 +210,7 @@ road_result run_road(const road_options& o) {
             ::localtime_r(&now, &local);
             result.engine_started_clock = local.tm_hour * 3600L + local.tm_min * 60L + local.tm_sec;
         }
-        const auto deadline = started + o.limit + o.play_for;
+        const auto deadline = started + o.limit * load_allowance + o.play_for;
         auto next_sample = started;
         json counted_so_far = json::object();
         while (std::chrono::steady_clock::now() < deadline && engine_running()) {

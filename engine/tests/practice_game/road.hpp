@@ -16,8 +16,8 @@
 
 namespace practice {
 
-// Set in the roads' namespace: where its private /tmp is outside it.
-inline constexpr const char* namespace_variable = "QV_PRACTICE_REAL_TMP";
+// Set in the roads' namespace: the run's folder, which holds the X servers' private folders.
+inline constexpr const char* namespace_variable = "QV_PRACTICE_NAMESPACE_FOLDER";
 
 // The engine's resident memory and CPU time, read from /proc while it plays.
 struct engine_sample {

@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <set>
 #include <sstream>
 #include <string>
 
@@ -84,12 +83,15 @@ class RoadEnd : public ::testing::TestWithParam<bool> {};
 
 TEST_P(RoadEnd, AKilledRoadLeavesNoProcessBehind) {
     const bool in_namespace = GetParam();
-    std::set<fs::path> before;
-    for (const auto& entry : fs::directory_iterator(fs::temp_directory_path())) before.insert(entry.path());
+    // The killed road cannot tidy up after itself: its folders go into one of the test's own,
+    // as /tmp is shared with whatever else runs on the machine.
+    std::string pattern = (fs::temp_directory_path() / "qv_road_end_XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    const fs::path folder = pattern;
     x11_test::child road(x11_test::child::options{
         {fs::canonical("/proc/self/exe").string(), "--gtest_filter=PracticeRoad.PegoVisitAt2560x1440"},
         {},
-        {std::string("QV_PRACTICE_NO_NAMESPACE=") + (in_namespace ? "" : "1")},
+        {std::string("QV_PRACTICE_NO_NAMESPACE=") + (in_namespace ? "" : "1"), "TMPDIR=" + folder.string()},
         false,
         true});
     std::map<pid_t, process_info> started;
@@ -116,11 +118,8 @@ TEST_P(RoadEnd, AKilledRoadLeavesNoProcessBehind) {
         if (still_alive(pid, info)) left += info.name + " (" + std::to_string(pid) + ") ";
     }
     EXPECT_TRUE(all_ended) << "still running: " << left;
-    // The killed road could not tidy up after itself.
     std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(fs::temp_directory_path())) {
-        if (!before.count(entry.path())) fs::remove_all(entry.path(), ec);
-    }
+    fs::remove_all(folder, ec);
 }
 
 INSTANTIATE_TEST_SUITE_P(PracticeRoad, RoadEnd, ::testing::Values(true, false),

@@ -195,7 +195,7 @@ child start_xvfb(int width, int height, std::chrono::seconds limit, std::string&
 
 // The manager names itself before it handles requests; it is ready once it takes a window
 // in: a probe window mapped now gets its WM_STATE from the manager.
-bool manager_ready(const std::string& display) {
+bool manager_ready(const std::string& display, std::chrono::milliseconds limit) {
     Display* d = XOpenDisplay(display.c_str());
     if (d == nullptr) return false;
     const Atom wm_state = XInternAtom(d, "WM_STATE", False);
@@ -214,7 +214,7 @@ bool manager_ready(const std::string& display) {
             if (data) XFree(data);
             return has;
         },
-        500ms);
+        limit);
     XDestroyWindow(d, probe);
     XCloseDisplay(d);
     return managed;

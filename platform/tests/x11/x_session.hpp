@@ -18,7 +18,7 @@ using namespace std::chrono_literals;
 bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds limit = 5000ms);
 
 // The display's window manager takes windows in: a probe window mapped now gets its WM_STATE.
-bool manager_ready(const std::string& display);
+bool manager_ready(const std::string& display, std::chrono::milliseconds limit = 500ms);
 
 // A started program: SIGTERM, then SIGKILL, and reaped when it goes out of scope.
 class child {
