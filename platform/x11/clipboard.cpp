@@ -117,7 +117,7 @@ void clipboard_owner::answer(const XSelectionRequestEvent& request) {
     reply.xselection.target = request.target;
     reply.xselection.property = property;
     reply.xselection.time = request.time;
-    // A requestor that vanished meanwhile raises BadWindow; the error handler records it.
+    // A requestor that vanished meanwhile raises BadWindow; the connection records it.
     XSendEvent(d, request.requestor, False, NoEventMask, &reply);
     XFlush(d);
 }

@@ -10,36 +10,56 @@
 #include <map>
 #include <mutex>
 
+// Last, for XESetWireToError (one connection's errors, before the process-wide handler): it
+// defines min and max as macros.
+#include <X11/Xlibint.h>
+#undef min
+#undef max
+
 namespace platform::x11 {
 namespace {
 
-struct error_record {
-    std::uint64_t count = 0;
-    int last_code = 0;
-    bool lost = false;
+// Xlib's callbacks name only the Display; this finds its connection's record. Never destroyed:
+// a connection may close while the process exits, after ordinary static objects are gone.
+struct registry {
+    std::mutex mutex;
+    std::map<Display*, connection_errors*> by_display;
 };
 
-// Xlib's handlers are process-wide; each connection finds its own record here.
-std::mutex records_mutex;
-std::map<Display*, error_record>& records() {
-    static std::map<Display*, error_record> all;
-    return all;
+registry& known() {
+    static registry* const all = new registry;
+    return *all;
 }
 
-int record_error(Display* d, XErrorEvent* e) {
-    std::lock_guard lock(records_mutex);
-    auto it = records().find(d);
-    if (it != records().end()) {
-        ++it->second.count;
-        it->second.last_code = e->error_code;
-    }
-    return 0;
+connection_errors* errors_of(Display* d) {
+    auto& r = known();
+    const auto it = r.by_display.find(d);
+    return it == r.by_display.end() ? nullptr : it->second;
+}
+
+// Every error of one of our connections comes here before any process-wide handler (a toolkit
+// sets its own for the whole process, and may do so after us), and goes no further.
+Bool take_error(Display* d, XErrorEvent* e, xError*) {
+    std::lock_guard lock(known().mutex);
+    connection_errors* errors = errors_of(d);
+    if (errors == nullptr) return True;
+    errors->last_code.store(e->error_code);
+    errors->count.fetch_add(1);
+    return False;
+}
+
+// The process-wide handler sees only other connections' errors: it hands them to the handler set
+// before it, unless that is Xlib's own, which would end the process.
+std::atomic<XErrorHandler> earlier_handler{nullptr};
+
+int pass_on_error(Display* d, XErrorEvent* e) {
+    const XErrorHandler earlier = earlier_handler.load();
+    return earlier != nullptr ? earlier(d, e) : 0;
 }
 
 int record_io_error(Display* d) {
-    std::lock_guard lock(records_mutex);
-    auto it = records().find(d);
-    if (it != records().end()) it->second.lost = true;
+    std::lock_guard lock(known().mutex);
+    if (connection_errors* errors = errors_of(d)) errors->lost.store(true);
     return 0;
 }
 
@@ -51,7 +71,8 @@ void install_handlers() {
     static std::once_flag once;
     std::call_once(once, [] {
         XInitThreads();
-        XSetErrorHandler(record_error);
+        const XErrorHandler earlier = XSetErrorHandler(pass_on_error);
+        if (earlier != _XDefaultError && earlier != pass_on_error) earlier_handler.store(earlier);
         XSetIOErrorHandler(record_io_error);
     });
 }
@@ -66,9 +87,11 @@ connection::connection(const std::string& display_name) {
         throw desktop_unreachable(std::string("cannot open the X display \"") + (env ? env : "") + "\"");
     }
     {
-        std::lock_guard lock(records_mutex);
-        records()[display_] = {};
+        std::lock_guard lock(known().mutex);
+        known().by_display[display_] = &errors_;
     }
+    // Error code 0 is never sent; Xlib leaves its slot unset.
+    for (int code = 0; code < 256; ++code) XESetWireToError(display_, code, take_error);
     XSetIOErrorExitHandler(display_, stay_alive, nullptr);
     screen_ = DefaultScreen(display_);
     root_ = RootWindow(display_, screen_);
@@ -115,27 +138,17 @@ connection::~connection() {
         // reader for ever. The socket is closed and the rest of the connection left behind.
         ::close(ConnectionNumber(display_));
     }
-    std::lock_guard lock(records_mutex);
-    records().erase(display_);
+    std::lock_guard lock(known().mutex);
+    // A connection opened meanwhile may have been given the same address.
+    const auto it = known().by_display.find(display_);
+    if (it != known().by_display.end() && it->second == &errors_) known().by_display.erase(it);
 }
 
-bool connection::alive() const {
-    std::lock_guard lock(records_mutex);
-    auto it = records().find(display_);
-    return it != records().end() && !it->second.lost;
-}
+bool connection::alive() const { return !errors_.lost.load(); }
 
-std::uint64_t connection::error_count() const {
-    std::lock_guard lock(records_mutex);
-    auto it = records().find(display_);
-    return it == records().end() ? 0 : it->second.count;
-}
+std::uint64_t connection::error_count() const { return errors_.count.load(); }
 
-int connection::last_error_code() const {
-    std::lock_guard lock(records_mutex);
-    auto it = records().find(display_);
-    return it == records().end() ? 0 : it->second.last_code;
-}
+int connection::last_error_code() const { return errors_.last_code.load(); }
 
 bool connection::round_trip(std::chrono::milliseconds limit) {
     if (!alive()) return false;

@@ -4,6 +4,7 @@
 // backend speaks interned once.
 #include <X11/Xlib.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -42,6 +43,13 @@ struct atoms {
     Atom round_trip_marker;
 };
 
+// What the server has said about one connection, written from Xlib's callbacks.
+struct connection_errors {
+    std::atomic<std::uint64_t> count{0};
+    std::atomic<int> last_code{0};
+    std::atomic<bool> lost{false};
+};
+
 class connection {
 public:
     // "" opens $DISPLAY. Throws platform::desktop_unreachable when the server cannot be reached.
@@ -64,6 +72,9 @@ public:
     bool round_trip(std::chrono::milliseconds limit);
 
 private:
+    // Owned here, not in a process-wide table: a connection may close while the process exits,
+    // after ordinary static objects are gone.
+    connection_errors errors_;
     Display* display_ = nullptr;
     Window root_ = 0;
     int screen_ = 0;

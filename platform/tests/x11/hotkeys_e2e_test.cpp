@@ -128,6 +128,37 @@ TEST_F(without_window_manager, ACombinationAnotherClientHoldsIsRefused) {
     ASSERT_TRUE(eventually([&] { return l->ids().size() == 1; }));
 }
 
+// A toolkit (Qt's X connection) sets its own process-wide error handler after the layer's first
+// connection: the layer still hears its own refusals, and the toolkit's handler still gets the
+// errors of the other connections.
+std::atomic<int> toolkit_errors{0};
+int toolkit_handler(Display*, XErrorEvent*) {
+    ++toolkit_errors;
+    return 0;
+}
+
+TEST_F(without_window_manager, ARefusalIsHeardWhenAnotherHandlerWasSetForTheProcessSince) {
+    (void)platform::GetForegroundWindow();  // the layer's connection is made and in use
+    const XErrorHandler before = XSetErrorHandler(toolkit_handler);
+    typist other(session.display());
+    Display* d = other.display();
+    XGrabKey(d, XKeysymToKeycode(d, XK_s), ControlMask | ShiftMask, DefaultRootWindow(d), True, GrabModeAsync,
+             GrabModeAsync);
+    XSync(d, False);
+    auto l = std::make_shared<listener>(std::vector<std::pair<int, platform::UINT>>{{1, 0x4D}, {2, 0x53}});
+    ASSERT_TRUE(eventually([&] { return l->ready(); }));
+    EXPECT_EQ(l->registered(), (std::vector<bool>{true, false}));
+    EXPECT_EQ(toolkit_errors.load(), 0) << "the layer's errors reached the process's handler";
+    // An error of a connection that is not the layer's.
+    XWindowAttributes a{};
+    EXPECT_EQ(XGetWindowAttributes(d, 0x7ffffff0, &a), 0);
+    EXPECT_EQ(toolkit_errors.load(), 1);
+    // A window of the layer's that is gone is still told from a live one.
+    EXPECT_FALSE(platform::IsWindow(0x7ffffff0));
+    EXPECT_EQ(toolkit_errors.load(), 1);
+    XSetErrorHandler(before);
+}
+
 TEST_F(with_window_manager, IsIconicFollowsTheManager) {
     auto game = session.open_window({});
     const platform::HWND w = taken_in(game.pid());
