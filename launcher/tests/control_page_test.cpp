@@ -24,6 +24,7 @@
 #include "platform/clock.hpp"
 #include "rendering/imaging.hpp"
 #include "render_shots.hpp"
+#include "utilities/text_direction.hpp"
 #include "source/logs/dudezlogs.hpp"
 #include "widgets/card_frame.hpp"
 #include "widgets/ghost_button.hpp"
@@ -421,6 +422,83 @@ TEST_F(ControlPage, TheEngineLogHandlersRecordsAreCounted) {
     b._tick_recovery_counts();
     EXPECT_EQ(b.suicide_count, 2);
     EXPECT_EQ(b.round_count, 1);
+}
+
+// The engine writes its records to its log file only: the tail counts and alerts those of the
+// alerting levels for the run started here, once each, as it counts the output's lines.
+TEST_F(ControlPage, TheEnginesLoggedErrorsAndWarningsReachTheTileTheAlertsAndTheLog) {
+    auto& b = make();
+    fs::create_directories(log_file().parent_path());
+    namespace logs = source::logs::dudezlogs;
+    const auto record = [](int level, const std::string& function, const std::string& message) {
+        logs::log_record r;
+        r.logger_name = "Dudez";
+        r.level = level;
+        r.level_name = logs::level_name(level);
+        r.function = function;
+        r.message = message;
+        return r;
+    };
+    {
+        // A log left by an earlier run, read before any start: not this run's errors.
+        logs::file_handler earlier(log_file());
+        earlier.handle(record(logs::ERROR_LEVEL, "f", "from the last session"));
+    }
+    b._tick_stats();
+    EXPECT_EQ(b.error_count, 0);
+    EXPECT_TRUE(b.alerts.empty());
+
+    run_engine();
+    write(log_file(), "");  // the engine empties its log as it starts
+    logs::file_handler handler(log_file());
+    handler.handle(record(logs::INFO_LEVEL, "visit", "تنفيذ المهمة: snail1"));
+    handler.handle(record(logs::ERROR_LEVEL, "execute_task",
+                          "task snail1 raised an exception, skipping this round:\n  raised inside snail1.execute()\n"
+                          "region_not_captured_error: no captured template/coordinates for 'inventory'"));
+    handler.handle(record(logs::WARNING_LEVEL, "feed", "berries low"));
+    handler.handle(record(logs::CRITICAL_LEVEL, "pod", "stuck"));
+    b._tick_stats();
+    EXPECT_EQ(b.error_count, 2);
+    EXPECT_EQ(b.warning_count, 1);
+    EXPECT_EQ(b.stat_errors_var->get(), "2 / 1") << "shown in the same tick";
+    EXPECT_EQ(colour_of(b.stat_errors_label), lc(launcher::palette().DANGER));
+    ASSERT_EQ(b.alerts.size(), 3u);
+    EXPECT_EQ(b.alerts[0].kind, "ERROR");
+    EXPECT_EQ(b.alerts[0].text, "stuck");
+    EXPECT_EQ(b.alerts[1].kind, "WARNING");
+    EXPECT_EQ(b.alerts[1].text, "berries low");
+    EXPECT_EQ(b.alerts[2].text, "task snail1 raised an exception, skipping this round:\n  raised inside snail1.execute()\n"
+                                "region_not_captured_error: no captured template/coordinates for 'inventory'")
+        << "the message, with the lines that carry it on";
+    EXPECT_EQ(b.alerts_body->findChildren<QLabel*>("alert_text").size(), 3);
+    EXPECT_EQ(b.last_action, "-") << "the task list names what runs, not the record's function";
+    const QString shown = launcher::without_direction_marks(b.log_text->toPlainText());
+    EXPECT_TRUE(shown.contains("ERROR - execute_task - task snail1 raised")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains("raised inside snail1.execute()"));
+    EXPECT_FALSE(shown.contains(QString::fromUtf8("تنفيذ المهمة"))) << "an INFO record is not shown";
+
+    // Nothing new, nothing counted; a record whose end is still being written waits for it.
+    b._tick_stats();
+    append_log("12:00:09 - ERROR - open - unable to open");
+    b._tick_stats();
+    EXPECT_EQ(b.error_count, 2);
+    append_log(" the inventory\n");
+    b._tick_stats();
+    EXPECT_EQ(b.error_count, 3);
+    EXPECT_EQ(b.alerts[0].text, "unable to open the inventory");
+    EXPECT_EQ(b.stat_errors_var->get(), "3 / 1");
+
+    // The phrases still count beside them.
+    handler.handle(record(logs::ERROR_LEVEL, "suicide", "suicide done: char died from the implant - respawning"));
+    b._tick_stats();
+    EXPECT_EQ(b.suicide_count, 1);
+    EXPECT_EQ(b.error_count, 4);
+
+    // Once stopped, what the log still gains is no run's.
+    b.stop_bot();
+    handler.handle(record(logs::ERROR_LEVEL, "f", "after the stop"));
+    b._tick_stats();
+    EXPECT_EQ(b.error_count, 4);
 }
 
 TEST_F(ControlPage, ThePulseColoursBothDotsOnlyWhileTheEngineRuns) {
