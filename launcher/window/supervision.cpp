@@ -403,7 +403,7 @@ void TorvanekBot::_log_line(const QString& line, const std::optional<QString>& t
     std::vector<std::string> tags;
     if (display) tags.push_back(display->toStdString());
     tags.push_back("RTL");
-    log_text->insert_end(rtl_line(line), tags);
+    log_text->insert_end(line, tags);
     log_text->verticalScrollBar()->setValue(log_text->verticalScrollBar()->maximum());
 }
 
