@@ -454,7 +454,10 @@ void TorvanekBot::_refresh_alerts_view() {
         time->setObjectName(QStringLiteral("alert_time"));
         items->addWidget(icon);
         items->addSpacing(8);
-        items->addWidget(message, 1);
+        // The text beside its icon at the right, up to its wrap width; what is left stays
+        // between it and the time at the left.
+        items->addWidget(message, 16);
+        items->addStretch(1);
         items->addWidget(time);
         box->addWidget(row);
     }
