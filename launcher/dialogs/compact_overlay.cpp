@@ -154,8 +154,10 @@ CompactOverlay::CompactOverlay(TorvanekBot& owner)
     bar->addWidget(stop_button);
     bar->addStretch(1);
     column->addLayout(bar);
-    const QString hint_text = ltr_run(QStringLiteral("Ctrl+Shift+M")) + QStringLiteral("  تكبير      ") +
-                              ltr_run(QStringLiteral("Ctrl+Shift+S")) + QStringLiteral("  إيقاف");
+    // Each half under its button, left to right as the buttons stand: isolated whole, or the
+    // Arabic words and the second combination between them would read as one right-to-left run.
+    const QString hint_text = ltr_run(QStringLiteral("Ctrl+Shift+M  تكبير")) + QStringLiteral("      ") +
+                              ltr_run(QStringLiteral("Ctrl+Shift+S  إيقاف"));
     hint = label(controls, {}, hint_text, "#9FEBFF", {"Segoe UI", 8}, {}, p.ARK_HUD_OUTSIDE);
     hint->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter);
     hint->setContentsMargins(4, 0, 0, 0);

@@ -1,6 +1,8 @@
 #include "pages/control_page.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
 #include <stdexcept>
 
 #include <QEvent>
@@ -9,11 +11,15 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLayout>
+#include <QMimeData>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollArea>
 #include <QStyleHints>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QVBoxLayout>
 
 #include "common/text.hpp"
@@ -136,35 +142,82 @@ private:
 };
 
 // A card that keeps its content at the content's own height from the top: squeezed, the
-// content is cut at the bottom instead of crushed.
+// content is cut at the bottom instead of crushed, above the first row of rows_body that would
+// not show whole. The content's height is the one for the card's width, so wrapped lines take
+// the room they need.
 class clipping_card : public widgets::Card {
 public:
     explicit clipping_card(QWidget* parent) : Card(parent), content(new QWidget(this)) {
         content->installEventFilter(this);
     }
-    QSize sizeHint() const override { return content->sizeHint(); }
+    QPointer<QWidget> rows_body;
+    int rows_bottom_pad = 0;  // kept free below the last whole row
+    QSize sizeHint() const override { return {content->sizeHint().width(), content_height()}; }
     // Shorter than its content when the column is short, but never less than readable.
-    QSize minimumSizeHint() const override { return {0, std::min(content->sizeHint().height(), readable)}; }
+    QSize minimumSizeHint() const override { return {0, std::min(content_height(), readable ? readable() : 0)}; }
 
     QWidget* content;
-    int readable = 0;
+    std::function<int()> readable;
 
 protected:
     void resizeEvent(QResizeEvent* event) override {
         Card::resizeEvent(event);
         place();
+        cut_later();
     }
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == content && event->type() == QEvent::LayoutRequest) {
             updateGeometry();
             place();
+            cut_later();
         }
         return false;
     }
 
 private:
-    void place() { content->setGeometry(0, 0, width(), content->sizeHint().height()); }
+    int content_height() const {
+        return content->hasHeightForWidth() && width() > 0 ? content->heightForWidth(width()) : content->sizeHint().height();
+    }
+    void place() {
+        const int before = content->height();
+        content->setGeometry(0, 0, width(), content_height());
+        // A new width can change the wrapped height the column gives the card.
+        if (content->height() != before) updateGeometry();
+    }
+    // Once the rows stand where their layout puts them.
+    void cut_later() {
+        if (rows_body == nullptr || cut_queued_) return;
+        cut_queued_ = true;
+        QMetaObject::invokeMethod(this, [this] { cut_at_whole_rows(); }, Qt::QueuedConnection);
+    }
+    void cut_at_whole_rows() {
+        cut_queued_ = false;
+        if (rows_body.isNull() || !content->isAncestorOf(rows_body)) return;
+        int cut = content->height();
+        for (auto* row : rows_body->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (row->isHidden()) continue;
+            const QRect r(row->mapTo(content, QPoint(0, 0)), row->size());
+            if (r.bottom() >= height() - rows_bottom_pad) cut = std::min(cut, r.top());
+        }
+        if (cut >= content->height()) {
+            content->clearMask();
+        } else {
+            content->setMask(QRegion(0, 0, content->width(), cut));
+        }
+    }
+    bool cut_queued_ = false;
 };
+
+// How far apart the lines of a text in this font are painted, Arabic included: the Arabic
+// fallback's lines stand further apart than those of a Latin font alone.
+int painted_line_height(const QFont& f) {
+    QTextDocument sample;
+    sample.setDocumentMargin(0);
+    sample.setDefaultFont(f);
+    sample.setPlainText(QStringLiteral("Ag سجل التشغيل\nAg سجل التشغيل"));
+    const int lines = static_cast<int>(std::ceil(sample.size().height() / 2));
+    return std::max(QFontMetrics(f).lineSpacing(), lines);
+}
 
 QString text_form(const common::json& value) {
     if (value.is_string()) return QString::fromStdString(value.get<std::string>());
@@ -296,7 +349,8 @@ void LogText::insert_end(const QString& text, const std::vector<std::string>& ta
     cursor.movePosition(QTextCursor::End);
     const auto shape_block = [&] {
         QTextBlockFormat block = cursor.blockFormat();
-        block.setLayoutDirection(Qt::LayoutDirectionAuto);  // each line reads by its own first letter
+        // Each line reads by its own first letter, but for a right-justified one: right to left.
+        block.setLayoutDirection(justify == "right" ? Qt::RightToLeft : Qt::LayoutDirectionAuto);
         if (justify == "right") block.setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
         else if (justify == "left") block.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
         else if (justify == "center") block.setAlignment(Qt::AlignHCenter);
@@ -307,8 +361,15 @@ void LogText::insert_end(const QString& text, const std::vector<std::string>& ta
         if (i > 0) cursor.insertBlock();
         // A line that starts a block, or an empty text, still takes the tags' justification.
         if (i > 0 || cursor.atBlockStart() || !lines[i].isEmpty()) shape_block();
-        if (!lines[i].isEmpty()) cursor.insertText(lines[i], chars);
+        // A right-to-left line keeps its Latin stretches in their own order.
+        if (!lines[i].isEmpty()) cursor.insertText(justify == "right" ? rtl_line(lines[i]) : lines[i], chars);
     }
+}
+
+QMimeData* LogText::createMimeDataFromSelection() const {
+    auto* data = new QMimeData;
+    data->setText(without_direction_marks(textCursor().selection().toPlainText()));
+    return data;
 }
 
 LogCanvas::LogCanvas(QWidget* parent, const std::string& bg) : QWidget(parent) {
@@ -610,8 +671,17 @@ QWidget* TorvanekBot::_build_control_page() {
     alerts_body_col->setContentsMargins(0, 0, 0, 0);
     alerts_body_col->setSpacing(0);
     // Readable: the header and three lines of alerts.
-    alerts_card->readable = 14 + alerts_header->sizeHint().height() + 6 +
-                            3 * QFontMetrics(to_qfont(FONT_LABEL)).lineSpacing() + 14;
+    alerts_card->rows_body = alerts_body;
+    alerts_card->rows_bottom_pad = 14;
+    // Readable: the header and the newest alert whole, or three lines.
+    alerts_card->readable = [this, alerts_header, lines = 3 * painted_line_height(to_qfont(FONT_LABEL))] {
+        int newest = 0;
+        if (QLayoutItem* first = alerts_body->layout()->itemAt(0); first && first->widget()) {
+            QWidget* row = first->widget();
+            newest = row->hasHeightForWidth() ? row->heightForWidth(alerts_body->width()) : row->sizeHint().height();
+        }
+        return 14 + alerts_header->sizeHint().height() + 6 + std::max(lines, newest) + 14;
+    };
 
     // 8. The technical log card: filled here, hidden until the toggle shows it; it takes all
     // the height the column has left.
@@ -690,9 +760,11 @@ QWidget* TorvanekBot::_build_control_page() {
     }
     log_placeholder->setProperty("centred", true);
     log_placeholder->raise();
-    // Readable: the header and six lines of the log inside the rounded field.
-    _log_card->setMinimumHeight(14 + log_header->sizeHint().height() + 6 + 2 * LOG_RADIUS + 10 + 10 +
-                                6 * QFontMetrics(log_text->font()).lineSpacing() + 18);
+    // Readable: the header and six lines of the log inside the rounded field, the text's own
+    // margins included.
+    const int text_margins = 2 * static_cast<int>(std::ceil(log_text->document()->documentMargin()));
+    _log_card->setMinimumHeight(14 + log_header->sizeHint().height() + 6 + 2 * LOG_RADIUS + 10 + 10 + text_margins +
+                                6 * painted_line_height(log_text->font()) + 18);
 
     // The toggle row, directly above the resolutions card.
     auto* log_toggle_row = new SideRow(body, p.BG_MAIN);

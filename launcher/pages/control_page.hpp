@@ -45,7 +45,8 @@ void set_label_colour(QLabel* label, const std::string& colour);
 std::string label_colour(const QLabel* label);  // "#rrggbb"
 
 // The technical log: an editable text whose inserted runs carry named tags; a tag gives its
-// runs a text colour and/or its lines a physical justification. Tags made later win.
+// runs a text colour and/or its lines a physical justification (right-justified lines are laid
+// out right to left). Tags made later win. Copied text leaves the display's direction marks out.
 class LogText : public QTextEdit {
 public:
     struct tag {
@@ -60,6 +61,9 @@ public:
     const std::vector<tag>& tags() const { return tags_; }
     // Appends text (line breaks included) at the end with the tags named.
     void insert_end(const QString& text, const std::vector<std::string>& tag_names);
+
+protected:
+    QMimeData* createMimeDataFromSelection() const override;
 
 private:
     std::vector<tag> tags_;

@@ -25,6 +25,7 @@
 #include "utilities/json_store.hpp"
 #include "widgets/ark_button.hpp"
 #include "widgets/seams.hpp"
+#include "window/engine_output.hpp"
 #include "window/torvanekbot.hpp"
 
 namespace launcher {
@@ -135,10 +136,11 @@ void TorvanekBot::_tick_stats() {
         } else if (!bot_start_time) {
             stat_uptime_var->set(QStringLiteral("\u2014"));
         }
+        // First the log's records, so the errors tile shows them in this same tick.
+        _tick_recovery_counts();
         stat_errors_var->set(QString::number(error_count) + QStringLiteral(" / ") + QString::number(warning_count));
         if (stat_errors_label) set_label_colour(stat_errors_label, error_count != 0 ? p.DANGER : p.TEXT_PRIMARY);
         stat_action_var->set(last_action);
-        _tick_recovery_counts();
     });
     if (_stats_job == nullptr) _stats_job = new widgets::one_shot_timer(root, "the statistics tick");
     _stats_job->start(1000, [this] { _tick_stats(); });
@@ -151,22 +153,36 @@ void TorvanekBot::_tick_recovery_counts() {
     const auto size = fs::file_size(_engine_log_path, ec);
     if (ec) return;
     std::uintmax_t offset = _engine_log_offset;
-    if (size < offset) offset = 0;  // emptied by a new engine run
+    if (size < offset) {  // emptied by a new engine run
+        offset = 0;
+        _engine_log_partial.clear();
+    }
+    std::string bytes;
     if (size > offset) {
         std::ifstream file(_engine_log_path, std::ios::binary);
         if (!file) return;
         file.seekg(static_cast<std::streamoff>(offset));
         if (!file) return;
-        std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
         if (file.bad()) return;
-        const std::string chunk = drop_undecodable(bytes);
         offset += bytes.size();
+    }
+    // Stored before anything is counted, so no part of the log is counted twice.
+    _engine_log_offset = offset;
+    if (!bytes.empty()) {
+        const std::string chunk = drop_undecodable(bytes);
         suicide_count += count_phrase(chunk, SUICIDE_PHRASE);
         round_count += count_phrase(chunk, ROUND_PHRASE);
     }
-    _engine_log_offset = offset;
     stat_suicide_var->set(QString::number(suicide_count) + QStringLiteral(" انتحار"));
     stat_rounds_var->set(QString::number(round_count) + QStringLiteral(" جولة"));
+    // The engine's errors and warnings reach only this file: those of a run started here count
+    // as its output's lines would. A log left by an earlier run, read before any start, does not.
+    if (!process) {
+        _engine_log_partial.clear();
+        return;
+    }
+    for (const QString& record : take_alerting_records(_engine_log_partial, bytes)) _take_engine_record(record);
 }
 
 std::vector<QString> TorvanekBot::_supported_resolutions_list() {

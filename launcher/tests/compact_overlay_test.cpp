@@ -7,10 +7,12 @@
 #include <fstream>
 #include <limits>
 #include <random>
+#include <tuple>
 
 #include <QLabel>
 #include <QLayout>
 #include <QProcess>
+#include <QTextLayout>
 #include <QWindow>
 #include <QtTest/QTest>
 
@@ -297,6 +299,31 @@ TEST_F(CompactCardTest, TheButtonsCallTheMainWindowAndTheCardGoesWithTheRoot) {
     // Left to right: enlarge, then stop, 6 px apart.
     EXPECT_EQ(card->stop_button->x() - (card->enlarge_button->x() + card->enlarge_button->width()), 6);
     EXPECT_EQ(plain(card->hint->text()), "Ctrl+Shift+M  تكبير      Ctrl+Shift+S  إيقاف");
+    // Each hint stands under its own button: nearer its middle than the other's. A plain label
+    // lays its text out by the text's first strong letter outside isolates.
+    QLabel* hint = card->hint;
+    QTextLayout layout(hint->text(), hint->font());
+    QTextOption option;
+    option.setTextDirection(hint->text().isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(hint->contentsRect().width());
+    layout.endLayout();
+    const auto drawn_middle = [&](const QString& piece) {
+        const auto at = static_cast<int>(hint->text().indexOf(piece));
+        return hint->x() + hint->contentsRect().x() +
+               (line.cursorToX(at) + line.cursorToX(at + static_cast<int>(piece.size()) - 1)) / 2;
+    };
+    const auto middle = [](QWidget* w) { return w->x() + w->width() / 2.0; };
+    for (const auto& [piece, own, other] :
+         {std::tuple{QStringLiteral("Ctrl+Shift+M"), card->enlarge_button, card->stop_button},
+          std::tuple{QStringLiteral("تكبير"), card->enlarge_button, card->stop_button},
+          std::tuple{QStringLiteral("Ctrl+Shift+S"), card->stop_button, card->enlarge_button},
+          std::tuple{QStringLiteral("إيقاف"), card->stop_button, card->enlarge_button}}) {
+        const double x = drawn_middle(piece);
+        EXPECT_LT(std::abs(x - middle(own)), std::abs(x - middle(other))) << piece.toStdString() << " at " << x;
+    }
 
     QPointer<QWidget> controls = card->controls;
     root.reset();

@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QApplication>
 #include <QGuiApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStyleHints>
@@ -18,12 +19,14 @@
 #include <QTextDocument>
 #include <QtTest/QTest>
 
+#include "constants/fonts_and_sizes.hpp"
 #include "constants/palette.hpp"
 #include "launcher_fixture.hpp"
 #include "pages/control_page.hpp"
 #include "platform/clock.hpp"
 #include "rendering/imaging.hpp"
 #include "render_shots.hpp"
+#include "utilities/text_direction.hpp"
 #include "source/logs/dudezlogs.hpp"
 #include "widgets/card_frame.hpp"
 #include "widgets/ghost_button.hpp"
@@ -423,6 +426,83 @@ TEST_F(ControlPage, TheEngineLogHandlersRecordsAreCounted) {
     EXPECT_EQ(b.round_count, 1);
 }
 
+// The engine writes its records to its log file only: the tail counts and alerts those of the
+// alerting levels for the run started here, once each, as it counts the output's lines.
+TEST_F(ControlPage, TheEnginesLoggedErrorsAndWarningsReachTheTileTheAlertsAndTheLog) {
+    auto& b = make();
+    fs::create_directories(log_file().parent_path());
+    namespace logs = source::logs::dudezlogs;
+    const auto record = [](int level, const std::string& function, const std::string& message) {
+        logs::log_record r;
+        r.logger_name = "Dudez";
+        r.level = level;
+        r.level_name = logs::level_name(level);
+        r.function = function;
+        r.message = message;
+        return r;
+    };
+    {
+        // A log left by an earlier run, read before any start: not this run's errors.
+        logs::file_handler earlier(log_file());
+        earlier.handle(record(logs::ERROR_LEVEL, "f", "from the last session"));
+    }
+    b._tick_stats();
+    EXPECT_EQ(b.error_count, 0);
+    EXPECT_TRUE(b.alerts.empty());
+
+    run_engine();
+    write(log_file(), "");  // the engine empties its log as it starts
+    logs::file_handler handler(log_file());
+    handler.handle(record(logs::INFO_LEVEL, "visit", "تنفيذ المهمة: snail1"));
+    handler.handle(record(logs::ERROR_LEVEL, "execute_task",
+                          "task snail1 raised an exception, skipping this round:\n  raised inside snail1.execute()\n"
+                          "region_not_captured_error: no captured template/coordinates for 'inventory'"));
+    handler.handle(record(logs::WARNING_LEVEL, "feed", "berries low"));
+    handler.handle(record(logs::CRITICAL_LEVEL, "pod", "stuck"));
+    b._tick_stats();
+    EXPECT_EQ(b.error_count, 2);
+    EXPECT_EQ(b.warning_count, 1);
+    EXPECT_EQ(b.stat_errors_var->get(), "2 / 1") << "shown in the same tick";
+    EXPECT_EQ(colour_of(b.stat_errors_label), lc(launcher::palette().DANGER));
+    ASSERT_EQ(b.alerts.size(), 3u);
+    EXPECT_EQ(b.alerts[0].kind, "ERROR");
+    EXPECT_EQ(b.alerts[0].text, "stuck");
+    EXPECT_EQ(b.alerts[1].kind, "WARNING");
+    EXPECT_EQ(b.alerts[1].text, "berries low");
+    EXPECT_EQ(b.alerts[2].text, "task snail1 raised an exception, skipping this round:\n  raised inside snail1.execute()\n"
+                                "region_not_captured_error: no captured template/coordinates for 'inventory'")
+        << "the message, with the lines that carry it on";
+    EXPECT_EQ(b.alerts_body->findChildren<QLabel*>("alert_text").size(), 3);
+    EXPECT_EQ(b.last_action, "-") << "the task list names what runs, not the record's function";
+    const QString shown = launcher::without_direction_marks(b.log_text->toPlainText());
+    EXPECT_TRUE(shown.contains("ERROR - execute_task - task snail1 raised")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains("raised inside snail1.execute()"));
+    EXPECT_FALSE(shown.contains(QString::fromUtf8("تنفيذ المهمة"))) << "an INFO record is not shown";
+
+    // Nothing new, nothing counted; a record whose end is still being written waits for it.
+    b._tick_stats();
+    append_log("12:00:09 - ERROR - open - unable to open");
+    b._tick_stats();
+    EXPECT_EQ(b.error_count, 2);
+    append_log(" the inventory\n");
+    b._tick_stats();
+    EXPECT_EQ(b.error_count, 3);
+    EXPECT_EQ(b.alerts[0].text, "unable to open the inventory");
+    EXPECT_EQ(b.stat_errors_var->get(), "3 / 1");
+
+    // The phrases still count beside them.
+    handler.handle(record(logs::ERROR_LEVEL, "suicide", "suicide done: char died from the implant - respawning"));
+    b._tick_stats();
+    EXPECT_EQ(b.suicide_count, 1);
+    EXPECT_EQ(b.error_count, 4);
+
+    // Once stopped, what the log still gains is no run's.
+    b.stop_bot();
+    handler.handle(record(logs::ERROR_LEVEL, "f", "after the stop"));
+    b._tick_stats();
+    EXPECT_EQ(b.error_count, 4);
+}
+
 TEST_F(ControlPage, ThePulseColoursBothDotsOnlyWhileTheEngineRuns) {
     const std::vector<std::pair<double, const char*>> phases{
         {0.0, "#137d39"}, {0.12, "#14873e"}, {0.24, "#169243"}, {0.36, "#179d48"}};
@@ -511,10 +591,10 @@ TEST_F(ControlPage, TheLogCardHoldsTheTaggedTextInItsRoundedField) {
     b.log_text->insert_end(QStringLiteral("12:00:00 - ERROR - x - boom\n"), {"RTL", "ERROR"});
     b.log_text->insert_end(QStringLiteral("plain\n"), {"RTL"});
     const QTextBlock first = b.log_text->document()->firstBlock();
-    EXPECT_EQ(first.text(), QStringLiteral("12:00:00 - ERROR - x - boom"));
+    EXPECT_EQ(launcher::without_direction_marks(first.text()), QStringLiteral("12:00:00 - ERROR - x - boom"));
     EXPECT_TRUE(first.blockFormat().alignment() & Qt::AlignRight);
     EXPECT_EQ(first.begin().fragment().charFormat().foreground().color().name().toStdString(), lc(p.DANGER));
-    EXPECT_EQ(first.next().text(), QStringLiteral("plain"));
+    EXPECT_EQ(launcher::without_direction_marks(first.next().text()), QStringLiteral("plain"));
     EXPECT_TRUE(first.next().blockFormat().alignment() & Qt::AlignRight);
     EXPECT_FALSE(first.next().begin().fragment().charFormat().hasProperty(QTextFormat::ForegroundBrush));
 }
@@ -602,6 +682,8 @@ TEST_F(ControlPage, ThePageFitsTheWindowAndTheAlertsAndLogGiveUpHeightFirst) {
     };
     const std::vector<shot_case> cases{
         {"control_page_1360x870_stopped", 1360, 870, false},
+        {"control_page_1360x870_alerts", 1360, 870, false},
+        {"control_page_1280x750_alerts", 1280, 750, false},
         {"control_page_1360x870_log", 1360, 870, true},
         {"control_page_1360x1000_log", 1360, 1000, true},
         {"control_page_1280x750_log", 1280, 750, true},
@@ -611,6 +693,19 @@ TEST_F(ControlPage, ThePageFitsTheWindowAndTheAlertsAndLogGiveUpHeightFirst) {
         auto& b = make();
         root->resize(c.w, c.h);
         for (int i = 0; i < 40 && timers->fire_next(); ++i) desk->advance(0.5);
+        const bool alerts = std::string(c.name).ends_with("_alerts");
+        if (alerts) {
+            // The start-up failure, a record whose message a traceback carries on, a warning.
+            b.append_log(QString::fromUtf8("ERROR:لم تظهر نافذة لعبة ARK: Survival Ascended خلال 120 ثانية - شغّل اللعبة "
+                                           "قبل أو أثناء تشغيل البوت\n"));
+            run_engine();
+            append_log("12:00:01 - ERROR - execute_task - task snail1 raised an exception, skipping this round:\r\n"
+                       "  raised inside snail1.execute()\r\nsource::utility::template_regions::region_not_captured_error: "
+                       "no captured template/coordinates for 'inventory' at 1920x1080 - open the control panel's "
+                       "\"Template Capture Tool\" page and capture it first\r\n");
+            b._tick_recovery_counts();
+            b.append_log(QStringLiteral("12:00:02 - WARNING - feed - berries low\n"));
+        }
         if (c.log) {
             b._toggle_technical_log();
             const std::vector<std::pair<const char*, std::vector<std::string>>> lines{
@@ -639,11 +734,34 @@ TEST_F(ControlPage, ThePageFitsTheWindowAndTheAlertsAndLogGiveUpHeightFirst) {
         EXPECT_EQ(res_card->height(), res_card->sizeHint().height()) << c.name;
         EXPECT_EQ(toggle_row->height(), toggle_row->sizeHint().height()) << c.name;
         EXPECT_LE(in(alerts_card, body).bottom() + 10, in(toggle_row, body).top()) << c.name;
+        if (alerts) {
+            // An alert shows all its lines, or, in a card too short for it, none: the newest
+            // always shows.
+            const auto rows = b.alerts_body->findChildren<QWidget*>("alert_row");
+            ASSERT_EQ(rows.size(), 3) << c.name;
+            QWidget* content = b.alerts_body->parentWidget();
+            const QRegion shown = content->mask().isEmpty() ? QRegion(content->rect()) : content->mask();
+            for (QWidget* row : rows) {
+                auto* text = row->findChild<QLabel*>("alert_text");
+                EXPECT_GE(text->height(), text->heightForWidth(text->width())) << c.name << ": " << text->text().toStdString();
+                for (auto* label : row->findChildren<QLabel*>())
+                    EXPECT_LE(in(label, alerts_card).bottom(), in(row, alerts_card).bottom()) << c.name;
+                const QRect r = in(row, content);
+                const bool whole = shown.contains(r) && in(row, alerts_card).bottom() < alerts_card->height();
+                EXPECT_TRUE(whole || !shown.intersects(r)) << c.name << ": " << text->text().toStdString();
+                if (row == rows[0]) {
+                    EXPECT_TRUE(whole) << c.name << ": the newest";
+                }
+            }
+            EXPECT_GT(rows[1]->findChild<QLabel*>("alert_text")->height(),
+                      2 * QFontMetrics(launcher::to_qfont(launcher::FONT_LABEL)).height())
+                << c.name << ": the traceback's lines";
+        }
         if (c.log) {
             EXPECT_FALSE(b._log_card->isHidden());
             EXPECT_EQ(in(b._log_card, body).top(), in(alerts_card, body).bottom() + 11) << c.name;
             EXPECT_EQ(in(b._log_card, body).bottom() + 11, in(toggle_row, body).top()) << c.name;
-        } else {
+        } else if (!alerts) {
             EXPECT_EQ(alerts_card->height(), alerts_card->sizeHint().height()) << "room to spare";
         }
         if (c.h == 1000) {
@@ -654,7 +772,7 @@ TEST_F(ControlPage, ThePageFitsTheWindowAndTheAlertsAndLogGiveUpHeightFirst) {
             EXPECT_EQ(launcher::imaging::pixel_at(bg, bg.width() / 2, bg.height() / 2),
                       launcher_test::opaque(p.BG_FIELD));
         }
-        if (c.h == 750) {
+        if (c.h == 750 && c.log) {
             // Too short for every shown card: the log keeps its readable height and the page scrolls.
             EXPECT_EQ(b._log_card->height(), b._log_card->minimumHeight()) << "the log is not squeezed away";
             EXPECT_EQ(alerts_card->height(), alerts_card->sizeHint().height()) << "one line of alerts is readable";

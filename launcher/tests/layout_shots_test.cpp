@@ -14,7 +14,10 @@
 #include <QImage>
 #include <QLabel>
 #include <QScrollArea>
+#include <QAbstractTextDocumentLayout>
 #include <QScrollBar>
+#include <QTextBlock>
+#include <QTextDocument>
 
 #include "constants/fonts_and_sizes.hpp"
 #include "constants/palette.hpp"
@@ -290,8 +293,16 @@ TEST_F(Layout, TheControlPageKeepsItsShownCardsReadable) {
             // The header and at least the first alert line.
             EXPECT_GE(alerts_card->height(), b.alerts_body->mapTo(alerts_card, QPoint(0, 0)).y() + line) << where;
             if (log) {
-                const int mono = QFontMetrics(b.log_text->font()).lineSpacing();
-                EXPECT_GE(b.log_text->viewport()->height(), 6 * mono) << where;
+                // The log just shown is in view, and six Arabic lines fit in it unscrolled.
+                const QRect card(b._log_card->mapTo(b.control_scroll->viewport(), QPoint(0, 0)), b._log_card->size());
+                EXPECT_TRUE(b.control_scroll->viewport()->rect().contains(card)) << where;
+                for (int i = 0; i < 6; ++i) b.append_log(QStringLiteral("بانتظار ظهور نافذة لعبة ARK: Survival Ascended...\n"));
+                settle();
+                // The sixth line's bottom (the empty block after the last line break aside).
+                QTextDocument* document = b.log_text->document();
+                const QTextBlock sixth = document->findBlockByNumber(document->blockCount() - 2);
+                const double bottom = document->documentLayout()->blockBoundingRect(sixth).bottom();
+                EXPECT_LE(bottom, b.log_text->viewport()->height()) << where;
             }
             // Everything can be reached: the bottom row is inside the scrolled column.
             QScrollBar* bar = b.control_scroll->verticalScrollBar();

@@ -10,10 +10,13 @@
 #include <thread>
 #include <vector>
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QGridLayout>
 #include <QLabel>
 #include <QTextBlock>
+#include <QTextLayout>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
 #include <QUrl>
@@ -28,6 +31,7 @@
 #include "platform/hotkeys.hpp"
 #include "platform/window_show.hpp"
 #include "utilities/json_store.hpp"
+#include "utilities/text_direction.hpp"
 #include "widgets/card_frame.hpp"
 #include "dialogs/confirm_dialogs.hpp"
 #include "widgets/ark_button.hpp"
@@ -95,7 +99,7 @@ protected:
         }
         return false;
     }
-    QString log() const { return bot->log_text->toPlainText(); }
+    QString log() const { return launcher::without_direction_marks(bot->log_text->toPlainText()); }
     QString colour_of(QLabel* label) const { return label->palette().color(QPalette::WindowText).name(); }
     static QString hex(const std::string& c) { return QColor(QString::fromStdString(c)).name(); }
 
@@ -194,6 +198,28 @@ TEST_F(Supervision, AnErrorAfterTheSpawnEndsTheEngineBeforeTheToast) {
     EXPECT_EQ(toasts().size(), 1u);
 }
 
+TEST_F(Supervision, ANewStartShowsNoTaskOfTheLastRun) {
+    write(paths().APP_STATE_FILE, R"({"compact_on_start": false})");
+    auto& b = make();
+    desk->set_spawn_script({{}, std::nullopt});
+    b.start_bot();
+    b.update_tasks_view(common::json::parse(
+        R"({"waiting": [{"name": "DUDEZRENDER", "remaining": 12.0}, {"name": "industry", "remaining": 40.0}],
+            "active": [], "counts": {}, "running": null, "current": "DUDEZRENDER"})"));
+    ASSERT_EQ(b.tasks_body->findChildren<QWidget*>("task_row").size(), 2);
+    ASSERT_TRUE(b._next_task);
+    b.stop_bot();
+    EXPECT_EQ(b.tasks_body->findChildren<QWidget*>("task_row").size(), 2) << "a stop keeps the last run's list";
+    b.start_bot();
+    EXPECT_TRUE(b.tasks_body->findChildren<QWidget*>("task_row").isEmpty());
+    EXPECT_TRUE(b.tasks_body->findChildren<QLabel*>("task_countdown").isEmpty());
+    ASSERT_NE(b.tasks_placeholder, nullptr);
+    EXPECT_EQ(b.tasks_placeholder->text(), "ما فيه مهام بعد - شغّل البوت يبدأ يعرضها هنا");
+    EXPECT_FALSE(b._next_task);
+    EXPECT_FALSE(b._current_task);
+    b.stop_bot();
+}
+
 TEST_F(Supervision, WithoutTheFalseCompactOnStartNoCompactTimer) {
     write(paths().APP_STATE_FILE, R"({"compact_on_start": false})");
     auto& b = make();
@@ -273,6 +299,48 @@ TEST(EngineOutput, SnapshotsAndLogLines) {
     }
 }
 
+TEST(EngineOutput, TheGrowingLogGivesItsAlertingRecordsWhole) {
+    struct record_case {
+        const char* name;
+        std::vector<std::string> pieces;
+        std::vector<QString> records;
+        std::string left;  // waiting for its line end
+    };
+    const std::vector<record_case> cases{
+        {"one record of each level",
+         {"10:00:00 - INFO - visit - start\n10:00:01 - ERROR - open - no inventory\n"
+          "10:00:02 - WARNING - feed - low\n10:00:03 - CRITICAL - pod - stuck\n10:00:04 - DEBUG - tick - x\n"},
+         {"10:00:01 - ERROR - open - no inventory\n", "10:00:02 - WARNING - feed - low\n",
+          "10:00:03 - CRITICAL - pod - stuck\n"},
+         ""},
+        {"a traceback carries the message on; an INFO record's lines stay out",
+         {"10:00:01 - ERROR - execute_task - task snail1 raised an exception, skipping this round:\r\n"
+          "  raised inside snail1.execute()\r\nregion_not_captured_error: no captured template\r\n"
+          "10:00:02 - INFO - visit - many\r\nlines\r\n"},
+         {"10:00:01 - ERROR - execute_task - task snail1 raised an exception, skipping this round:\n"
+          "  raised inside snail1.execute()\nregion_not_captured_error: no captured template\n"},
+         ""},
+        {"a record split between two reads waits for its end",
+         {"10:00:01 - ERROR - open - no inv", "entory\n10:00:02 - WARNING - f"},
+         {"10:00:01 - ERROR - open - no inventory\n"},
+         "10:00:02 - WARNING - f"},
+        {"the rest of a record read before is passed over",
+         {"  raised from x\nERROR in a library line\n10:00:05 - WARNING - f - w\n"},
+         {"10:00:05 - WARNING - f - w\n"},
+         ""},
+        {"no name, no record", {"10:00:01 - ERROR - no name\n"}, {}, ""},
+    };
+    for (const auto& c : cases) {
+        std::string partial;
+        std::vector<QString> got;
+        for (const auto& piece : c.pieces) {
+            for (auto& r : launcher::take_alerting_records(partial, piece)) got.push_back(r);
+        }
+        EXPECT_EQ(got, c.records) << c.name;
+        EXPECT_EQ(partial, c.left) << c.name;
+    }
+}
+
 TEST_F(Supervision, TheReaderPostsInLineOrderThenTheEnd) {
     auto& b = make();
     desk->set_spawn_script(
@@ -344,6 +412,72 @@ TEST_F(Supervision, TheFirstLevelWordDecides) {
     b.clear_log();
     EXPECT_FALSE(b.log_placeholder->isHidden());
     EXPECT_TRUE(log().isEmpty());
+}
+
+// Where a piece of a laid-out line is drawn: the middle of the cursor places before its first
+// and its last character (a place at a run's end may stand at the run's other side).
+double middle_of(const QTextLine& line, const QString& text, const QString& piece) {
+    const auto at = static_cast<int>(text.indexOf(piece));
+    EXPECT_GE(at, 0) << piece.toStdString();
+    return (line.cursorToX(at) + line.cursorToX(at + static_cast<int>(piece.size()) - 1)) / 2;
+}
+
+TEST_F(Supervision, AlertsAndLogLinesReadRightToLeftTheirLatinInItsOwnOrder) {
+    auto& b = make();
+    const QString failure = QString::fromUtf8("ERROR:لم تظهر نافذة لعبة ARK: Survival Ascended خلال 120 ثانية\n");
+    const QString record = QStringLiteral("12:00:01 - WARNING - execute_task - task snail1 raised, skipping:\n");
+    b.append_log(failure);
+    b.append_log(record);
+    ASSERT_EQ(b.alerts.size(), 2u);
+    EXPECT_EQ(b.alerts[1].text, failure.trimmed()) << "the alert keeps the plain text";
+
+    // A plain label lays its text out by the text's first strong letter outside isolates.
+    const auto label_line = [](QLabel* label, QTextLayout& layout) {
+        layout.setText(label->text());
+        layout.setFont(label->font());
+        QTextOption option;
+        option.setTextDirection(label->text().isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        line.setLineWidth(4000);
+        layout.endLayout();
+        return line;
+    };
+    const auto texts = b.alerts_body->findChildren<QLabel*>("alert_text");
+    ASSERT_EQ(texts.size(), 2);
+    QTextLayout failure_layout, record_layout;
+    const QTextLine failure_line = label_line(texts[1], failure_layout);
+    const QString failure_text = texts[1]->text();
+    EXPECT_GT(middle_of(failure_line, failure_text, "ERROR"), middle_of(failure_line, failure_text, QString::fromUtf8("نافذة")))
+        << "the sentence starts at the right";
+    EXPECT_LT(middle_of(failure_line, failure_text, "ARK"), middle_of(failure_line, failure_text, "Ascended"));
+    const QTextLine record_line = label_line(texts[0], record_layout);
+    const QString record_text = texts[0]->text();
+    EXPECT_LT(middle_of(record_line, record_text, "task"), middle_of(record_line, record_text, "raised,"));
+    EXPECT_LT(middle_of(record_line, record_text, "raised,"), middle_of(record_line, record_text, "skipping:"));
+
+    // The same in the technical log, each line right to left.
+    QTextDocument* document = b.log_text->document();
+    b.log_text->setLineWrapMode(QTextEdit::NoWrap);  // each line on one line, to compare places
+    (void)document->documentLayout()->documentSize();  // laid out
+    QTextBlock block = document->findBlockByNumber(document->blockCount() - 3);
+    for (const QString& expected : {failure, record}) {
+        ASSERT_EQ(launcher::without_direction_marks(block.text()), expected.trimmed());
+        EXPECT_EQ(block.blockFormat().layoutDirection(), Qt::RightToLeft);
+        ASSERT_EQ(block.layout()->lineCount(), 1);
+        block = block.next();
+    }
+    const QTextBlock failure_block = document->findBlockByNumber(document->blockCount() - 3);
+    const QTextLine shown_failure = failure_block.layout()->lineAt(0);
+    EXPECT_GT(middle_of(shown_failure, failure_block.text(), "ERROR"),
+              middle_of(shown_failure, failure_block.text(), QString::fromUtf8("نافذة")));
+    const QTextBlock record_block = failure_block.next();
+    const QTextLine shown_record = record_block.layout()->lineAt(0);
+    EXPECT_LT(middle_of(shown_record, record_block.text(), "12:00:01"), middle_of(shown_record, record_block.text(), "task"))
+        << "the time first, at the left of the Latin line";
+    EXPECT_LT(middle_of(shown_record, record_block.text(), "raised,"),
+              middle_of(shown_record, record_block.text(), "skipping:"));
 }
 
 TEST_F(Supervision, AlertsKeepThirtyAndShowFour) {

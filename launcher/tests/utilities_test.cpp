@@ -37,6 +37,40 @@ TEST(TextDirection, WrapsInOneRightToLeftEmbedding) {
     EXPECT_EQ(launcher::rtl(QStringLiteral("a")), QString::fromUtf8("\u202Ba\u202C"));
 }
 
+// Engine and launcher lines of either script read right to left, each Latin stretch whole.
+TEST(TextDirection, ALineIsLaidOutRightToLeftWithItsLatinStretchesIsolated) {
+    const auto iso = [](const char* s) { return launcher::ltr_run(QString::fromUtf8(s)); };
+    const auto rtl = [](const QString& s) { return launcher::rtl(s); };
+    const auto u = [](const char* s) { return QString::fromUtf8(s); };
+    struct line_case {
+        const char* name;
+        QString line;
+        QString shown;
+    };
+    const std::vector<line_case> cases{
+        {"start-up failure", u("ERROR:لم تظهر نافذة لعبة ARK: Survival Ascended خلال 120 ثانية"),
+         rtl(iso("ERROR") + u(":لم تظهر نافذة لعبة ") + iso("ARK: Survival Ascended") + u(" خلال ") + iso("120") +
+             u(" ثانية"))},
+        {"a Latin record, its commas and colon inside",
+         u("12:00:01 - ERROR - execute_task - task snail1 raised an exception, skipping this round:"),
+         rtl(iso("12:00:01 - ERROR - execute_task - task snail1 raised an exception, skipping this round:"))},
+        {"brackets and quotes at the ends, spaces outside", u("  [INFO] for 'inventory' (x)...  "),
+         rtl(u("  ") + iso("[INFO] for 'inventory' (x)...") + u("  "))},
+        {"a bracket pair kept whole", u("تم تشغيل البوت (quorvel 1.0.7)"),
+         rtl(u("تم تشغيل البوت ") + iso("(quorvel 1.0.7)"))},
+        {"brackets around a stretch stay with the sentence", u("اضغط (yaw pitch) هنا"),
+         rtl(u("اضغط (") + iso("yaw pitch") + u(") هنا"))},
+        {"Arabic alone", u("تم إيقاف البوت ١٢"), rtl(u("تم إيقاف البوت ١٢"))},
+        {"line by line, ends kept", u("a b\r\nب\n"), rtl(iso("a b")) + u("\r\n") + rtl(u("ب")) + u("\n")},
+        {"empty", QString(), QString()},
+    };
+    for (const auto& c : cases) {
+        const QString shown = launcher::rtl_line(c.line);
+        EXPECT_EQ(shown, c.shown) << c.name;
+        EXPECT_EQ(launcher::without_direction_marks(shown), c.line) << c.name << ": nothing but marks added";
+    }
+}
+
 class Utilities : public launcher_test::installation {};
 
 TEST_F(Utilities, ResourcesLieInTheInstallationFolder) {

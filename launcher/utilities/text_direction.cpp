@@ -1,5 +1,7 @@
 #include "utilities/text_direction.hpp"
 
+#include <QStringList>
+
 namespace launcher {
 
 std::string rtl(std::string_view text) {
@@ -30,6 +32,103 @@ QString keep_brackets_together(const QString& text) {
             if (out[i] == ' ') out[i] = QChar(0x00A0);
     }
     return out;
+}
+
+namespace {
+
+bool right_to_left_letter(QChar c) {
+    const auto d = c.direction();
+    return d == QChar::DirR || d == QChar::DirAL;
+}
+
+// Where a left-to-right stretch may begin and end: a Latin letter or a European digit.
+bool left_to_right_piece(QChar c) {
+    const auto d = c.direction();
+    return d == QChar::DirL || d == QChar::DirEN;
+}
+
+bool opening(QChar c) { return c == '(' || c == '[' || c == '{'; }
+bool closing(QChar c) { return c == ')' || c == ']' || c == '}'; }
+
+// The stretch [from, to) of one line, widened over a bracket whose partner it holds, so a pair
+// is never split between the stretch and the sentence around it.
+void keep_pairs(const QString& line, qsizetype lower, qsizetype upper, qsizetype& from, qsizetype& to) {
+    int unclosed = 0, unopened = 0;
+    for (qsizetype i = from; i < to; ++i) {
+        if (opening(line[i])) ++unclosed;
+        if (closing(line[i])) {
+            if (unclosed > 0) --unclosed;
+            else ++unopened;
+        }
+    }
+    for (qsizetype i = from - 1; unopened > 0 && i >= lower; --i) {
+        if (opening(line[i])) {
+            from = i;
+            --unopened;
+        }
+    }
+    for (qsizetype i = to; unclosed > 0 && i < upper; ++i) {
+        if (closing(line[i])) {
+            to = i + 1;
+            --unclosed;
+        }
+    }
+}
+
+QString rtl_one_line(const QString& line) {
+    QString out;
+    qsizetype start = 0;  // of the current stretch without Arabic letters
+    const qsizetype n = line.size();
+    while (start <= n) {
+        qsizetype end = start;
+        while (end < n && !right_to_left_letter(line[end])) ++end;
+        qsizetype first = start, last = end;
+        while (first < end && !left_to_right_piece(line[first])) ++first;
+        while (last > first && !left_to_right_piece(line[last - 1])) --last;
+        if (first < last) {
+            // At an end of the line its neutrals go with the stretch: nothing else is there.
+            if (start == 0) {
+                first = 0;
+                while (first < last && line[first].isSpace()) ++first;
+            }
+            if (end == n) {
+                last = n;
+                while (last > first && line[last - 1].isSpace()) --last;
+            }
+            keep_pairs(line, start, end, first, last);
+            out += line.mid(start, first - start);
+            out += ltr_run(line.mid(first, last - first));
+            out += line.mid(last, end - last);
+        } else {
+            out += line.mid(start, end - start);
+        }
+        if (end < n) out += line[end];
+        start = end + 1;
+    }
+    return rtl(out);
+}
+
+}  // namespace
+
+QString rtl_line(const QString& text) {
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    QStringList shown;
+    shown.reserve(lines.size());
+    for (const QString& line : lines) {
+        QString body = line;
+        const bool carriage = body.endsWith(QLatin1Char('\r'));
+        if (carriage) body.chop(1);
+        shown << (body.isEmpty() ? body : rtl_one_line(body)) + (carriage ? QStringLiteral("\r") : QString());
+    }
+    return shown.join(QLatin1Char('\n'));
+}
+
+QString without_direction_marks(QString text) {
+    text.removeIf([](QChar c) {
+        const char16_t u = c.unicode();
+        return u == 0x200E || u == 0x200F || (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069);
+    });
+    return text;
 }
 
 }  // namespace launcher

@@ -22,5 +22,12 @@ QString name_run(const QString& text);
 // For display: a short bracketed Latin group such as "(yaw pitch)" kept on one line (its spaces
 // made no-break), so a wrapped text never splits it inside the brackets.
 QString keep_brackets_together(const QString& text);
+// A line of engine or launcher text of either script, for display right to left: each stretch
+// of left-to-right text between Arabic words is isolated whole, its own punctuation and
+// brackets included, so an all-Latin line still reads in its own order; a text of several
+// lines is done line by line.
+QString rtl_line(const QString& text);
+// The text without the direction marks that the display forms above add.
+QString without_direction_marks(QString text);
 
 }  // namespace launcher

@@ -1,5 +1,7 @@
 #include "window/engine_output.hpp"
 
+#include <QRegularExpression>
+
 #include "platform/engine_spawn.hpp"
 
 namespace launcher {
@@ -70,6 +72,31 @@ bool read_engine_output(platform::piped_child& child, const std::function<bool(e
         if (!hand_on_line(*last)) return false;
     }
     return true;
+}
+
+std::vector<QString> take_alerting_records(std::string& partial, std::string_view bytes) {
+    static const QRegularExpression record_start(QStringLiteral(R"(^\d{2}:\d{2}:\d{2}\s*-\s*\w+\s*-)"));
+    static const QRegularExpression alerting(
+        QStringLiteral(R"(^\d{2}:\d{2}:\d{2}\s*-\s*(?:ERROR|WARNING|CRITICAL)\s*-\s*\w+\s*-\s*(.+)$)"),
+        QRegularExpression::UseUnicodePropertiesOption);
+    partial.append(bytes);
+    const std::size_t complete = partial.rfind('\n');
+    if (complete == std::string::npos) return {};
+    const QString text = QString::fromUtf8(partial.data(), static_cast<qsizetype>(complete));
+    partial.erase(0, complete + 1);
+
+    std::vector<QString> records;
+    bool in_alerting = false;
+    for (QString line : text.split(QLatin1Char('\n'))) {
+        if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
+        if (record_start.match(line.trimmed()).hasMatch()) {
+            in_alerting = alerting.match(line.trimmed()).hasMatch();
+            if (in_alerting) records.push_back(line + QLatin1Char('\n'));
+        } else if (in_alerting) {
+            records.back() += line + QLatin1Char('\n');
+        }
+    }
+    return records;
 }
 
 }  // namespace launcher

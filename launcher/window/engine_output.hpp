@@ -46,4 +46,11 @@ std::optional<engine_line> classify_engine_line(const QString& line);
 // over is refused (the window is gone) or a read fails. True when the output ended.
 bool read_engine_output(platform::piped_child& child, const std::function<bool(engine_line)>& hand_on);
 
+// The engine's log file as it grows, read in pieces: the records of the alerting levels
+// (ERROR, CRITICAL, WARNING) that these bytes complete, each its record line followed by the
+// lines that carry on its message (a traceback), line ends as "\n". The bytes after the last
+// line end wait in partial for the next piece; lines before the first record of a piece are
+// the end of a record already handed on and are passed over.
+std::vector<QString> take_alerting_records(std::string& partial, std::string_view bytes);
+
 }  // namespace launcher

@@ -14,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTextBlockFormat>
 #include <QTextCursor>
@@ -40,6 +41,7 @@
 #include "utilities/guard.hpp"
 #include "utilities/hotkey_log.hpp"
 #include "utilities/json_store.hpp"
+#include "utilities/text_direction.hpp"
 #include "widgets/ark_button.hpp"
 #include "widgets/card_frame.hpp"
 #include "widgets/ghost_button.hpp"
@@ -254,8 +256,13 @@ void TorvanekBot::start_bot() {
         stat_rounds_var->set(QString::number(round_count) + QStringLiteral(" جولة"));
         const auto size = fs::file_size(_engine_log_path, ec);
         _engine_log_offset = ec ? 0 : size;
+        _engine_log_partial.clear();
         alerts.clear();
         _refresh_alerts_view();
+        // The new run shows its own tasks once it has any: none of the last run's.
+        _current_task.reset();
+        _next_task.reset();
+        _show_no_tasks();
         set_status(true);
         append_log(QStringLiteral("تم تشغيل البوت\n"), QStringLiteral("SYSTEM"));
         show_toast(QStringLiteral("تم تشغيل البوت بنجاح"), "success");
@@ -362,7 +369,21 @@ void TorvanekBot::_start_reader(std::shared_ptr<platform::piped_child> run) {
 
 // ---- live log and alerts ---------------------------------------------------------------------
 
-void TorvanekBot::append_log(const QString& line, const std::optional<QString>& tag) {
+void TorvanekBot::append_log(const QString& line, const std::optional<QString>& tag) { _log_line(line, tag, line, true); }
+
+void TorvanekBot::_take_engine_record(const QString& record) {
+    // The alert holds the record's message: its first line without the time, level and name,
+    // then the lines that carry it on.
+    const qsizetype first_end = record.indexOf(QLatin1Char('\n'));
+    QString rest = first_end < 0 ? QString() : record.mid(first_end + 1);
+    while (!rest.isEmpty() && rest.back().isSpace()) rest.chop(1);  // a traceback keeps its indents
+    const QString alert_text = rest.isEmpty() ? record : _simplify_log_line(record.left(first_end)) + "\n" + rest;
+    // The task list names what runs: the record's function name does not replace it.
+    _log_line(record, std::nullopt, alert_text, false);
+}
+
+void TorvanekBot::_log_line(const QString& line, const std::optional<QString>& tag, const QString& alert_text,
+                            bool names_last_action) {
     const QRegularExpressionMatch match = level_pattern().match(line);
     std::optional<QString> display = tag;
     QString level;
@@ -371,12 +392,12 @@ void TorvanekBot::append_log(const QString& line, const std::optional<QString>& 
         if (!display) display = level == QStringLiteral("CRITICAL") ? QStringLiteral("ERROR") : level;
         if (level == QStringLiteral("ERROR") || level == QStringLiteral("CRITICAL")) {
             ++error_count;
-            _add_alert(QStringLiteral("ERROR"), line);
+            _add_alert(QStringLiteral("ERROR"), alert_text);
         } else if (level == QStringLiteral("WARNING")) {
             ++warning_count;
-            _add_alert(QStringLiteral("WARNING"), line);
+            _add_alert(QStringLiteral("WARNING"), alert_text);
         }
-        if (!match.captured(2).isEmpty()) last_action = match.captured(2);
+        if (names_last_action && !match.captured(2).isEmpty()) last_action = match.captured(2);
     }
     log_placeholder->hide();
     std::vector<std::string> tags;
@@ -424,7 +445,7 @@ void TorvanekBot::_refresh_alerts_view() {
         auto* icon = engine_text_label(row, error ? QStringLiteral("❌") : QStringLiteral("⚠"), error ? p.DANGER : "#f0b132",
                                  font_of("Segoe UI", 11));
         icon->setObjectName(QStringLiteral("alert_icon"));
-        auto* message = engine_text_label(row, a.text, p.TEXT_PRIMARY, to_qfont(FONT_LABEL));
+        auto* message = engine_text_label(row, rtl_line(a.text), p.TEXT_PRIMARY, to_qfont(FONT_LABEL));
         message->setObjectName(QStringLiteral("alert_text"));
         message->setWordWrap(true);
         message->setMaximumWidth(640);
@@ -433,7 +454,10 @@ void TorvanekBot::_refresh_alerts_view() {
         time->setObjectName(QStringLiteral("alert_time"));
         items->addWidget(icon);
         items->addSpacing(8);
-        items->addWidget(message, 1);
+        // The text beside its icon at the right, up to its wrap width; what is left stays
+        // between it and the time at the left.
+        items->addWidget(message, 16);
+        items->addStretch(1);
         items->addWidget(time);
         box->addWidget(row);
     }
@@ -464,6 +488,20 @@ void TorvanekBot::_toggle_technical_log() {
     widgets::CanvasItemProxy(log_toggle_btn, log_toggle_btn->label)
         .config(std::nullopt, log_visible ? QStringLiteral("🛠 إخفاء السجل التقني")
                                           : QStringLiteral("🛠 عرض السجل التقني (للدعم الفني)"));
+    if (!log_visible || control_scroll == nullptr) return;
+    // In a short window the shown card pushes the button below the fold: once the column has
+    // its new height, the log is scrolled into view, with the button under it when both fit.
+    QMetaObject::invokeMethod(
+        control_scroll,
+        [this] {
+            guarded("bringing the log into view", [this] {
+                if (!log_visible) return;
+                QCoreApplication::sendPostedEvents(control_scroll->widget(), QEvent::LayoutRequest);
+                control_scroll->ensureWidgetVisible(log_toggle_btn, 0, 0);
+                control_scroll->ensureWidgetVisible(_log_card, 0, 0);
+            });
+        },
+        Qt::QueuedConnection);
 }
 
 void TorvanekBot::open_error_screenshots() {
@@ -509,6 +547,18 @@ QString TorvanekBot::_friendly_task_name(const QString& name) const {
     if (all_in(pego)) return QStringLiteral("البيغو");
     if (all_in(dudez)) return QStringLiteral("الدودز");
     return cut(name, 24, 21);
+}
+
+void TorvanekBot::_show_no_tasks() {
+    tasks_placeholder = nullptr;  // destroyed with the rest of the body
+    QBoxLayout* box = emptied_box(tasks_body);
+    auto* none = engine_text_label(tasks_body, QStringLiteral("ما فيه مهام بعد - شغّل البوت يبدأ يعرضها هنا"),
+                                   palette().TEXT_MUTED, to_qfont(FONT_LABEL));
+    none->setObjectName(QStringLiteral("tasks_placeholder"));
+    tasks_placeholder = none;
+    none->setAlignment(Qt::AlignCenter);
+    none->setContentsMargins(0, 10, 0, 10);
+    box->addWidget(none);
 }
 
 void TorvanekBot::update_tasks_view(const common::json& snapshot) {
@@ -581,13 +631,7 @@ void TorvanekBot::update_tasks_view(const common::json& snapshot) {
 
     const auto& p = palette();
     if (waiting.empty()) {
-        auto* none = engine_text_label(tasks_body, QStringLiteral("ما فيه مهام بعد - شغّل البوت يبدأ يعرضها هنا"), p.TEXT_MUTED,
-                                 to_qfont(FONT_LABEL));
-        none->setObjectName(QStringLiteral("tasks_placeholder"));
-        tasks_placeholder = none;
-        none->setAlignment(Qt::AlignCenter);
-        none->setContentsMargins(0, 10, 0, 10);
-        box->addWidget(none);
+        _show_no_tasks();
         return;
     }
     auto* grid_holder = new QWidget(tasks_body);

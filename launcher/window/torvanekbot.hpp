@@ -162,6 +162,7 @@ public:
     int round_count = 0;
     std::filesystem::path _engine_log_path;
     std::uintmax_t _engine_log_offset = 0;
+    std::string _engine_log_partial;  // the log's bytes after its last complete line
     common::json settings;
     std::map<std::string, QObject*> setting_vars;
     std::optional<std::string> latest_version;
@@ -323,6 +324,11 @@ public:
     // The reader thread of one run: it gets its process here and posts to this window only.
     void _start_reader(std::shared_ptr<platform::piped_child> run);
     void append_log(const QString& text, const std::optional<QString>& tag = std::nullopt);
+    // A record of an alerting level from the engine's log file: counted and alerted as such a
+    // line of the output would be, and shown in the technical log.
+    void _take_engine_record(const QString& record);
+    void _log_line(const QString& line, const std::optional<QString>& tag, const QString& alert_text,
+                   bool names_last_action);
     static QString _simplify_log_line(const QString& text);
     void _add_alert(const QString& kind, const QString& text);
     void _refresh_alerts_view();
@@ -331,6 +337,7 @@ public:
     void _toggle_technical_log();
     void open_error_screenshots();
     void update_tasks_view(const common::json& snapshot);
+    void _show_no_tasks();  // the list's placeholder in place of every row
     QString _friendly_task_name(const QString& name) const;
     QString _render_name() const;
     void enter_compact_mode();

@@ -5,6 +5,7 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -25,6 +26,7 @@
 #include "platform/fake.hpp"
 #include "platform/platform.hpp"
 #include "pages/control_page.hpp"
+#include "utilities/text_direction.hpp"
 #include "window/torvanekbot.hpp"
 #include "x_session.hpp"
 
@@ -176,6 +178,26 @@ TEST(SupervisionOnTheDesktop, F5OnTheShippedDataRunsTheSchedulerAndEachVisitStop
                (log.find("no captured template/coordinates for '") != std::string::npos ||
                 log.find("template image not found: ") != std::string::npos);
     }, 60s)) << read(log_file);
+    // The engine wrote that error to its log alone: the errors tile, the alerts and the compact
+    // card show it all the same, its message in the alert.
+    const auto is_missing_image = [](const QString& text) {
+        return text.contains("no captured template/coordinates for '") || text.contains("template image not found: ");
+    };
+    ASSERT_TRUE(spin_until([&] {
+        return std::any_of(bot->alerts.begin(), bot->alerts.end(),
+                           [&](const auto& alert) { return alert.kind == "ERROR" && is_missing_image(alert.text); });
+    }, 10s)) << bot->log_text->toPlainText().toStdString();
+    EXPECT_GT(bot->error_count, 0);
+    EXPECT_TRUE(spin_until([] { return !bot->stat_errors_var->get().startsWith("0 / "); }, 5s))
+        << bot->stat_errors_var->get().toStdString();
+    EXPECT_FALSE(bot->alerts_body->findChildren<QLabel*>("alert_text").isEmpty());
+    EXPECT_TRUE(launcher::without_direction_marks(bot->log_text->toPlainText()).contains(" - ERROR - "));
+    {
+        launcher::dialogs::CompactOverlay card(*bot);
+        const QString errors = card.errors_var->get();
+        EXPECT_NE(errors, "0 أخطاء");
+        EXPECT_TRUE(errors.endsWith(" أخطاء")) << errors.toStdString();
+    }
     // Its visit has ended: the task waits for its next run, a row of the list.
     ASSERT_TRUE(spin_until([] {
         for (auto* name : bot->tasks_body->findChildren<QLabel*>("task_name")) {
@@ -193,10 +215,11 @@ TEST(SupervisionOnTheDesktop, AStartWithoutTheSettingsFileShowsTheEnginesLineAsA
     lay_out_a_fresh_installation();
     fs::remove(launcher::layout().SETTINGS_FILE);
     ASSERT_TRUE(press_f5_until_an_engine_starts());
+    EXPECT_TRUE(bot->tasks_body->findChildren<QWidget*>("task_row").isEmpty()) << "none of the last run's tasks";
     const auto alert_shown = [] {
-        for (auto* text : bot->alerts_body->findChildren<QLabel*>("alert_text")) {
-            if (text->text().startsWith("ERROR:missing file") && text->text().contains("json_files/settings.json"))
-                return true;
+        for (auto* label : bot->alerts_body->findChildren<QLabel*>("alert_text")) {
+            const QString text = launcher::without_direction_marks(label->text());
+            if (text.startsWith("ERROR:missing file") && text.contains("json_files/settings.json")) return true;
         }
         return false;
     };
