@@ -15,6 +15,16 @@ std::string without_closing(std::string text) {
     return text;
 }
 
+std::string exception_text(const std::exception& error) {
+    std::string text = error.what();
+    if (const auto* system = dynamic_cast<const std::system_error*>(&error)) {
+        const std::string library_text = system->code().message();
+        const auto at = library_text.empty() ? std::string::npos : text.find(library_text);
+        if (at != std::string::npos) text.replace(at, library_text.size(), error_text(system->code()));
+    }
+    return text;
+}
+
 #ifndef _WIN32
 std::string system_error_text(int code) { return error_text(std::error_code(code, std::system_category())); }
 

@@ -1,6 +1,8 @@
 // System error texts: UTF-8, without the closing stop and line break, whatever the category says.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <system_error>
 
@@ -50,6 +52,17 @@ TEST(ErrorText, AnotherCategorysTextIsKeptOrMadeUtf8) {
 #ifndef _WIN32
     EXPECT_EQ(latin, "caf\xef\xbf\xbd ferm\xef\xbf\xbd");
 #endif
+}
+
+TEST(ErrorText, AnExceptionsTextCarriesTheCodesTextInUtf8) {
+    const std::system_error latin(std::error_code(2, told), "closing the shop");
+    const std::string text = platform::exception_text(latin);
+    EXPECT_TRUE(text.starts_with("closing the shop: caf")) << text;
+    EXPECT_NE(text.find(platform::error_text(std::error_code(2, told))), std::string::npos) << text;
+    const std::filesystem::filesystem_error missing("reading", std::filesystem::path("stations.json"),
+                                                    std::error_code(2, std::system_category()));
+    EXPECT_NE(platform::exception_text(missing).find(platform::system_error_text(2)), std::string::npos);
+    EXPECT_EQ(platform::exception_text(std::runtime_error("plain")), "plain");
 }
 
 }  // namespace
