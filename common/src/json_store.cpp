@@ -13,6 +13,7 @@
 
 #include "common/text.hpp"
 #include "common/unicode.hpp"
+#include "platform/error_text.hpp"
 #include "platform/files.hpp"
 
 namespace common {
@@ -118,7 +119,9 @@ read_result read_json(const fs::path& path, white_space trimmed) {
     std::error_code ec;
     const fs::file_status status = fs::status(path, ec);
     if (status.type() == fs::file_type::not_found) return {};
-    if (ec) return unreadable(path, unreadable_cause::not_examinable, "the path cannot be examined: " + ec.message());
+    if (ec) {
+        return unreadable(path, unreadable_cause::not_examinable, "the path cannot be examined: " + platform::error_text(ec));
+    }
     if (fs::is_directory(status)) return unreadable(path, unreadable_cause::folder, "this is a folder, not a file");
 
     errno = 0;
@@ -127,7 +130,8 @@ read_result read_json(const fs::path& path, white_space trimmed) {
         const int code = errno;
         return unreadable(path, unreadable_cause::open_failed,
                           "the file cannot be opened for reading" +
-                              (code != 0 ? ": " + std::generic_category().message(code) : std::string()));
+                              (code != 0 ? ": " + platform::error_text(std::error_code(code, std::generic_category()))
+                                         : std::string()));
     }
     std::string text;
     char chunk[1 << 16];
@@ -174,7 +178,7 @@ fs::path write_target(const fs::path& path) {
         std::error_code ec;
         if (!fs::is_symlink(fs::symlink_status(at, ec))) return at;
         const fs::path next = fs::read_symlink(at, ec);
-        if (ec) throw write_error(path.string() + ": the symbolic link cannot be read: " + ec.message());
+        if (ec) throw write_error(path.string() + ": the symbolic link cannot be read: " + platform::error_text(ec));
         at = next.is_absolute() ? next : at.parent_path() / next;
     }
     throw write_error(path.string() + ": too many symbolic links");
@@ -229,11 +233,13 @@ void write_locked(const fs::path& target, const std::string& text, bool owner_on
         std::string refused;
         std::error_code ec;
         if (fs::is_regular_file(target, ec)) {
-            if (const auto kept = platform::copy_access(target, temp)) refused = "its access rights cannot be kept: " + kept.message();
+            if (const auto kept = platform::copy_access(target, temp)) {
+                refused = "its access rights cannot be kept: " + platform::error_text(kept);
+            }
         }
         if (refused.empty() && owner_only) {
             if (const auto denied = platform::restrict_to_owner(temp)) {
-                refused = "the file cannot be made readable by its owner alone: " + denied.message();
+                refused = "the file cannot be made readable by its owner alone: " + platform::error_text(denied);
             }
         }
         if (refused.empty()) {
@@ -246,10 +252,14 @@ void write_locked(const fs::path& target, const std::string& text, bool owner_on
             fail(refused);
         }
     }
-    if (const auto unsynced = platform::flush_to_disk(temp)) fail("flushing the temporary file failed: " + unsynced.message());
-    if (const auto replaced = platform::replace_file(temp, target)) fail("replacing the file failed: " + replaced.message());
+    if (const auto unsynced = platform::flush_to_disk(temp)) {
+        fail("flushing the temporary file failed: " + platform::error_text(unsynced));
+    }
+    if (const auto replaced = platform::replace_file(temp, target)) {
+        fail("replacing the file failed: " + platform::error_text(replaced));
+    }
     if (const auto unsynced = platform::flush_to_disk(folder)) {
-        throw write_error(target.string() + ": flushing its folder after the rename failed: " + unsynced.message());
+        throw write_error(target.string() + ": flushing its folder after the rename failed: " + platform::error_text(unsynced));
     }
 }
 

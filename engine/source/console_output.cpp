@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <mutex>
 
+#include "platform/standard_streams.hpp"
 #include "platform/utf.hpp"
 
 namespace source::console_output {
@@ -16,11 +17,10 @@ std::string with_replacement(std::string_view text) {
     return platform::code_points_to_utf8(platform::utf8_to_code_points(text));
 }
 
+// A console window gets the text as characters, a pipe (the launcher) or a file as bytes.
 void write_to_process_streams(stream which, const std::string& line, bool flush_now) {
-    std::FILE* target = which == stream::out ? stdout : stderr;
-    std::fwrite(line.data(), 1, line.size(), target);
-    std::fputc('\n', target);
-    if (flush_now) std::fflush(target);
+    platform::write_standard(which == stream::out ? platform::standard_stream::output : platform::standard_stream::error,
+                             line + '\n', flush_now);
 }
 
 void write_line(stream which, std::string_view line, bool flush_now) {

@@ -8,6 +8,7 @@
 
 #include "constants/folder_layout.hpp"
 #include "constants/settings_labels.hpp"
+#include "platform/error_text.hpp"
 #include "utilities/json_store.hpp"
 
 namespace launcher {
@@ -96,7 +97,7 @@ fs::path capture_image_path(const fs::path& assets_dir, const std::string& key, 
 void write_capture_image(const fs::path& path, const QImage& image) {
     std::error_code ec;
     fs::create_directories(path.parent_path(), ec);
-    if (ec) throw std::runtime_error(path.parent_path().string() + ": " + ec.message());
+    if (ec) throw std::runtime_error(path.parent_path().string() + ": " + platform::error_text(ec));
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <stdexcept>
 #include <system_error>
 
 #include <QChar>
@@ -14,6 +15,7 @@
 #include "common/text.hpp"
 #include "common/truth.hpp"
 #include "common/unicode.hpp"
+#include "platform/error_text.hpp"
 
 namespace launcher {
 
@@ -169,9 +171,15 @@ std::vector<TemplateItem> load_templates(const fs::path& folder) {
     std::error_code ec;
     if (!fs::exists(folder, ec) && !ec) return {};
     std::vector<std::pair<std::string, fs::path>> names;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        const auto u8 = entry.path().filename().u8string();
-        names.emplace_back(std::string(u8.begin(), u8.end()), entry.path());
+    fs::directory_iterator it(folder, ec);
+    for (const fs::directory_iterator end{}; !ec && it != end; it.increment(ec)) {
+        const auto u8 = it->path().filename().u8string();
+        names.emplace_back(std::string(u8.begin(), u8.end()), it->path());
+    }
+    if (ec) {
+        // The system's text in UTF-8: a filesystem_error's what() has the ANSI code page's.
+        const auto where = folder.u8string();
+        throw std::runtime_error(std::string(where.begin(), where.end()) + ": " + platform::error_text(ec));
     }
     // UTF-8 byte order is code-point order.
     std::sort(names.begin(), names.end(), [](const auto& a, const auto& b) { return a.first < b.first; });

@@ -44,7 +44,7 @@ std::string from_text_mode(const std::string& text);
 // Every file of the folder whose lower-cased name ends in ".json", in code-point order of the
 // names; files that cannot be read, are not UTF-8, are not a JSON object (a byte-order mark
 // included) or whose "entries" is not a list of objects are left out. A missing folder gives
-// nothing; any other failure to list the folder throws std::filesystem::filesystem_error.
+// nothing; any other failure to list the folder throws std::runtime_error with the folder and why.
 std::vector<TemplateItem> load_templates(const std::filesystem::path& folder);
 
 // What an export on the clipboard is stored as.

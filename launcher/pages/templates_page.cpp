@@ -26,6 +26,7 @@
 #include "pages/list_parts.hpp"
 #include "pages/template_library.hpp"
 #include "platform/clipboard.hpp"
+#include "platform/error_text.hpp"
 #include "rendering/imaging.hpp"
 #include "utilities/guard.hpp"
 #include "utilities/resources.hpp"
@@ -50,7 +51,7 @@ QFont font(const char* family, int points, bool bold = false) {
     f.setBold(bold);
     return f;
 }
-std::string error_text(int error) { return std::error_code(error, std::generic_category()).message(); }
+std::string error_text(int error) { return platform::error_text(std::error_code(error, std::generic_category())); }
 
 // Runs on every resize of the watched widget.
 class resize_watch : public QObject {
@@ -352,7 +353,7 @@ void TorvanekBot::delete_template(const fs::path& path, const common::json& name
     std::error_code ec;
     const bool removed = fs::remove(path, ec);
     if (ec || !removed) {
-        const std::string reason = ec ? ec.message() : error_text(ENOENT);
+        const std::string reason = ec ? platform::error_text(ec) : error_text(ENOENT);
         show_toast(QStringLiteral("ما قدرت أحذفه: ") + text(path.string() + ": " + reason), "error");
         return;
     }

@@ -5,6 +5,8 @@
 #include <mutex>
 #include <string>
 
+#include "platform/error_text.hpp"
+
 namespace launcher {
 
 void guarded(std::string_view where, const std::function<void()>& work) noexcept {
@@ -13,7 +15,7 @@ void guarded(std::string_view where, const std::function<void()>& work) noexcept
         work();
         return;
     } catch (const std::exception& e) {
-        problem = e.what();
+        problem = platform::exception_text(e);
     } catch (...) {
         problem = "unknown error";
     }

@@ -21,6 +21,7 @@
 
 #include "native/exec_argv.hpp"
 #include "native/wine_names.hpp"
+#include "platform/error_text.hpp"
 #include "platform/keyboard_tables.hpp"
 #include "src/long_sleep.hpp"
 #include "src/portable_files.hpp"
@@ -216,7 +217,7 @@ std::optional<std::uint32_t> posix_backend::start_detached(const std::string& pr
     // report pipe closes on the exec, so its end tells the parent the start is over.
     int report[2];
     if (::pipe2(report, O_CLOEXEC) != 0) {
-        set_last_start_error(std::system_category().message(errno));
+        set_last_start_error(system_error_text(errno));
         return std::nullopt;
     }
     exec_argv argv(program, arguments);
@@ -226,7 +227,7 @@ std::optional<std::uint32_t> posix_backend::start_detached(const std::string& pr
         const int failure = errno;
         ::close(report[0]);
         ::close(report[1]);
-        set_last_start_error(std::system_category().message(failure));
+        set_last_start_error(system_error_text(failure));
         return std::nullopt;
     }
     if (child == 0) {
@@ -262,7 +263,7 @@ std::optional<std::uint32_t> posix_backend::start_detached(const std::string& pr
     }
     ::close(report[0]);
     if (failure != 0) {
-        set_last_start_error(std::system_category().message(failure));
+        set_last_start_error(system_error_text(failure));
         return std::nullopt;
     }
     if (pid <= 0) {

@@ -8,12 +8,12 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <mutex>
 #include <thread>
 
 #include "native/exec_argv.hpp"
 #include "native/posix_backend.hpp"
+#include "platform/error_text.hpp"
 
 namespace platform::native {
 namespace {
@@ -79,12 +79,12 @@ piped_spawn posix_backend::spawn_piped(HANDLE job, const std::string& program, c
     exec_argv argv(program, arguments);
     int output[2];
     int report[2];  // closed by the exec; an errno arrives through it when the exec fails
-    if (::pipe2(output, O_CLOEXEC) != 0) return {nullptr, std::strerror(errno)};
+    if (::pipe2(output, O_CLOEXEC) != 0) return {nullptr, system_error_text(errno)};
     if (::pipe2(report, O_CLOEXEC) != 0) {
         const int error = errno;
         ::close(output[0]);
         ::close(output[1]);
-        return {nullptr, std::strerror(error)};
+        return {nullptr, system_error_text(error)};
     }
     const int null_input = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
     const auto close_all = [&] {
@@ -94,13 +94,13 @@ piped_spawn posix_backend::spawn_piped(HANDLE job, const std::string& program, c
     if (null_input < 0) {
         const int error = errno;
         close_all();
-        return {nullptr, std::strerror(error)};
+        return {nullptr, system_error_text(error)};
     }
     const pid_t child = ::fork();
     if (child < 0) {
         const int error = errno;
         close_all();
-        return {nullptr, std::strerror(error)};
+        return {nullptr, system_error_text(error)};
     }
     if (child == 0) {
         if (setup) setup();
@@ -130,7 +130,7 @@ piped_spawn posix_backend::spawn_piped(HANDLE job, const std::string& program, c
         int status = 0;
         while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
         }
-        return {nullptr, std::strerror(error)};
+        return {nullptr, system_error_text(error)};
     }
     const bool joined = job != 0 && assign_process_to_job(job, static_cast<std::uint32_t>(child));
     return {std::make_shared<posix_piped_child>(child, output[0], joined), {}};

@@ -7,20 +7,10 @@
 
 #include <mutex>
 
+#include "platform/error_text.hpp"
+
 namespace platform::win32 {
 namespace {
-
-std::string system_text(::DWORD code) {
-    wchar_t* buffer = nullptr;
-    const ::DWORD n = ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                           FORMAT_MESSAGE_IGNORE_INSERTS,
-                                       nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-    std::wstring text = n != 0 && buffer != nullptr ? std::wstring(buffer, n) : std::wstring();
-    if (buffer != nullptr) ::LocalFree(buffer);
-    while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' ')) text.pop_back();
-    if (text.empty()) return "error " + std::to_string(code);
-    return narrow(text);
-}
 
 class win32_piped_child : public piped_child {
 public:
@@ -62,13 +52,15 @@ piped_spawn win32_backend::spawn_piped(HANDLE job, const std::string& program, c
     inherit.bInheritHandle = TRUE;
     ::HANDLE read_raw = nullptr;
     ::HANDLE write_raw = nullptr;
-    if (!::CreatePipe(&read_raw, &write_raw, &inherit, 0)) return {nullptr, system_text(::GetLastError())};
+    if (!::CreatePipe(&read_raw, &write_raw, &inherit, 0)) {
+        return {nullptr, system_error_text(static_cast<int>(::GetLastError()))};
+    }
     unique_handle read_end(read_raw);
     unique_handle write_end(write_raw);
     ::SetHandleInformation(read_end.get(), HANDLE_FLAG_INHERIT, 0);
     unique_handle null_input(::CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
                                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!null_input) return {nullptr, system_text(::GetLastError())};
+    if (!null_input) return {nullptr, system_error_text(static_cast<int>(::GetLastError()))};
 
     // Only these two handles reach the child, whatever else of ours is inheritable.
     ::SIZE_T attribute_size = 0;
@@ -76,7 +68,7 @@ piped_spawn win32_backend::spawn_piped(HANDLE job, const std::string& program, c
     std::string attribute_store(attribute_size, '\0');
     auto* attributes = reinterpret_cast<::LPPROC_THREAD_ATTRIBUTE_LIST>(attribute_store.data());
     if (!::InitializeProcThreadAttributeList(attributes, 1, 0, &attribute_size))
-        return {nullptr, system_text(::GetLastError())};
+        return {nullptr, system_error_text(static_cast<int>(::GetLastError()))};
     ::HANDLE inherited[2] = {write_end.get(), null_input.get()};
     const bool listed = ::UpdateProcThreadAttribute(attributes, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, inherited,
                                                     sizeof inherited, nullptr, nullptr) != FALSE;
@@ -97,7 +89,7 @@ piped_spawn win32_backend::spawn_piped(HANDLE job, const std::string& program, c
                                           &started) != FALSE;
     const ::DWORD create_error = ::GetLastError();
     ::DeleteProcThreadAttributeList(attributes);
-    if (!created) return {nullptr, system_text(create_error)};
+    if (!created) return {nullptr, system_error_text(static_cast<int>(create_error))};
     unique_handle process(started.hProcess);
     const unique_handle thread(started.hThread);
     write_end = unique_handle();  // the child holds its own copy now
@@ -106,7 +98,7 @@ piped_spawn win32_backend::spawn_piped(HANDLE job, const std::string& program, c
     if (::ResumeThread(thread.get()) == static_cast<::DWORD>(-1)) {
         const ::DWORD error = ::GetLastError();
         ::TerminateProcess(process.get(), 1);
-        return {nullptr, system_text(error)};
+        return {nullptr, system_error_text(static_cast<int>(error))};
     }
     return {std::make_shared<win32_piped_child>(std::move(process), std::move(read_end), started.dwProcessId, joined),
             {}};

@@ -1,5 +1,6 @@
 // Processes: Toolhelp for names, QueryFullProcessImageNameW for paths, CreateProcessW for
 // starts (WaitForSingleObject for a waited one) and ShellExecuteW for URIs.
+#include "platform/error_text.hpp"
 #include "win32/command_line.hpp"
 #include "win32/process_errors.hpp"
 #include "win32/win32_backend.hpp"
@@ -26,19 +27,6 @@ std::optional<std::string> image_path(::HANDLE process) {
 }
 
 }  // namespace
-
-std::string system_message(unsigned long code) {
-    wchar_t* buffer = nullptr;
-    const ::DWORD n = ::FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
-        reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-    std::string text;
-    if (n != 0 && buffer != nullptr) text = narrow(buffer, n);
-    if (buffer != nullptr) ::LocalFree(buffer);
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.pop_back();
-    if (text.empty()) text = "error " + std::to_string(code);
-    return text;
-}
 
 std::vector<process_info> win32_backend::processes() {
     std::vector<process_info> out;
@@ -82,7 +70,7 @@ std::optional<std::uint32_t> win32_backend::start_detached(const std::string& pr
     // No creation flag: nothing hides the program's window or detaches it from the desktop.
     if (!::CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr,
                           folder.empty() ? nullptr : folder.c_str(), &startup, &started)) {
-        set_last_start_error(system_message(::GetLastError()));
+        set_last_start_error(system_error_text(static_cast<int>(::GetLastError())));
         return std::nullopt;
     }
     unique_handle process(started.hProcess);

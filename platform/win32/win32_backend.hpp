@@ -121,9 +121,6 @@ public:
     bool is_iconic(HWND hwnd) override;
 };
 
-// FormatMessageW's text of a system error code, without its line end.
-std::string system_message(unsigned long code);
-
 // Layer handles and Windows handles are the same bits.
 inline ::HWND to_hwnd(HWND h) { return reinterpret_cast<::HWND>(h); }
 inline HWND from_hwnd(::HWND h) { return reinterpret_cast<HWND>(h); }

@@ -8,6 +8,7 @@
 #include <memory>
 #endif
 
+#include "platform/error_text.hpp"
 #include "source/escalated_error.hpp"
 #include "source/logs/dudezlogs.hpp"
 
@@ -35,7 +36,7 @@ error_layer layer_of(const std::exception_ptr& error) {
     try {
         std::rethrow_exception(error);
     } catch (const std::exception& e) {
-        layer.text = readable_type_name(typeid(e)) + ": " + e.what();
+        layer.text = readable_type_name(typeid(e)) + ": " + platform::exception_text(e);
         if (const auto* nested = dynamic_cast<const std::nested_exception*>(&e)) layer.cause = nested->nested_ptr();
     } catch (const escalated_error& e) {
         layer.text = readable_type_name(typeid(e)) + ": " + e.what();
@@ -57,7 +58,7 @@ std::string exception_message(const std::exception_ptr& error) {
     try {
         std::rethrow_exception(error);
     } catch (const std::exception& e) {
-        return e.what();
+        return platform::exception_text(e);
     } catch (const escalated_error& e) {
         return e.what();
     } catch (...) {

@@ -10,6 +10,8 @@
 //   in-job NAME.exe         prints "in a job" or "no job" for each process of that name
 //   temp                    prints the user's temporary folder
 //   click X Y               a left click at the screen point with SendInput
+//   version-info FILE.exe   the program's version resource as GetFileVersionInfoW reads it:
+//                           "Fixed=A.B.C.D", then "Name=value" of its strings; exit 1: none
 #include <windows.h>
 #include <tlhelp32.h>
 
@@ -292,6 +294,38 @@ int in_job(const std::wstring& program) {
     return 0;
 }
 
+int version_info(const std::wstring& file) {
+    DWORD ignored = 0;
+    const DWORD size = GetFileVersionInfoSizeW(file.c_str(), &ignored);
+    if (size == 0) return 1;
+    std::vector<unsigned char> block(size);
+    if (!GetFileVersionInfoW(file.c_str(), 0, size, block.data())) return 1;
+    VS_FIXEDFILEINFO* fixed = nullptr;
+    UINT length = 0;
+    if (!VerQueryValueW(block.data(), L"\\", reinterpret_cast<void**>(&fixed), &length) || fixed == nullptr) return 1;
+    std::printf("Fixed=%u.%u.%u.%u\n", HIWORD(fixed->dwFileVersionMS), LOWORD(fixed->dwFileVersionMS),
+                HIWORD(fixed->dwFileVersionLS), LOWORD(fixed->dwFileVersionLS));
+    struct translation {
+        WORD language;
+        WORD code_page;
+    }* translations = nullptr;
+    if (!VerQueryValueW(block.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translations), &length) ||
+        length < sizeof(translation)) {
+        return 1;
+    }
+    wchar_t table[16];
+    std::swprintf(table, 16, L"%04x%04x", translations->language, translations->code_page);
+    for (const wchar_t* name : {L"ProductName", L"ProductVersion", L"FileDescription", L"FileVersion", L"InternalName",
+                                L"OriginalFilename"}) {
+        wchar_t* value = nullptr;
+        const std::wstring key = L"\\StringFileInfo\\" + std::wstring(table) + L"\\" + name;
+        if (VerQueryValueW(block.data(), key.c_str(), reinterpret_cast<void**>(&value), &length) && value != nullptr) {
+            std::printf("%s=%s\n", utf8(name).c_str(), utf8(value).c_str());
+        }
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main() {
@@ -311,6 +345,7 @@ int main() {
     if (mode == L"terminate" && argc == 3) return terminate(argv[2]);
     if (mode == L"in-job" && argc == 3) return in_job(argv[2]);
     if (mode == L"click" && argc == 4) return click(_wtoi(argv[2]), _wtoi(argv[3]));
+    if (mode == L"version-info" && argc == 3) return version_info(argv[2]);
     if (mode == L"temp") {
         wchar_t folder[MAX_PATH + 1];
         const DWORD n = GetTempPathW(MAX_PATH + 1, folder);

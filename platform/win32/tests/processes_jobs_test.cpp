@@ -1,6 +1,7 @@
 // Processes and kill-on-close jobs of the Windows backend, with the helper program as child.
 #include "win32_fixture.hpp"
 
+#include "platform/error_text.hpp"
 #include "win32/command_line.hpp"
 #include "win32/process_errors.hpp"
 #include "win32/win32_backend.hpp"
@@ -109,7 +110,7 @@ TEST_F(Processes, AFailedStartSaysWhyInTheSystemsWords) {
     EXPECT_FALSE(platform::start_detached("C:\\no\\such\\program.exe", {}, folder.string()));
     const std::string reason = platform::last_start_error();
     EXPECT_FALSE(reason.empty());
-    EXPECT_TRUE(reason == platform::win32::system_message(2) || reason == platform::win32::system_message(3)) << reason;
+    EXPECT_TRUE(reason == platform::system_error_text(2) || reason == platform::system_error_text(3)) << reason;
     EXPECT_EQ(reason.find('\n'), std::string::npos);
     ASSERT_TRUE(platform::start_detached(helper_program_utf8(), {"args", (folder / "ok.txt").string()}, folder.string()));
     EXPECT_EQ(platform::last_start_error(), "");

@@ -6,6 +6,9 @@
 #include <aclapi.h>
 #include <sddl.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -107,6 +110,64 @@ TEST_F(StoreFiles, AWriteOverAFileHeldOpenFailsAfterTheBoundedRetryAndKeepsTheOl
     EXPECT_LT(waited, std::chrono::seconds(10));
     EXPECT_EQ(read_file(file), old_text);
     EXPECT_EQ(entries(folder), 1u);  // the temporary file is gone
+}
+
+// Windows' own text of an error, made UTF-8 by Windows itself, without its closing stop.
+std::string windows_text(DWORD code) {
+    wchar_t* buffer = nullptr;
+    const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                   nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+    std::wstring text(buffer, n);
+    LocalFree(buffer);
+    while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' ' || text.back() == L'.')) {
+        text.pop_back();
+    }
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size, nullptr, nullptr);
+    return out;
+}
+
+bool valid_utf8(const std::string& text) {
+    return text.empty() || MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()),
+                                               nullptr, 0) > 0;
+}
+
+std::string hex(const std::string& bytes) {
+    std::string out;
+    char two[4];
+    for (const unsigned char b : bytes) {
+        std::snprintf(two, sizeof two, "%02x ", b);
+        out += two;
+    }
+    return out;
+}
+
+// The store's text is what the launcher's "could not save" message shows. The standard
+// library's message() of a Windows error is in the ANSI code page, so this runs a second time
+// under an Arabic one (code page 1256), where Windows' text is Arabic.
+TEST_F(StoreFiles, AFailedWriteSaysWhyInWindowsOwnWordsAsUtf8) {
+    if (const char* expected = std::getenv("QV_EXPECT_ANSI_CODE_PAGE")) {
+        ASSERT_EQ(GetACP(), std::stoul(expected)) << "the locale of this run did not reach Wine";
+    }
+    const fs::path file = folder / "stations.json";
+    common::write_json(file, common::json{{"old", true}});
+    HANDLE reader = hold(file);
+    ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+    std::string message;
+    try {
+        common::write_json(file, common::json{{"new", true}});
+    } catch (const common::write_error& e) {
+        message = e.what();
+    }
+    CloseHandle(reader);
+    const std::string why = windows_text(ERROR_SHARING_VIOLATION);
+    ASSERT_FALSE(why.empty());
+    EXPECT_TRUE(valid_utf8(message)) << hex(message);
+    EXPECT_TRUE(message.ends_with(": replacing the file failed: " + why)) << message << "\n" << hex(message);
+    if (GetACP() == 1256) {
+        EXPECT_NE(why.find("\xd8\xa7\xd9\x84"), std::string::npos) << hex(why);  // Arabic: its article
+    }
 }
 
 TEST_F(StoreFiles, AWriteLandsWhenTheOtherHandleClosesWithinTheRetry) {
