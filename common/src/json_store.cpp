@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string_view>
 #include <system_error>
 
@@ -88,6 +89,30 @@ bool holds_non_finite(const json& value) {
     return false;
 }
 
+bool nested_deeper_than(std::string_view text, std::size_t levels) {
+    std::size_t depth = 0;
+    bool in_string = false;
+    bool escaped = false;
+    for (const char c : text) {
+        if (in_string) {
+            if (escaped) {
+                escaped = false;
+            } else if (c == '\\') {
+                escaped = true;
+            } else if (c == '"') {
+                in_string = false;
+            }
+        } else if (c == '"') {
+            in_string = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > levels) return true;
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return false;
+}
+
 namespace {
 
 read_result unreadable(const fs::path& path, unreadable_cause cause, const std::string& reason) {
@@ -152,6 +177,9 @@ read_result read_json(const fs::path& path, white_space trimmed) {
     if (body.starts_with("\xEF\xBB\xBF")) {
         return malformed(path, "the file starts with a UTF-8 byte-order mark, which JSON does not allow");
     }
+    if (nested_deeper_than(body)) {
+        return malformed(path, "arrays and objects are nested deeper than " + std::to_string(MAX_JSON_DEPTH) + " levels");
+    }
     try {
         read_result result;
         result.document = json::parse(body);
@@ -191,27 +219,48 @@ bool all_digits(std::string_view text) {
     return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
-// Removes what killed writers of this target left behind. The caller holds the target's lock,
-// so a file of this process is no write in progress; another process's is, while it runs.
-void remove_leftovers(const fs::path& folder, const fs::path& target) {
-    const std::string prefix = temp_prefix(target);
+struct temporary_name {
+    std::string_view target;  // the file name it was to replace
+    std::uint64_t writer = 0;
+};
+
+// ".<target>.<pid>.<count>.tmp", read from the end, so a target may hold dots and digits.
+std::optional<temporary_name> read_temporary_name(std::string_view name) {
+    if (!name.starts_with('.') || !name.ends_with(".tmp")) return std::nullopt;
+    std::string_view rest = name.substr(1, name.size() - 5);
+    const auto count_dot = rest.rfind('.');
+    if (count_dot == std::string_view::npos || !all_digits(rest.substr(count_dot + 1))) return std::nullopt;
+    rest = rest.substr(0, count_dot);
+    const auto pid_dot = rest.rfind('.');
+    if (pid_dot == std::string_view::npos || pid_dot == 0) return std::nullopt;
+    const std::string_view pid = rest.substr(pid_dot + 1);
+    if (!all_digits(pid) || pid.size() > 10) return std::nullopt;
+    return temporary_name{rest.substr(0, pid_dot), std::stoull(std::string(pid))};
+}
+
+// Removes the temporary files in the folder whose writer is gone: of `target` alone when one
+// is named. This process's files are writes in progress unless `own_writes_done`.
+void remove_left_over(const fs::path& folder, const std::optional<std::string>& target, bool own_writes_done) {
     const std::uint32_t self = platform::current_process_id();
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
-        if (!name.starts_with(prefix) || !name.ends_with(".tmp")) continue;
-        const std::string_view middle = std::string_view(name).substr(prefix.size(), name.size() - prefix.size() - 4);
-        const auto dot = middle.find('.');
-        if (dot == std::string_view::npos || !all_digits(middle.substr(0, dot)) || !all_digits(middle.substr(dot + 1)) ||
-            dot > 10) {
-            continue;
-        }
-        const std::uint64_t writer = std::stoull(std::string(middle.substr(0, dot)));
-        if (writer == self || writer > UINT32_MAX || !platform::process_running(static_cast<std::uint32_t>(writer))) {
+        const auto temporary = read_temporary_name(name);
+        if (!temporary || (target && temporary->target != *target)) continue;
+        const std::uint64_t writer = temporary->writer;
+        const bool left_over = writer == self ? own_writes_done
+                                              : writer > UINT32_MAX ||
+                                                    !platform::process_running(static_cast<std::uint32_t>(writer));
+        if (left_over) {
             std::error_code ignore;
             fs::remove(it->path(), ignore);
         }
     }
+}
+
+// The caller holds the target's lock, so a file of this process for it is no write in progress.
+void remove_leftovers(const fs::path& folder, const fs::path& target) {
+    remove_left_over(folder, target.filename().string(), true);
 }
 
 void write_locked(const fs::path& target, const std::string& text, bool owner_only) {
@@ -264,6 +313,10 @@ void write_locked(const fs::path& target, const std::string& text, bool owner_on
 }
 
 }  // namespace
+
+void remove_leftover_temporaries(const fs::path& folder, bool own_writes_done) {
+    remove_left_over(folder, std::nullopt, own_writes_done);
+}
 
 void write_text_atomically(const fs::path& path, const std::string& text, bool owner_only) {
     const fs::path target = write_target(path);

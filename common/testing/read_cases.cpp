@@ -63,6 +63,7 @@ std::vector<read_case> make_cases() {
         row("unreadable", no_read_permission, o::unreadable, o::unreadable, u::open_failed),
         row("malformed", bytes("{\"a\": "), o::malformed, o::malformed),
         row("text after the value", bytes("{} []"), o::malformed, o::malformed),
+        row("nested too deep", bytes(deeply_nested()), o::malformed, o::malformed),
         row("good", bytes(" {\"b\": 1, \"a\": [true, \"\xD9\x8A\"]}\r\n"), o::document, o::document, u::none,
             json{{"b", 1}, {"a", json::array({true, "\xD9\x8A"})}}),
     };
@@ -71,6 +72,10 @@ std::vector<read_case> make_cases() {
 }
 
 }  // namespace
+
+std::string deeply_nested(std::size_t levels) {
+    return "{\"a\": " + std::string(levels, '[') + std::string(levels, ']') + ", \"b\": 0}";
+}
 
 const std::vector<read_case>& read_cases() {
     static const std::vector<read_case> cases = make_cases();

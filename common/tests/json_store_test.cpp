@@ -74,6 +74,70 @@ TEST_F(JsonStore, EveryReadOutcomeOfTheSharedTable) {
     }
 }
 
+TEST(JsonNesting, CountsOpenArraysAndObjectsButNotBracketsInStrings) {
+    const auto nest = [](std::size_t levels) { return std::string(levels, '[') + std::string(levels, ']'); };
+    const struct {
+        std::string text;
+        std::size_t levels;
+        bool deeper;
+    } cases[] = {
+        {nest(256), 256, false},
+        {nest(257), 256, true},
+        {"[{\"a\": [{}]}, [[]]]", 4, false},
+        {"[{\"a\": [{}]}, [[]]]", 3, true},
+        {"[\"[[[[\"]", 1, false},
+        {"[\"\\\"[[[\"]", 1, false},     // an escaped quote does not end the string
+        {"[\"\\\\\", [[[]]]]", 3, true},  // an escaped backslash does
+        {"]]]]" + nest(2), 2, false},      // stray closers count nothing
+        {"", 0, false},
+        {"{", 0, true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(common::nested_deeper_than(c.text, c.levels), c.deeper) << c.text;
+}
+
+// Objects and arrays in turn, each object with a second key, so the parse copies each value
+// as its object grows.
+std::string nested_file(std::size_t levels) {
+    std::string open;
+    std::string close;
+    for (std::size_t i = 0; i < levels; ++i) {
+        if (i % 2 == 0) {
+            open += "{\"a\": ";
+            close = ", \"b\": 0}" + close;
+        } else {
+            open += "[";
+            close = "]" + close;
+        }
+    }
+    return open + "0" + close;
+}
+
+// The deepest file taken is copied, compared, dumped and written within a Windows main
+// thread's 1 MB of stack; one level more is malformed.
+TEST_F(JsonStore, AFileNestedDeeperThanTheLimitIsMalformedAndKept) {
+    put("deepest.json", nested_file(common::MAX_JSON_DEPTH));
+    const auto read = common::read_json(dir / "deepest.json");
+    ASSERT_TRUE(read.ok()) << read.error;
+    const common::json copy = read.document;
+    EXPECT_EQ(copy, read.document);
+    EXPECT_EQ(common::json::parse(copy.dump()), read.document);
+    common::write_json(dir / "again.json", copy);
+    const auto again = common::read_json(dir / "again.json");
+    ASSERT_TRUE(again.ok()) << again.error;
+    EXPECT_EQ(again.document, copy);
+
+    const std::string deep = common::testing::deeply_nested();
+    put("deep.json", deep);
+    put("one_more.json", nested_file(common::MAX_JSON_DEPTH + 1));
+    for (const char* name : {"deep.json", "one_more.json"}) {
+        const auto r = common::read_json(dir / name, common::white_space::unicode);
+        EXPECT_EQ(r.outcome, common::read_outcome::malformed) << name;
+        EXPECT_NE(r.error.find((dir / name).string()), std::string::npos) << r.error;
+        EXPECT_NE(r.error.find("nested deeper than 256 levels"), std::string::npos) << r.error;
+    }
+    EXPECT_EQ(get("deep.json"), deep);
+}
+
 TEST_F(JsonStore, TheReasonsOfAnUnusableFile) {
     put("broken.json", "{\"a\": ");
     put("bom.json", "\xEF\xBB\xBF{}");
@@ -190,6 +254,25 @@ TEST_F(JsonStore, AWriteRemovesTheTemporaryFilesOfKilledWritersOfItsOwnTarget) {
     EXPECT_EQ(get("s.json"), "{\r\n    \"a\": 1\r\n}");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()),
               static_cast<std::ptrdiff_t>(kept.size() + 1));
+}
+
+// The bytes reach the disk before the name points at them, and the new name after.
+TEST_F(JsonStore, AWriteFlushesTheTemporaryFileThenRenamesItThenFlushesTheFolder) {
+    auto& desk = platform::fake::install();
+    common::write_json(dir / "s.json", common::json{{"a", 1}});
+    const auto steps = desk.file_steps();
+    platform::install(nullptr);
+    using kind = platform::fake::file_step_kind;
+    ASSERT_EQ(steps.size(), 3u);
+    EXPECT_EQ(steps[0].kind, kind::flush);
+    EXPECT_EQ(steps[0].path.parent_path(), dir);
+    EXPECT_TRUE(steps[0].path.filename().string().starts_with(".s.json.")) << steps[0].path;
+    EXPECT_EQ(steps[1].kind, kind::replace);
+    EXPECT_EQ(steps[1].path, steps[0].path);
+    EXPECT_EQ(steps[1].to, dir / "s.json");
+    EXPECT_EQ(steps[2].kind, kind::flush);
+    EXPECT_EQ(steps[2].path, dir);
+    EXPECT_EQ(get("s.json"), "{\r\n    \"a\": 1\r\n}");
 }
 
 TEST_F(JsonStore, AnOwnerOnlyWriteFailsWhenTheFileCannotBeMadeSo) {

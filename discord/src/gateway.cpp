@@ -12,6 +12,8 @@
 #include <QSslSocket>
 #endif
 
+#include "common/json_store.hpp"
+
 namespace discord {
 
 namespace {
@@ -215,7 +217,8 @@ struct gateway::impl {
     }
 
     void on_text(const std::string& text) {
-        const auto payload = nlohmann::json::parse(text, nullptr, false);
+        const auto payload =
+            common::nested_deeper_than(text) ? nlohmann::json() : nlohmann::json::parse(text, nullptr, false);
         if (!payload.is_object() || !payload.contains("op") || !payload["op"].is_number_integer()) {
             log(log_level::warning, "gateway sent a payload that is not a gateway message; ignored");
             return;

@@ -13,6 +13,8 @@
 #include <QSslSocket>
 #endif
 
+#include "common/json_store.hpp"
+
 namespace discord {
 
 namespace {
@@ -176,7 +178,8 @@ struct rest_client::impl {
         const QVariant status = answer->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         result.status = status.isValid() ? status.toInt() : 0;
         const QByteArray raw = answer->readAll();
-        if (!raw.isEmpty()) {
+        const std::string_view text(raw.constData(), static_cast<std::size_t>(raw.size()));
+        if (!raw.isEmpty() && !common::nested_deeper_than(text)) {  // a deeper body reads as none
             result.body = nlohmann::json::parse(raw.constData(), raw.constData() + raw.size(), nullptr, false);
             if (result.body.is_discarded()) result.body = nullptr;
         }

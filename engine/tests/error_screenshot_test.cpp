@@ -1,6 +1,7 @@
 #include <opencv2/imgcodecs.hpp>
 
 #include "engine_test_support.hpp"
+#include "platform/files.hpp"
 
 namespace engine_test {
 namespace {
@@ -115,6 +116,31 @@ TEST_F(error_screenshot_test, the_newest_hundred_are_kept) {
     EXPECT_NE(std::find(kept.begin(), kept.end(), "20250101_000001_ERROR_old_001.jpg"), kept.end());
     EXPECT_TRUE(kept.back().starts_with("20260101_140307_ERROR_open_"));
     EXPECT_TRUE(fs::exists(fs::path(logs::SCREENSHOT_DIR) / "00000000_000000_ERROR_upper.JPG"));
+}
+
+// A killed engine leaves its half-written shot as ".<name>.<pid>.<count>.tmp"; the next shot
+// clears every such file whose writer no longer runs, whatever shot it was for.
+TEST_F(error_screenshot_test, a_shot_removes_what_killed_engines_left_half_written) {
+    const fs::path folder(logs::SCREENSHOT_DIR);
+    fs::create_directories(folder);
+    desk->add_process({.pid = 7100, .name = "quorvel.exe", .executable_path = ""});  // another engine, still writing
+    const std::string self = std::to_string(platform::current_process_id());
+    const std::vector<std::string> left = {
+        ".20260101_120000_ERROR_open_unable_to_open.jpg.7001.0.tmp",  // its writer was killed
+        ".20260101_120005_ERROR_pick_up.jpg.7002.3.tmp",
+        ".20260101_120010_ERROR_a.jpg." + self + ".0.tmp",  // an earlier engine of this pid
+    };
+    const std::vector<std::string> kept = {
+        ".20260101_120015_ERROR_b.jpg.7100.0.tmp", "notes.tmp", ".20260101_120020_ERROR_c.jpg.tmp",
+        "20260101_120025_ERROR_d.jpg",
+    };
+    for (const auto& name : left) write_file(folder / name, "\xFF\xD8half");
+    for (const auto& name : kept) write_file(folder / name, "kept");
+
+    open();
+    for (const auto& name : left) EXPECT_FALSE(fs::exists(folder / name)) << name;
+    for (const auto& name : kept) EXPECT_EQ(read_file(folder / name), "kept") << name;
+    EXPECT_EQ(images().size(), 2u);
 }
 
 TEST_F(error_screenshot_test, index_messages_keep_five_fields) {

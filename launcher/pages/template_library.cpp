@@ -12,6 +12,7 @@
 #include <QList>
 #include <QString>
 
+#include "common/json_store.hpp"
 #include "common/text.hpp"
 #include "common/truth.hpp"
 #include "common/unicode.hpp"
@@ -119,6 +120,7 @@ std::optional<TemplateItem> summarise(const fs::path& path, const std::string& f
     if (!bytes || common::first_invalid_utf8(*bytes)) return std::nullopt;
     const std::string text = from_text_mode(*bytes);
     if (text.rfind("\xEF\xBB\xBF", 0) == 0) return std::nullopt;  // a byte-order mark is no JSON
+    if (common::nested_deeper_than(text)) return std::nullopt;
     common::json document;
     try {
         document = common::json::parse(text);
@@ -203,6 +205,7 @@ std::string template_file_name(const std::string& name) {
 
 std::optional<template_export> read_export(const std::string& clipboard_text) {
     template_export out;
+    if (common::nested_deeper_than(clipboard_text)) return std::nullopt;
     try {
         out.document = common::json::parse(clipboard_text);
     } catch (const common::json::exception&) {

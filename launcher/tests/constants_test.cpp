@@ -182,6 +182,80 @@ TEST(Palette, TheTwoThemes) {
     EXPECT_EQ(launcher::THEMES[1].key, "ark");
 }
 
+// Every colour of both themes, in the order the entries are defined: a changed digit in any
+// entry of either theme shows here.
+TEST(Palette, EveryColourOfBothThemes) {
+    struct entry {
+        const char* name;
+        const char* ark;
+        const char* dark;
+    };
+    const entry table[] = {
+        {"BG_APP", "#061B2C", "#0A0A0C"},
+        {"BG_MAIN", "#053455", "#111113"},
+        {"BG_CARD", "#02233C", "#18181B"},
+        {"BG_CARD_HOVER", "#083049", "#1F1F23"},
+        {"BG_FIELD", "#01182B", "#0D0D0F"},
+        {"BORDER", "#0B4A6E", "#27272A"},
+        {"TEXT_PRIMARY", "#C1F5FF", "#EDEDEF"},
+        {"TEXT_SECONDARY", "#7EBEC9", "#A1A1AA"},
+        {"TEXT_MUTED", "#778D9B", "#71717A"},
+        {"ACCENT", "#1591D6", "#7C6CF2"},
+        {"ACCENT_HOVER", "#0F79B5", "#6A5AE0"},
+        {"GRADIENT_END", "#1591D6", "#7C6CF2"},
+        {"GRADIENT_END_HOVER", "#0F79B5", "#6A5AE0"},
+        {"SUCCESS", "#0F622D", "#0F622D"},
+        {"DANGER", "#FF0156", "#FF0156"},
+        {"DANGER_HOVER", "#d10046", "#d10046"},
+        {"GRAY_BTN", "#083049", "#1F1F23"},
+        {"GRAY_BTN_HOVER", "#0B3D5C", "#27272A"},
+        {"WARNING", "#E5A93E", "#E5A93E"},
+        {"SCROLLBAR_THUMB", "#0B4A6E", "#2E2E33"},
+        {"SCROLLBAR_THUMB_HOVER", "#0E5C88", "#3F3F46"},
+        {"ARK_HUD_OUTSIDE", "#010203", "#010203"},
+        {"ARK_HUD_BAND", "#071C2C", "#0A0A0C"},
+        {"ARK_HUD_BAND_LOW", "#12304A", "#131316"},
+        {"ARK_HUD_OUTLINE", "#097784", "#2A2640"},
+        {"ARK_HUD_LINE", "#03B8C6", "#7C6CF2"},
+        {"ARK_HUD_LINE_SOFT", "#0E657E", "#3A3366"},
+        {"ARK_HUD_GLOW_IN", "#28798C", "#2A2450"},
+        {"ARK_HUD_GLOW_OUT", "#104D68", "#191630"},
+        {"ARK_BTN_FILL", "#022E4E", "#141417"},
+        {"ARK_BTN_EDGE", "#0277BD", "#34304A"},
+        {"ARK_BTN_EDGE_IN", "#025284", "#211E2E"},
+        {"ARK_BTN_ICON", "#ABF2FF", "#C4C4CC"},
+        {"ARK_WINBTN_OUTLINE", "#006C6F", "#34304A"},
+        {"ARK_WINBTN_FILL", "#071B27", "#0A0A0C"},
+        {"ARK_WINBTN_GLYPH", "#A6F2FA", "#C4C4CC"},
+        {"ARK_CARD_FRAME", "#0B2840", "#131316"},
+        {"ARK_CARD_FILL", "#071C2C", "#111113"},
+        {"ARK_CARD_GLOW", "#1B4855", "#231F3D"},
+        {"ARK_CARD_LINE", "#0CADD8", "#7C6CF2"},
+        {"ARK_CARD_LINE_SOFT", "#0F6A88", "#3A3366"},
+        {"ARK_CARD_TEXT", "#D2EEF4", "#EDEDEF"},
+        {"ARK_ACTION_FILL", "#01395A", "#1C1930"},
+        {"ARK_ACTION_HOVER", "#02507E", "#272245"},
+        {"ARK_ACTION_EDGE", "#0082D1", "#7C6CF2"},
+        {"ARK_ACTION_TEXT", "#9FEBFF", "#DCD6FF"},
+        {"ARK_TITLE_CYAN", "#59D9FF", "#A99CFF"},
+        {"NAV_ACTIVE_FILL_C", "#0A4A74", "#221E3A"},
+        {"NAV_ACTIVE_EDGE_C", "#59D9FF", "#9D90FF"},
+        {"NAV_HOVER_FILL_C", "#063C62", "#1A1826"},
+        {"TOGGLE_TRACK_BG", "#01182B", "#0D0D0F"},
+        {"TOGGLE_THUMB_BG", "#083049", "#1F1F23"},
+        {"ARK_WINBTN_HOVER_FILL", "#0A3A5A", "#1C1930"},
+    };
+    const auto ark = launcher::themed_palette("ark");
+    const auto dark = launcher::themed_palette("dark");
+    ASSERT_EQ(std::size(table), launcher::palette_slots().size());
+    for (std::size_t i = 0; i < std::size(table); ++i) {
+        const auto& e = table[i];
+        EXPECT_EQ(launcher::palette_slots()[i].name, e.name);
+        EXPECT_EQ(launcher::palette_entry(ark, e.name), std::optional<std::string>(e.ark)) << e.name;
+        EXPECT_EQ(launcher::palette_entry(dark, e.name), std::optional<std::string>(e.dark)) << e.name;
+    }
+}
+
 TEST(Palette, FontsAndShapes) {
     EXPECT_EQ(launcher::FONT_TITLE, (launcher::font_spec{"Segoe UI Semibold", 21}));
     EXPECT_EQ(launcher::FONT_MONO, (launcher::font_spec{"Consolas", 10}));

@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 
+#include "common/json_store.hpp"
 #include "platform/engine_spawn.hpp"
 
 namespace launcher {
@@ -46,6 +47,9 @@ std::optional<engine_line> classify_engine_line(const QString& line) {
     const QString stripped = line.trimmed();
     if (!stripped.startsWith(prefix)) return engine_line{false, line, {}};
     const QByteArray rest = stripped.mid(prefix.size()).toUtf8();
+    if (common::nested_deeper_than(std::string_view(rest.constData(), static_cast<std::size_t>(rest.size())))) {
+        return std::nullopt;
+    }
     try {
         return engine_line{true, {}, common::json::parse(rest.constData(), rest.constData() + rest.size())};
     } catch (const common::json::exception&) {

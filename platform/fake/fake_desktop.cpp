@@ -1064,6 +1064,10 @@ void desktop::set_restrict_to_owner_fails(std::error_code error) {
 }
 
 std::error_code desktop::replace_file(const std::filesystem::path& from, const std::filesystem::path& to) {
+    {
+        lock l(mutex_);
+        file_steps_.push_back({file_step_kind::replace, from, to});
+    }
     return portable::replace_file(from, to);
 }
 
@@ -1072,13 +1076,26 @@ std::error_code desktop::copy_access(const std::filesystem::path& model, const s
 }
 
 std::error_code desktop::flush_to_disk(const std::filesystem::path& file_or_folder) {
+    {
+        lock l(mutex_);
+        file_steps_.push_back({file_step_kind::flush, file_or_folder, {}});
+    }
     return portable::flush_to_disk(file_or_folder);
+}
+
+std::vector<file_step> desktop::file_steps() const {
+    lock l(mutex_);
+    return file_steps_;
 }
 
 std::uint32_t desktop::current_process_id() { return portable::current_process_id(); }
 
-// The fake knows no real processes: another writer's temporary file is taken to be in use.
-bool desktop::process_running(std::uint32_t) { return true; }
+// This process, and the ones in the process table.
+bool desktop::process_running(std::uint32_t pid) {
+    if (pid == portable::current_process_id()) return true;
+    lock l(mutex_);
+    return std::any_of(processes_.begin(), processes_.end(), [pid](const process_info& p) { return p.pid == pid; });
+}
 
 void desktop::set_start_failure(std::string text) {
     lock l(mutex_);

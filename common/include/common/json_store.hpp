@@ -5,9 +5,11 @@
 // disk and renamed over it, so a failed write leaves the old file as it was. A symbolic link is
 // written through to its target; the file keeps its access rights; temporary files that killed
 // writers left beside the target are removed by the next write.
+#include <cstddef>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -43,8 +45,19 @@ struct read_result {
     bool ok() const { return outcome == read_outcome::document; }
 };
 
+// Arrays and objects nested deeper than this make a file malformed. No real file comes near it,
+// and copying, comparing or writing a value takes stack once a level (a Windows main thread has
+// 1 MB of it).
+inline constexpr std::size_t MAX_JSON_DEPTH = 256;
+
+// True when the text opens more than `levels` arrays and objects inside one another; brackets
+// inside strings do not count. It reads the bytes once without recursion, so it can run before
+// the parse (which copies nested values as objects grow) on any text, JSON or not.
+bool nested_deeper_than(std::string_view text, std::size_t levels = MAX_JSON_DEPTH);
+
 // The bytes are checked for UTF-8 before anything else looks at them; white space is trimmed
-// from both ends as `trimmed` says before the blank test and the parse.
+// from both ends as `trimmed` says before the blank test and the parse; a document nested
+// deeper than MAX_JSON_DEPTH is malformed.
 read_result read_json(const std::filesystem::path& path, white_space trimmed = white_space::json);
 
 class write_error : public std::runtime_error {
@@ -67,6 +80,11 @@ void write_json(const std::filesystem::path& path, const json& document, const w
 
 // Writes text whole through the same temporary-file-and-rename path.
 void write_text_atomically(const std::filesystem::path& path, const std::string& text, bool owner_only = false);
+
+// Removes the temporary files that killed writers left in the folder, whatever file they were
+// to replace: those whose writer no longer runs. This process's own are writes in progress,
+// unless `own_writes_done` (its caller is the one writer into the folder, and is done).
+void remove_leftover_temporaries(const std::filesystem::path& folder, bool own_writes_done = false);
 
 // True when the value or anything inside it is a NaN or an infinity.
 bool holds_non_finite(const json& value);

@@ -146,6 +146,9 @@ void ErrorScreenshotHandler::emit(const log_record& record) {
 void ErrorScreenshotHandler::take_shot(const log_record& record, double now) {
     const fs::path folder(SCREENSHOT_DIR);
     fs::create_directories(folder);
+    // Every shot has a new name, so the store's clean-up of one target never meets what a
+    // killed engine left half written; this handler is the folder's one writer.
+    common::remove_leftover_temporaries(folder, true);
     const std::vector<unsigned char> jpeg = monitor_1_jpeg();
     const std::string file_name = screenshot_file_name(platform::format_local_time(now, "%Y%m%d_%H%M%S"), record);
     common::write_text_atomically(folder / file_name, std::string(jpeg.begin(), jpeg.end()));

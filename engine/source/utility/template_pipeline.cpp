@@ -2,6 +2,7 @@
 #include "source/utility/template_pipeline.hpp"
 
 #include <algorithm>
+#include <mutex>
 
 #include <opencv2/imgproc.hpp>
 
@@ -62,12 +63,34 @@ cv::Mat masked_grey(const cv::Mat& image, hsv_bound lower) {
     return grey;
 }
 
+namespace {
+
+std::mutex score_source_lock;
+testing::score_source scripted_scores;
+
+std::optional<match_result> scripted_score(const match_request& request) {
+    testing::score_source source;
+    {
+        std::lock_guard guard(score_source_lock);
+        source = scripted_scores;
+    }
+    return source ? source(request) : std::nullopt;
+}
+
+}  // namespace
+
 match_result run(const match_request& request) {
     const cv::Rect box = capture_rect(request.table_name, request.custom_name, request.dx, request.dy);
     const std::string path = template_path(request.template_name);
     const cv::Mat shot = capture(request.custom_name, box);
     const auto templ = load_template(path, request.lower);
+    if (auto scripted = scripted_score(request)) return *scripted;
     return best_match_in_capture(shot, request.lower, *templ);
+}
+
+void testing::set_score_source(score_source source) {
+    std::lock_guard guard(score_source_lock);
+    scripted_scores = std::move(source);
 }
 
 }  // namespace source::utility::template_::pipeline

@@ -1,7 +1,9 @@
 #pragma once
 // The one matching pipeline under every template detector: region box, capture, HSV mask,
 // grey, TM_CCOEFF_NORMED, best score. Shared by the detectors, the tests and the benchmark.
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <opencv2/core.hpp>
@@ -78,5 +80,12 @@ struct match_request {
     int dy = 0;
 };
 match_result run(const match_request& request);
+
+namespace testing {
+// Scripted screens: the score of a request's template after its region is captured and its
+// image read, or nothing for the real match. Empty: every match is real.
+using score_source = std::function<std::optional<match_result>(const match_request&)>;
+void set_score_source(score_source source);
+}  // namespace testing
 
 }  // namespace source::utility::template_::pipeline

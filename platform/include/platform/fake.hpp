@@ -116,6 +116,14 @@ private:
     int terminations_ = 0;
 };
 
+// A file step of a whole-file write, in the order the layer was asked for them.
+enum class file_step_kind { flush, replace };
+struct file_step {
+    file_step_kind kind{};
+    std::filesystem::path path;  // what was flushed, or the file moved
+    std::filesystem::path to;    // replace: where it went
+};
+
 // A physical monitor reachable over DDC/CI.
 struct physical_monitor_spec {
     DWORD minimum = 0;
@@ -211,6 +219,8 @@ public:
     std::vector<std::string> launched_uris() const;
     // Detached starts fail with this text as the system's reason (empty: they work again).
     void set_start_failure(std::string text);
+    // The flushes and replacements asked for so far; not events, so input journals stay as they were.
+    std::vector<file_step> file_steps() const;
     // Making a file owner-only fails with this error (none: it works again).
     void set_restrict_to_owner_fails(std::error_code error);
     // Code signing: whether the system has the check (not by default) and the publisher whose
@@ -394,6 +404,7 @@ private:
     bool start_fails_ = false;
     std::string start_failure_;
     std::error_code restrict_fails_;
+    std::vector<file_step> file_steps_;
     bool code_signing_ = false;
     std::string signed_by_;
     double waited_seconds_ = 0;

@@ -28,6 +28,7 @@
 
 #include "../../engine_test_support.hpp"
 #include "../../utility/fixture.hpp"
+#include "common/text.hpp"
 #include "platform/fake.hpp"
 #include "platform/input.hpp"
 #include "platform/keyboard_tables.hpp"
@@ -305,6 +306,7 @@ inline void reset_engine_state() {
     source::join_sim::testing::reset();
     source::join_sim::source::utility::recon_utils::testing::clear_scores();
     seams::restore_defaults();
+    tpl::pipeline::testing::set_score_source({});
     source::dudez_bot::render::testing::reset();
     source::dudez_bot::stations::testing::reset();
     source::dudez_bot::station_seams::restore_defaults();
@@ -352,12 +354,20 @@ protected:
 
         desk->set_event_listener([this](platform::fake::desktop& d, const event& e) { game.hear(d, e); });
         desk->set_screen_source([this](const platform::fake::desktop&) { return game.frame(); });
+        // A template given a score matches at it while shown, and at 0 while not.
+        tpl::pipeline::testing::set_score_source(
+            [this](const tpl::pipeline::match_request& r) -> std::optional<tpl::pipeline::match_result> {
+                const auto it = scores.find(r.template_name);
+                if (it == scores.end()) return std::nullopt;
+                return tpl::pipeline::match_result{game.is_shown(r.template_name) ? it->second : 0.0, {}, false};
+            });
         seams::install(acting_services());
         logs::clear_captured_records();
     }
 
     void TearDown() override {
         seams::restore_defaults();
+        logs::logger.set_level(logs::NOTSET_LEVEL);
         source::console_output::set_line_sink({});
         fs::current_path(previous_folder);
         std::error_code ec;
@@ -408,6 +418,30 @@ protected:
 
     // Every subsystem real; the rejoin's menu probes are journaled by the score hook.
     seams::services real_services() { return {}; }
+
+    // Runs `run` (which lays out its own game) with `item` shown just above its threshold, then
+    // just below it: each test of the item while it shows finds it in the first run and in no
+    // other. The verdicts are read from the matcher's TEMPLATE records.
+    void expect_threshold(const std::string& item, double threshold, const std::function<void()>& run) {
+        for (const double score : {threshold + 0.01, threshold - 0.01}) {
+            const std::string at = common::float_text(score);
+            SCOPED_TRACE(item + " shown at " + at);
+            scores = {{item, score}};
+            logs::clear_captured_records();
+            logs::logger.set_level(logs::TEMPLATE_LEVEL);
+            run();
+            logs::logger.set_level(logs::NOTSET_LEVEL);
+            std::vector<bool> found;
+            for (const auto& r : logs::captured_records()) {
+                if (r.level != logs::TEMPLATE_LEVEL) continue;
+                if (r.message == item + " found:" + at) found.push_back(true);
+                if (r.message.starts_with(item + " not found:" + at + " threshold:")) found.push_back(false);
+            }
+            EXPECT_FALSE(found.empty()) << "the routine never looked for it";
+            EXPECT_EQ(found, std::vector<bool>(found.size(), score > threshold));
+        }
+        scores.clear();
+    }
 
     // A position line with this yaw and pitch for the next "ccc".
     void console_says(const std::string& yaw, const std::string& pitch) {
@@ -475,6 +509,7 @@ protected:
     std::vector<std::string> printed;
     platform::HWND window = 0;
     scripted_game game;
+    std::map<std::string, double> scores;  // templates that match at a score of their own while shown
 };
 
 }  // namespace game_test

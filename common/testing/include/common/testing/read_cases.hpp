@@ -28,6 +28,11 @@ struct read_case {
 
 const std::vector<read_case>& read_cases();
 
+// An object whose first value nests `levels` arrays inside one another, then a second key: the
+// second key makes the parse copy the first value. Far deeper than the store takes by default
+// (100,000 levels, 200 KB), which overflows the stack of any program that parses it unchecked.
+std::string deeply_nested(std::size_t levels = 100000);
+
 // Undoes whatever a case laid out at `path`: permissions given back, the path removed.
 void clear_case(const std::filesystem::path& path);
 
