@@ -11,6 +11,7 @@
 #include <QList>
 #include <QString>
 
+#include "common/paths.hpp"
 #include "common/text.hpp"
 #include "common/truth.hpp"
 #include "common/unicode.hpp"
@@ -170,8 +171,7 @@ std::vector<TemplateItem> load_templates(const fs::path& folder) {
     if (!fs::exists(folder, ec) && !ec) return {};
     std::vector<std::pair<std::string, fs::path>> names;
     for (const auto& entry : fs::directory_iterator(folder)) {
-        const auto u8 = entry.path().filename().u8string();
-        names.emplace_back(std::string(u8.begin(), u8.end()), entry.path());
+        names.emplace_back(common::path_to_utf8(entry.path().filename()), entry.path());
     }
     // UTF-8 byte order is code-point order.
     std::sort(names.begin(), names.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
