@@ -12,6 +12,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "common/paths.hpp"
 #include "common/text.hpp"
 #include "common/unicode.hpp"
 #include "platform/error_text.hpp"
@@ -30,7 +31,7 @@ std::mutex& lock_for(const fs::path& path) {
     fs::path key = fs::weakly_canonical(path, ec);
     if (ec) key = fs::absolute(path, ec);
     std::lock_guard guard(table_mutex);
-    auto& slot = table[key.lexically_normal().string()];
+    auto& slot = table[path_to_utf8(key.lexically_normal())];
     if (!slot) slot = std::make_unique<std::mutex>();
     return *slot;
 }
@@ -119,14 +120,14 @@ read_result unreadable(const fs::path& path, unreadable_cause cause, const std::
     read_result result;
     result.outcome = read_outcome::unreadable;
     result.cause = cause;
-    result.error = path.string() + ": " + reason;
+    result.error = path_to_utf8(path) + ": " + reason;
     return result;
 }
 
 read_result malformed(const fs::path& path, const std::string& reason) {
     read_result result;
     result.outcome = read_outcome::malformed;
-    result.error = path.string() + ": " + reason;
+    result.error = path_to_utf8(path) + ": " + reason;
     return result;
 }
 
@@ -206,14 +207,14 @@ fs::path write_target(const fs::path& path) {
         std::error_code ec;
         if (!fs::is_symlink(fs::symlink_status(at, ec))) return at;
         const fs::path next = fs::read_symlink(at, ec);
-        if (ec) throw write_error(path.string() + ": the symbolic link cannot be read: " + platform::error_text(ec));
+        if (ec) throw write_error(path_to_utf8(path) + ": the symbolic link cannot be read: " + platform::error_text(ec));
         at = next.is_absolute() ? next : at.parent_path() / next;
     }
-    throw write_error(path.string() + ": too many symbolic links");
+    throw write_error(path_to_utf8(path) + ": too many symbolic links");
 }
 
 // ".<name>.<writer's process id>.<count>.tmp"; the id tells a live writer's file from a leftover.
-std::string temp_prefix(const fs::path& target) { return "." + target.filename().string() + "."; }
+std::string temp_prefix(const fs::path& target) { return "." + path_to_utf8(target.filename()) + "."; }
 
 bool all_digits(std::string_view text) {
     return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
@@ -244,7 +245,7 @@ void remove_left_over(const fs::path& folder, const std::optional<std::string>& 
     const std::uint32_t self = platform::current_process_id();
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
+        const std::string name = path_to_utf8(it->path().filename());
         const auto temporary = read_temporary_name(name);
         if (!temporary || (target && temporary->target != *target)) continue;
         const std::uint64_t writer = temporary->writer;
@@ -260,23 +261,23 @@ void remove_left_over(const fs::path& folder, const std::optional<std::string>& 
 
 // The caller holds the target's lock, so a file of this process for it is no write in progress.
 void remove_leftovers(const fs::path& folder, const fs::path& target) {
-    remove_left_over(folder, target.filename().string(), true);
+    remove_left_over(folder, path_to_utf8(target.filename()), true);
 }
 
 void write_locked(const fs::path& target, const std::string& text, bool owner_only) {
     static std::atomic<unsigned> counter{0};
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
     remove_leftovers(folder, target);
-    const fs::path temp = folder / (temp_prefix(target) + std::to_string(platform::current_process_id()) + "." +
-                                    std::to_string(counter++) + ".tmp");
+    const fs::path temp = folder / path_from_utf8(temp_prefix(target) + std::to_string(platform::current_process_id()) + "." +
+                                                   std::to_string(counter++) + ".tmp");
     const auto fail = [&](const std::string& why) {
         std::error_code ignore;
         fs::remove(temp, ignore);
-        throw write_error(target.string() + ": " + why);
+        throw write_error(path_to_utf8(target) + ": " + why);
     };
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) throw write_error(target.string() + ": cannot create the temporary file " + temp.string());
+        if (!out) throw write_error(path_to_utf8(target) + ": cannot create the temporary file " + path_to_utf8(temp));
         // Before any byte is in it: the replacement keeps the access the file had, and a file
         // that holds secrets is owner-only whatever it had, or is not written at all.
         std::string refused;
@@ -308,7 +309,7 @@ void write_locked(const fs::path& target, const std::string& text, bool owner_on
         fail("replacing the file failed: " + platform::error_text(replaced));
     }
     if (const auto unsynced = platform::flush_to_disk(folder)) {
-        throw write_error(target.string() + ": flushing its folder after the rename failed: " + platform::error_text(unsynced));
+        throw write_error(path_to_utf8(target) + ": flushing its folder after the rename failed: " + platform::error_text(unsynced));
     }
 }
 

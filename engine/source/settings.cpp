@@ -4,6 +4,8 @@
 #include <limits>
 #include <optional>
 
+#include "common/paths.hpp"
+
 namespace source::settings {
 namespace {
 
@@ -207,7 +209,7 @@ record from_document(const common::json& document, const std::string& file_name)
 }
 
 record read_file(const std::filesystem::path& path) {
-    const std::string name = path.generic_string();
+    const std::string name = common::generic_path_to_utf8(path);
     const common::read_result read = common::read_json(path);
     switch (read.outcome) {
         case common::read_outcome::missing:
@@ -217,7 +219,7 @@ record read_file(const std::filesystem::path& path) {
         case common::read_outcome::blank:
             throw settings_error("malformed file", name + " is empty: it must hold one JSON object");
         case common::read_outcome::malformed:
-            throw settings_error("malformed file", name + " is not a valid JSON document: " + parser_message(read.error, path.string()));
+            throw settings_error("malformed file", name + " is not a valid JSON document: " + parser_message(read.error, common::path_to_utf8(path)));
         case common::read_outcome::document: break;
     }
     return from_document(read.document, name);

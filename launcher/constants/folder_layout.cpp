@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "common/paths.hpp"
+
 namespace launcher {
 namespace {
 
@@ -26,7 +28,7 @@ folder_layout make_folder_layout(const fs::path& launcher_dir, const fs::path& t
     if (!l.LAUNCHER_DIR.has_filename()) l.LAUNCHER_DIR = l.LAUNCHER_DIR.parent_path();
     const fs::path temp = fs::absolute(temp_dir).lexically_normal();
     l.DUDEZ_DIR = l.LAUNCHER_DIR / "bot";
-    l.ENGINE_EXE = l.DUDEZ_DIR / "engine" / ("quorvel" + std::string(program_suffix));
+    l.ENGINE_EXE = l.DUDEZ_DIR / "engine" / common::path_from_utf8("quorvel" + std::string(program_suffix));
     l.JSON_DIR = l.DUDEZ_DIR / "json_files";
     if (has_uninstaller) l.UNINSTALLER = l.DUDEZ_DIR.parent_path() / "unins000.exe";
     l.TEMPLATES_DIR = l.DUDEZ_DIR / "templates";

@@ -3,6 +3,7 @@
 #include <QLayout>
 #include <QLayoutItem>
 
+#include "common/paths.hpp"
 #include "constants/folder_layout.hpp"
 #include "constants/palette.hpp"
 #include "constants/settings_labels.hpp"
@@ -45,7 +46,7 @@ std::pair<json, json> pair_values(const json& value, const char* key) {
 // ---- world switches -------------------------------------------------------------------------
 
 bool TorvanekBot::_disk_world_singleplayer() {
-    const std::string path = profile_path("deposit_angles");
+    const std::string path = common::path_to_utf8(profile_path("deposit_angles").filename());
     return path.size() >= 18 && path.compare(path.size() - 18, 18, "_singleplayer.json") == 0;
 }
 

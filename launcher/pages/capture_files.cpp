@@ -6,6 +6,7 @@
 #include <QBuffer>
 #include <QByteArray>
 
+#include "common/paths.hpp"
 #include "constants/folder_layout.hpp"
 #include "constants/settings_labels.hpp"
 #include "platform/error_text.hpp"
@@ -25,8 +26,6 @@ std::vector<std::string> names(const std::array<std::string_view, N>& list) {
 QString text(const std::string& utf8) { return QString::fromStdString(utf8); }
 
 std::string quoted(const std::string& name) { return "\"" + name + "\""; }
-
-fs::path utf8_path(const std::string& name) { return fs::path(std::u8string(name.begin(), name.end())); }
 
 // The key's object, added at the end when absent.
 common::json& key_object(common::json& document, const std::string& key) {
@@ -91,18 +90,18 @@ void remove_capture(common::json& document, const std::string& key, const std::s
 }
 
 fs::path capture_image_path(const fs::path& assets_dir, const std::string& key, const std::string& name) {
-    return assets_dir / utf8_path("icons" + key) / utf8_path(name + ".png");
+    return assets_dir / common::path_from_utf8("icons" + key) / common::path_from_utf8(name + ".png");
 }
 
 void write_capture_image(const fs::path& path, const QImage& image) {
     std::error_code ec;
     fs::create_directories(path.parent_path(), ec);
-    if (ec) throw std::runtime_error(path.parent_path().string() + ": " + platform::error_text(ec));
+    if (ec) throw std::runtime_error(common::path_to_utf8(path.parent_path()) + ": " + platform::error_text(ec));
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     if (!image.convertToFormat(QImage::Format_RGB888).save(&buffer, "PNG")) {
-        throw std::runtime_error(path.string() + ": the image could not be encoded as PNG");
+        throw std::runtime_error(common::path_to_utf8(path) + ": the image could not be encoded as PNG");
     }
     try {
         common::write_text_atomically(path, std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())));
@@ -131,7 +130,7 @@ std::optional<capture_outcome> read_captures(const fs::path& file, common::json&
         return failure(result::read_failed, file_read_error_text(e.what()));
     }
     if (!document.is_object()) {
-        return failure(result::read_failed, file_read_error_text(file.string() + ": the top level is not a JSON object"));
+        return failure(result::read_failed, file_read_error_text(common::path_to_utf8(file) + ": the top level is not a JSON object"));
     }
     return std::nullopt;
 }
@@ -159,7 +158,7 @@ capture_outcome save_capture(const capture_target& target, const std::string& na
     try {
         put_capture(document, key, name, entry);
     } catch (const std::invalid_argument& e) {
-        return failure(result::read_failed, file_read_error_text(target.roi_file.string() + ": " + e.what()));
+        return failure(result::read_failed, file_read_error_text(common::path_to_utf8(target.roi_file) + ": " + e.what()));
     }
     if (!target.is_points) {
         try {
@@ -179,7 +178,7 @@ capture_outcome delete_capture(const capture_target& target, const std::string& 
     try {
         remove_capture(document, key, name);
     } catch (const std::invalid_argument& e) {
-        return failure(result::read_failed, file_read_error_text(target.roi_file.string() + ": " + e.what()));
+        return failure(result::read_failed, file_read_error_text(common::path_to_utf8(target.roi_file) + ": " + e.what()));
     }
     if (auto stop = write_captures(target.roi_file, document)) return *stop;
     // A name that would leave the icon folder never had an image there: none is touched.

@@ -11,6 +11,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "common/paths.hpp"
 #include "common/unicode.hpp"
 #include "widgets/choice_box.hpp"
 #include "constants/fonts_and_sizes.hpp"
@@ -277,10 +278,10 @@ void TorvanekBot::_refresh_capture_list(const std::optional<std::pair<int, int>>
     common::json captured = common::json::object();
     try {
         const common::json document = load_json(target.roi_file, common::json::object());
-        if (!document.is_object()) throw std::runtime_error(target.roi_file.string() + ": the top level is not a JSON object");
+        if (!document.is_object()) throw std::runtime_error(common::path_to_utf8(target.roi_file) + ": the top level is not a JSON object");
         if (const auto found = document.find(key); found != document.end() && !found->is_null()) {
             if (!found->is_object())
-                throw std::runtime_error(target.roi_file.string() + ": \"" + key + "\" is not a JSON object");
+                throw std::runtime_error(common::path_to_utf8(target.roi_file) + ": \"" + key + "\" is not a JSON object");
             captured = *found;
         }
     } catch (const std::exception& e) {

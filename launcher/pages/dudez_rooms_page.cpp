@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QScrollArea>
 
+#include "common/paths.hpp"
 #include "constants/default_tables.hpp"
 #include "constants/palette.hpp"
 #include "constants/settings_labels.hpp"
@@ -137,7 +138,7 @@ void TorvanekBot::refresh_dudez_tree() {
     json data;
     try {
         data = load_json(layout().DUDEZ_FILE, json::array());
-        rules::check_record_list(data, layout().DUDEZ_FILE.string());
+        rules::check_record_list(data, common::path_to_utf8(layout().DUDEZ_FILE));
     } catch (const std::exception& e) {
         // The list stays empty and says why; nothing is written until the file reads again.
         const QString reason = parts::read_failure(e.what());

@@ -9,6 +9,7 @@
 #include <QScrollBar>
 #include <QTreeWidget>
 
+#include "common/paths.hpp"
 #include "constants/default_tables.hpp"
 #include "constants/palette.hpp"
 #include "pages/page_parts.hpp"
@@ -41,7 +42,7 @@ namespace {
 std::optional<json> TorvanekBot::_read_station_list(const std::filesystem::path& path) {
     try {
         json list = load_json(path, json::array());
-        rules::check_record_list(list, path.string());
+        rules::check_record_list(list, common::path_to_utf8(path));
         return list;
     } catch (const std::exception& e) {
         show_toast(parts::read_failure(e.what()), "error");
@@ -254,7 +255,7 @@ void TorvanekBot::refresh_pego_tree() {
     json list;
     try {
         list = load_json(layout().PEGO_FILE, json::array());
-        rules::check_record_list(list, layout().PEGO_FILE.string());
+        rules::check_record_list(list, common::path_to_utf8(layout().PEGO_FILE));
     } catch (const std::exception& e) {
         // The table stays empty and the reason takes its place: an empty table reads as no stations.
         const QString reason = parts::read_failure(e.what());

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include "common/field_numbers.hpp"
+#include "common/paths.hpp"
 #include "constants/default_tables.hpp"
 #include "constants/folder_layout.hpp"
 #include "constants/palette.hpp"
@@ -163,8 +164,8 @@ void TorvanekBot::copy_singleplayer_angles_to_official() {
 
     QStringList missing;
     for (const auto base : rules::PROFILE_BASES) {
-        const auto from = paths.JSON_DIR / (std::string(base) + "_singleplayer.json");
-        const auto to = paths.JSON_DIR / (std::string(base) + "_official.json");
+        const auto from = paths.JSON_DIR / common::path_from_utf8(std::string(base) + "_singleplayer.json");
+        const auto to = paths.JSON_DIR / common::path_from_utf8(std::string(base) + "_official.json");
         json content;
         try {
             content = load_json(from, json());
@@ -288,8 +289,8 @@ void TorvanekBot::uninstall_app() {
     if (running) _kill_bot_process();
     const auto arguments = rules::uninstall_arguments(choice->toStdString());
     // Outside the engine's group and not waited for: it outlives the launcher.
-    const auto started = platform::start_detached(uninstaller.string(), {arguments[0], arguments[1]},
-                                                  std::filesystem::temp_directory_path(ec).string());
+    const auto started = platform::start_detached(common::path_to_utf8(uninstaller), {arguments[0], arguments[1]},
+                                                  common::path_to_utf8(std::filesystem::temp_directory_path(ec)));
     if (!started) {
         show_toast(QStringLiteral("ما قدرت أشغّل إلغاء التثبيت: ") + start_refusal_text(), "error");
         return;

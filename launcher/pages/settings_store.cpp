@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/field_numbers.hpp"
+#include "common/paths.hpp"
 #include "common/text.hpp"
 #include "common/truth.hpp"
 #include "common/unicode.hpp"
@@ -76,7 +77,7 @@ json world_yaw(const json& record, bool singleplayer) {
 json load_settings_record(const std::filesystem::path& path) {
     const json file = load_json(path, json::object());
     if (!file.is_object()) {
-        throw json_store_error(path, path.string() + ": the settings are not a JSON object");
+        throw json_store_error(path, common::path_to_utf8(path) + ": the settings are not a JSON object");
     }
     json record = DEFAULT_SETTINGS();
     for (const auto& [key, value] : file.items()) record[key] = value;

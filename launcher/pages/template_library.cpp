@@ -13,6 +13,7 @@
 #include <QString>
 
 #include "common/json_store.hpp"
+#include "common/paths.hpp"
 #include "common/text.hpp"
 #include "common/truth.hpp"
 #include "common/unicode.hpp"
@@ -175,13 +176,11 @@ std::vector<TemplateItem> load_templates(const fs::path& folder) {
     std::vector<std::pair<std::string, fs::path>> names;
     fs::directory_iterator it(folder, ec);
     for (const fs::directory_iterator end{}; !ec && it != end; it.increment(ec)) {
-        const auto u8 = it->path().filename().u8string();
-        names.emplace_back(std::string(u8.begin(), u8.end()), it->path());
+        names.emplace_back(common::path_to_utf8(it->path().filename()), it->path());
     }
     if (ec) {
         // The system's text in UTF-8: a filesystem_error's what() has the ANSI code page's.
-        const auto where = folder.u8string();
-        throw std::runtime_error(std::string(where.begin(), where.end()) + ": " + platform::error_text(ec));
+        throw std::runtime_error(common::path_to_utf8(folder) + ": " + platform::error_text(ec));
     }
     // UTF-8 byte order is code-point order.
     std::sort(names.begin(), names.end(), [](const auto& a, const auto& b) { return a.first < b.first; });

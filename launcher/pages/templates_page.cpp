@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include "common/json_store.hpp"
+#include "common/paths.hpp"
 #include "common/unicode.hpp"
 #include "constants/folder_layout.hpp"
 #include "constants/fonts_and_sizes.hpp"
@@ -29,6 +30,7 @@
 #include "platform/error_text.hpp"
 #include "rendering/imaging.hpp"
 #include "utilities/guard.hpp"
+#include "utilities/path_text.hpp"
 #include "utilities/resources.hpp"
 #include "utilities/text_direction.hpp"
 #include "widgets/card_frame.hpp"
@@ -200,7 +202,7 @@ std::optional<QImage> TorvanekBot::_load_template_hammer_icon() {
     const fs::path file = resource_path("template_hammer.png");
     std::error_code ec;
     if (!fs::is_regular_file(file, ec)) return std::nullopt;
-    QImage icon(QString::fromStdString(file.string()));
+    QImage icon(qt_text(file));
     if (icon.isNull()) return std::nullopt;  // unreadable or not an image: no icon
     _template_hammer_icon_cache = icon.convertToFormat(QImage::Format_RGBA8888);
     return _template_hammer_icon_cache;
@@ -295,7 +297,7 @@ void TorvanekBot::add_template_from_clipboard() {
         return;
     }
     const fs::path folder = layout().TEMPLATES_DIR;
-    const fs::path path = folder / fs::path(std::u8string(export_->file_name.begin(), export_->file_name.end()));
+    const fs::path path = folder / common::path_from_utf8(export_->file_name);
     const QString name = QStringLiteral("\"") + text(export_->name) + QStringLiteral("\"");
     std::error_code ec;
     if (fs::exists(fs::symlink_status(path, ec))) {
@@ -323,15 +325,15 @@ void TorvanekBot::copy_template(const fs::path& path, const common::json& name) 
     std::string bytes;
     std::string failure;
     if (!in) {
-        failure = path.string() + ": " + error_text(errno);
+        failure = common::path_to_utf8(path) + ": " + error_text(errno);
     } else {
         std::ostringstream read;
         read << in.rdbuf();
         bytes = read.str();
-        if (in.bad()) failure = path.string() + ": " + error_text(errno);
+        if (in.bad()) failure = common::path_to_utf8(path) + ": " + error_text(errno);
         std::error_code ec;
-        if (failure.empty() && fs::is_directory(path, ec)) failure = path.string() + ": " + error_text(EISDIR);
-        if (failure.empty() && common::first_invalid_utf8(bytes)) failure = path.string() + ": not UTF-8 text";
+        if (failure.empty() && fs::is_directory(path, ec)) failure = common::path_to_utf8(path) + ": " + error_text(EISDIR);
+        if (failure.empty() && common::first_invalid_utf8(bytes)) failure = common::path_to_utf8(path) + ": not UTF-8 text";
     }
     if (!failure.empty()) {
         show_toast(QStringLiteral("ما قدرت أقرأ القالب: ") + text(failure), "error");
@@ -354,7 +356,7 @@ void TorvanekBot::delete_template(const fs::path& path, const common::json& name
     const bool removed = fs::remove(path, ec);
     if (ec || !removed) {
         const std::string reason = ec ? platform::error_text(ec) : error_text(ENOENT);
-        show_toast(QStringLiteral("ما قدرت أحذفه: ") + text(path.string() + ": " + reason), "error");
+        show_toast(QStringLiteral("ما قدرت أحذفه: ") + text(common::path_to_utf8(path) + ": " + reason), "error");
         return;
     }
     refresh_templates_list();

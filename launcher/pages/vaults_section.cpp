@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QLayout>
 
+#include "common/paths.hpp"
 #include "constants/palette.hpp"
 #include "widgets/choice_box.hpp"
 #include "pages/page_parts.hpp"
@@ -199,14 +200,14 @@ void TorvanekBot::_build_vault_card(QWidget* parent, const json& vault, std::siz
 void TorvanekBot::refresh_vaults_section() {
     if (!vaults_list_frame) return;
     parts::clear_frame(vaults_list_frame);
-    std::string path;
+    std::filesystem::path path;
     json data;
     try {
         path = profile_path("vaults");
         data = load_json(path, json::array());
-        if (!data.is_array()) throw json_store_error(path, path + ": not a list of vaults");
+        if (!data.is_array()) throw json_store_error(path, common::path_to_utf8(path) + ": not a list of vaults");
         for (const auto& record : data) {
-            if (!record.is_object()) throw json_store_error(path, path + ": a vault that is not an object");
+            if (!record.is_object()) throw json_store_error(path, common::path_to_utf8(path) + ": a vault that is not an object");
         }
     } catch (const json_store_error& e) {
         // Until a rebuild reads the file, nothing is written over it.
@@ -243,7 +244,7 @@ bool TorvanekBot::_vault_write_allowed() {
         show_toast(*_vaults_read_error, "error");
         return false;
     }
-    std::string now;
+    std::filesystem::path now;
     try {
         now = profile_path("vaults");
     } catch (const json_store_error& e) {

@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QScrollArea>
 
+#include "common/paths.hpp"
 #include "common/unicode.hpp"
 #include "constants/palette.hpp"
 #include "constants/settings_labels.hpp"
@@ -152,7 +153,7 @@ void TorvanekBot::_refresh_y_trap_list(bool quiet) {
     parts::clear_frame(y_trap_list_frame);
     auto* stack = parts::stack_of(y_trap_list_frame);
     y_trap_row_vars.clear();
-    std::string path;
+    std::filesystem::path path;
     json data;
     try {
         path = profile_path("y_trap_stations");
@@ -160,7 +161,7 @@ void TorvanekBot::_refresh_y_trap_list(bool quiet) {
         if (!data.is_array()) data = json::array();  // left in the file until a write
         for (const auto& record : data) {
             if (!record.is_object()) {
-                throw json_store_error(path, path + ": the list holds " + record.dump() + ", not a station");
+                throw json_store_error(path, common::path_to_utf8(path) + ": the list holds " + record.dump() + ", not a station");
             }
         }
     } catch (const json_store_error& e) {
@@ -341,7 +342,7 @@ bool TorvanekBot::_y_trap_write_allowed() {
         show_toast(*_y_trap_read_error, "error");
         return false;
     }
-    std::string now;
+    std::filesystem::path now;
     try {
         now = profile_path("y_trap_stations");
     } catch (const json_store_error& e) {

@@ -3,16 +3,18 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "common/paths.hpp"
 #include "rendering/colour.hpp"
 #include "rendering/imaging.hpp"
+#include "utilities/path_text.hpp"
 
 namespace launcher {
 namespace {
 
 QImage read_picture(const std::filesystem::path& path) {
     QImage picture;
-    if (!picture.load(QString::fromStdString(path.string())))
-        throw std::runtime_error("cannot read the picture " + path.string());
+    if (!picture.load(qt_text(path)))
+        throw std::runtime_error("cannot read the picture " + common::path_to_utf8(path));
     return picture.convertToFormat(QImage::Format_RGBA8888);
 }
 

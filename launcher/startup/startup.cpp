@@ -16,6 +16,7 @@
 #include "pages/settings_store.hpp"
 #include "platform/standard_streams.hpp"
 #include "utilities/json_store.hpp"
+#include "utilities/path_text.hpp"
 #include "utilities/text_direction.hpp"
 #include "window/torvanekbot.hpp"
 
@@ -35,12 +36,12 @@ std::filesystem::path private_temp_folder() {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
 #endif
     if (folder.isEmpty()) folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
-    return std::filesystem::path(folder.toStdString());
+    return path_from_qt(folder);
 }
 
 void show_unusable_file(const json_store_error& error) {
     const QString message = rtl(QStringLiteral("تعذّرت قراءة الملف:")) + QStringLiteral("\n") +
-                            QString::fromStdString(error.path().string()) + QStringLiteral("\n\n") +
+                            qt_text(error.path()) + QStringLiteral("\n\n") +
                             QString::fromStdString(settings_rules::shown_store_message(error.what())) +
                             QStringLiteral("\n\n") +
                             rtl(QStringLiteral("لم يُغيَّر الملف. أصلحه أو احذفه ثم شغّل البرنامج من جديد."));
@@ -89,7 +90,7 @@ int run(int argc, char** argv) {
     try {
         QApplication app(argc, argv);
         startup_options options;
-        options.launcher_dir = QCoreApplication::applicationDirPath().toStdString();
+        options.launcher_dir = path_from_qt(QCoreApplication::applicationDirPath());
         options.temp_dir = private_temp_folder();
         options.report_unusable_file = show_unusable_file;
         return start(app, options);

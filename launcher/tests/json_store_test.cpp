@@ -124,12 +124,12 @@ TEST_F(JsonStore, TheSettingsFileWithTheDiscordTokenIsOwnerOnly) {
 }
 
 TEST_F(JsonStore, TheProfileFileFollowsTheSavedWorld) {
-    const std::string official = (paths().JSON_DIR / "vaults_official.json").string();
-    const std::string single = (paths().JSON_DIR / "vaults_singleplayer.json").string();
+    const fs::path official = paths().JSON_DIR / "vaults_official.json";
+    const fs::path single = paths().JSON_DIR / "vaults_singleplayer.json";
     EXPECT_EQ(launcher::profile_path("vaults"), official);  // no settings file
     struct row {
         const char* settings;
-        std::string expected;
+        fs::path expected;
     };
     const row rows[] = {
         {"", official},

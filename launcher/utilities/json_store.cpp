@@ -1,3 +1,4 @@
+#include "common/paths.hpp"
 #include "common/truth.hpp"
 #include "utilities/json_store.hpp"
 
@@ -44,7 +45,7 @@ void save_json(const std::filesystem::path& path, const common::json& data) {
 
 bool truthy(const json& value) { return common::truthy(value); }
 
-std::string profile_path(std::string_view base_name) {
+std::filesystem::path profile_path(std::string_view base_name) {
     if (base_name.empty() || base_name.find_first_of("/\\:") != std::string_view::npos || base_name == "." ||
         base_name == ".." || std::any_of(base_name.begin(), base_name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; })) {
         throw std::invalid_argument("profile base is not a plain name: " + std::string(base_name));
@@ -52,12 +53,12 @@ std::string profile_path(std::string_view base_name) {
     const auto& paths = layout();
     const json settings = load_json(paths.SETTINGS_FILE, DEFAULT_SETTINGS());
     if (!settings.is_object()) {
-        throw json_store_error(paths.SETTINGS_FILE, paths.SETTINGS_FILE.string() + ": the settings are not a JSON object");
+        throw json_store_error(paths.SETTINGS_FILE, common::path_to_utf8(paths.SETTINGS_FILE) + ": the settings are not a JSON object");
     }
     const auto it = settings.find("singleplayer");
     const bool singleplayer = it != settings.end() && truthy(*it);
     const std::string name = std::string(base_name) + (singleplayer ? "_singleplayer" : "_official") + ".json";
-    return (paths.JSON_DIR / name).string();
+    return paths.JSON_DIR / common::path_from_utf8(name);
 }
 
 }  // namespace launcher

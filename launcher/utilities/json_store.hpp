@@ -34,7 +34,7 @@ void save_json(const std::filesystem::path& path, const common::json& data);
 // select: <base>_singleplayer.json or <base>_official.json in JSON_DIR. Reads the settings
 // file on every call. Throws json_store_error for an unusable settings file (also one whose
 // top level is not an object) and std::invalid_argument for a base that is not a plain name.
-std::string profile_path(std::string_view base_name);
+std::filesystem::path profile_path(std::string_view base_name);
 
 // The script-language truth of a value: false, 0, null and empty texts and containers are
 // not set; everything else is.

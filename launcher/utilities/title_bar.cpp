@@ -13,6 +13,7 @@
 #include "constants/folder_layout.hpp"
 #include "constants/palette.hpp"
 #include "platform/window_style.hpp"
+#include "utilities/path_text.hpp"
 
 namespace launcher {
 namespace {
@@ -113,7 +114,7 @@ void hide_titlebar_icon(QWidget* root) {
     root->winId();
     try {
         // The toolkit's window icon is the title bar's icon on every desktop it runs on.
-        QIcon blank(QString::fromStdString(_get_blank_icon_path().string()));
+        QIcon blank(qt_text(_get_blank_icon_path()));
         QPixmap small(16, 16);
         small.fill(Qt::transparent);
         blank.addPixmap(small);

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QUrl>
 
+#include "common/paths.hpp"
 #include "constants/folder_layout.hpp"
 
 namespace launcher {
@@ -73,7 +74,7 @@ download_outcome download_update_archive(const std::string& url, const std::file
         sink.open(file, std::ios::binary | std::ios::trunc);
         opened = sink.is_open();
         if (!sink) {
-            failure = "cannot write " + file.string();
+            failure = "cannot write " + common::path_to_utf8(file);
             reply->abort();
         }
     };
@@ -85,7 +86,7 @@ download_outcome download_update_archive(const std::string& url, const std::file
             if (chunk.isEmpty()) break;
             sink.write(chunk.constData(), chunk.size());
             if (!sink) {
-                failure = "cannot write " + file.string();
+                failure = "cannot write " + common::path_to_utf8(file);
                 reply->abort();
                 return;
             }

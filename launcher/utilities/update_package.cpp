@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include "common/paths.hpp"
+
 namespace launcher {
 
 namespace {
@@ -22,7 +24,7 @@ struct member_closer {
 
 archive_handle open_archive(const std::filesystem::path& path) {
     int code = 0;
-    zip_t* archive = zip_open(path.string().c_str(), ZIP_RDONLY, &code);
+    zip_t* archive = zip_open(common::path_to_utf8(path).c_str(), ZIP_RDONLY, &code);
     if (archive == nullptr) {
         zip_error_t error;
         zip_error_init_with_code(&error, code);
@@ -74,7 +76,7 @@ std::optional<std::filesystem::path> extract_installer(const std::filesystem::pa
     const auto index = find_installer_member(names);
     if (!index) return std::nullopt;
     const std::string name = installer_file_name(names[*index]);
-    const std::filesystem::path target = folder / std::filesystem::path(std::u8string(name.begin(), name.end()));
+    const std::filesystem::path target = folder / common::path_from_utf8(name);
 
     zip_stat_t stat;
     zip_stat_init(&stat);
@@ -95,7 +97,7 @@ std::optional<std::filesystem::path> extract_installer(const std::filesystem::pa
     std::ofstream out(target, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     out.close();
-    if (!out) throw update_package_error("cannot write " + target.string());
+    if (!out) throw update_package_error("cannot write " + common::path_to_utf8(target));
     return target;
 }
 

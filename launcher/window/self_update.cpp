@@ -17,6 +17,7 @@
 #include <QObject>
 #include <QTimer>
 
+#include "common/paths.hpp"
 #include "constants/folder_layout.hpp"
 #include "constants/palette.hpp"
 #include "platform/code_signing.hpp"
@@ -80,12 +81,6 @@ namespace {
 
 QString text_of(std::string_view utf8) {
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-}
-
-// Paths handed to the layer, which takes UTF-8.
-std::string utf8_path(const fs::path& path) {
-    const std::u8string u = path.u8string();
-    return std::string(u.begin(), u.end());
 }
 
 void set_foreground(QWidget* widget, const std::string& colour) {
@@ -301,7 +296,7 @@ void TorvanekBot::_download_and_install_update(const update_order& order) {
         if (!platform::verify_code_signature(*setup_path, order.publisher)) return fail(verification_failed);
         const std::vector<std::string> switches{"/SILENT", "/SUPPRESSMSGBOXES", "/NORESTART", "/CLOSEAPPLICATIONS",
                                                 "/RELAUNCH"};
-        if (!platform::start_detached(utf8_path(*setup_path), switches, utf8_path(work_dir))) {
+        if (!platform::start_detached(common::path_to_utf8(*setup_path), switches, common::path_to_utf8(work_dir))) {
             return fail(QStringLiteral("ما قدرت أشغّل التثبيت: ") + QString::fromStdString(platform::last_start_error()));
         }
         post_to_gui(box, "closing for the installer",

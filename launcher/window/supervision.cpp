@@ -23,6 +23,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "common/paths.hpp"
 #include "constants/default_tables.hpp"
 #include "constants/folder_layout.hpp"
 #include "constants/fonts_and_sizes.hpp"
@@ -42,6 +43,7 @@
 #include "utilities/hotkey_log.hpp"
 #include "utilities/json_store.hpp"
 #include "utilities/text_direction.hpp"
+#include "utilities/path_text.hpp"
 #include "widgets/ark_button.hpp"
 #include "widgets/card_frame.hpp"
 #include "widgets/ghost_button.hpp"
@@ -227,14 +229,14 @@ void TorvanekBot::start_bot() {
     const fs::path exe = layout().ENGINE_EXE;
     std::error_code ec;
     if (!fs::exists(exe, ec)) {
-        show_toast(QStringLiteral("ما لقيت ملف تشغيل البوت هنا:") + "\n" + QString::fromStdString(exe.string()), "error");
+        show_toast(QStringLiteral("ما لقيت ملف تشغيل البوت هنا:") + "\n" + qt_text(exe), "error");
         refused();
         return;
     }
     std::shared_ptr<platform::piped_child> spawned;
     try {
         const platform::HANDLE job = job_handle.value_or(0);
-        platform::piped_spawn result = spawn_engine(job, exe.string(), {}, layout().DUDEZ_DIR.string());
+        platform::piped_spawn result = spawn_engine(job, common::path_to_utf8(exe), {}, common::path_to_utf8(layout().DUDEZ_DIR));
         if (!result.child) {
             show_toast(QString::fromStdString(result.error), "error");
             refused();
@@ -510,11 +512,11 @@ void TorvanekBot::open_error_screenshots() {
         fs::create_directories(folder);
         bool any = false;
         for (const auto& entry : fs::directory_iterator(folder)) {
-            const std::string name = entry.path().filename().string();
+            const std::string name = common::path_to_utf8(entry.path().filename());
             if (name.size() >= 4 && name.compare(name.size() - 4, 4, ".jpg") == 0) any = true;
         }
         if (!any) show_toast(QStringLiteral("ما فيه صور أخطاء للحين - تنحفظ تلقائيًا مع أول خطأ"), "info");
-        platform::open_uri(QUrl::fromLocalFile(QString::fromStdString(folder.string())).toString().toStdString());
+        platform::open_uri(QUrl::fromLocalFile(qt_text(folder)).toString().toStdString());
     } catch (...) {
         // Nothing to show: the launcher goes on.
     }

@@ -40,6 +40,7 @@
 #include "dialogs/guide_dialog.hpp"
 #include "rendering/imaging.hpp"
 #include "rendering/pictures.hpp"
+#include "utilities/path_text.hpp"
 #include "widgets/ghost_button.hpp"
 #include "platform/clock.hpp"
 #include "platform/monitor_info.hpp"
@@ -270,7 +271,7 @@ TorvanekBot::TorvanekBot(QWidget* root_window) : root(root_window) {
     job_handle = create_kill_on_close_job();
     guarded("setting the window icon", [this] {
         const auto icon = resource_path("icon.ico");
-        if (std::filesystem::exists(icon)) root->setWindowIcon(QIcon(QString::fromStdString(icon.string())));
+        if (std::filesystem::exists(icon)) root->setWindowIcon(QIcon(qt_text(icon)));
     });
     _after_update(8000, [this] { _schedule_update_check(); });
     _setup_style();
@@ -978,7 +979,7 @@ QWidget* TorvanekBot::open_image_lightbox(const std::filesystem::path& path) {
 }
 
 QImage TorvanekBot::_tray_image() const {
-    QImage image(QString::fromStdString(resource_path("icon.ico").string()));
+    QImage image(qt_text(resource_path("icon.ico")));
     if (!image.isNull()) return image;
     image = QImage(64, 64, QImage::Format_RGB32);
     image.fill(qcolour(palette().ACCENT));

@@ -601,7 +601,7 @@ public:
     std::map<std::size_t, std::vector<widgets::text_variable>> vault_item_vars;
     QPointer<QWidget> vaults_list_frame;
     std::optional<QString> _vaults_read_error;  // after a failed read: shown, nothing written
-    std::string _vaults_path;                   // the file the list was read from
+    std::filesystem::path _vaults_path;         // the file the list was read from
     QWidget* _build_vaults_card(QWidget* parent);
     void _build_vault_card(QWidget* parent, const common::json& vault, std::size_t index);
     void refresh_vaults_section();
@@ -672,7 +672,7 @@ public:
     std::map<int, std::map<std::string, std::vector<row_pair>>> y_trap_row_vars;
     std::set<std::string> _y_trap_open;           // the names of the open cards
     std::optional<QString> _y_trap_read_error;    // after a failed read: shown, nothing written
-    std::string _y_trap_path;                     // the file the list was read from
+    std::filesystem::path _y_trap_path;           // the file the list was read from
     void refresh_y_trap_page();
     void _refresh_y_trap_list(bool quiet);        // quiet: a world switch's reload
     void _build_y_trap_card(QWidget* parent, const common::json& trap, int index);

@@ -2,14 +2,16 @@
 
 #include <stdexcept>
 
+#include "common/paths.hpp"
 #include "common/text.hpp"
 
 namespace source::discord_commands::json_files {
 
 common::json load_json(const std::string& json_file) {
     std::error_code ec;
-    if (std::filesystem::is_directory(json_file, ec)) throw std::runtime_error(json_file + " is a folder, not a JSON file");
-    const common::read_result read = common::read_json(json_file);
+    const std::filesystem::path path = common::path_from_utf8(json_file);
+    if (std::filesystem::is_directory(path, ec)) throw std::runtime_error(json_file + " is a folder, not a JSON file");
+    const common::read_result read = common::read_json(path);
     switch (read.outcome) {
         case common::read_outcome::missing: return common::json::array();
         case common::read_outcome::blank: throw std::runtime_error(json_file + " is empty: it must hold one JSON value");
@@ -20,7 +22,9 @@ common::json load_json(const std::string& json_file) {
     return read.document;
 }
 
-void save_json(const std::string& json_file, const common::json& data) { common::write_json(json_file, data); }
+void save_json(const std::string& json_file, const common::json& data) {
+    common::write_json(common::path_from_utf8(json_file), data);
+}
 
 std::string plain_text(const common::json& value) {
     if (value.is_string()) return value.get<std::string>();

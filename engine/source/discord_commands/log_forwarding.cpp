@@ -4,6 +4,7 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "common/paths.hpp"
 #include "platform/utf.hpp"
 
 namespace source::discord_commands::log_forwarding {
@@ -40,7 +41,7 @@ std::size_t complete_prefix(const std::string& bytes) {
 
 new_logs read_new_logs(const std::filesystem::path& file, std::uint64_t position) {
     std::ifstream in(file, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot open " + file.generic_string() + " for reading");
+    if (!in) throw std::runtime_error("cannot open " + common::generic_path_to_utf8(file) + " for reading");
     in.seekg(0, std::ios::end);
     const auto size = static_cast<std::uint64_t>(static_cast<std::streamoff>(in.tellg()));
     new_logs result;
@@ -50,7 +51,7 @@ new_logs read_new_logs(const std::filesystem::path& file, std::uint64_t position
     std::string bytes(static_cast<std::size_t>(size - position), '\0');
     in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     bytes.resize(static_cast<std::size_t>(in.gcount()));
-    if (in.bad()) throw std::runtime_error("cannot read " + file.generic_string());
+    if (in.bad()) throw std::runtime_error("cannot read " + common::generic_path_to_utf8(file));
 
     const std::size_t whole = complete_prefix(bytes);
     bytes.resize(whole);

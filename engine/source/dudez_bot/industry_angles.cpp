@@ -1,5 +1,6 @@
 // The angle tables the launcher's industry page records, as the trip reads them.
 #include "common/numbers.hpp"
+#include "common/paths.hpp"
 #include "common/truth.hpp"
 #include "source/dudez_bot/industry.hpp"
 #include "source/dudez_bot/polymer.hpp"
@@ -76,7 +77,7 @@ common::json lab_dedi_angles() {
 
 common::json _dedi_group_angles(const std::string& dedi_id) {
     const std::string path = settings::profile_path("dedis");
-    const auto read = common::read_json(path);
+    const auto read = common::read_json(common::path_from_utf8(path));
     if (read.outcome == common::read_outcome::unreadable && read.cause == common::unreadable_cause::not_utf8) {
         throw angle_table_error("cannot read the dedis: " + read.error);
     }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "common/paths.hpp"
 #include "common/text.hpp"
 #include "platform/clock.hpp"
 #include "source/dudez_bot/industry_seams.hpp"
@@ -43,7 +44,7 @@ std::string suffix_of(const std::string& station) { return station == "megalab" 
 common::json load_polymer_angles() {
     const std::string path = settings::profile_path("polymer_angles");
     // White space of any kind around the document, as the launcher may save it.
-    const auto read = common::read_json(path, common::white_space::unicode);
+    const auto read = common::read_json(common::path_from_utf8(path), common::white_space::unicode);
     switch (read.outcome) {
         case common::read_outcome::blank:
             return common::json::object();

@@ -1,6 +1,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "common/paths.hpp"
 #include "source/dudez_bot/polymer.hpp"
 #include "source/utility/template_.hpp"
 #include "source/utility/vision_seams.hpp"
@@ -34,7 +35,7 @@ bool _tmpl_available(const std::string& name) {
         return false;  // a name that leaves the icon folder has no image in it
     }
     std::error_code ec;
-    return std::filesystem::exists(path, ec);
+    return std::filesystem::exists(common::path_from_utf8(path), ec);
 }
 
 }  // namespace source::dudez_bot::polymer

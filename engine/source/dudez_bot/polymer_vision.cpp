@@ -16,6 +16,7 @@
 #include "source/logs/dudezlogs.hpp"
 #include "source/settings.hpp"
 #include "source/utility/template_.hpp"
+#include "source/utility/template_pipeline.hpp"
 #include "source/utility/variables.hpp"
 #include "source/utility/vision_seams.hpp"
 
@@ -142,7 +143,7 @@ std::optional<std::pair<int, int>> choose_slot(const std::string& icon_name, con
 
 std::optional<std::pair<int, int>> _find_slot_by_icon(const std::string& icon_name, int first_x, int first_y) {
     const std::string path = utility::template_::template_path(icon_name);
-    const cv::Mat icon = cv::imread(path, cv::IMREAD_COLOR);
+    const cv::Mat icon = utility::template_::pipeline::read_image_file(path);
     if (icon.empty()) {
         logger.error("_find_slot_by_icon(): missing template " + path);
         return std::nullopt;

@@ -6,6 +6,7 @@
 #include <map>
 #include <mutex>
 
+#include "common/paths.hpp"
 #include "platform/files.hpp"
 #include "source/logs/dudezlogs.hpp"
 
@@ -26,7 +27,7 @@ std::map<std::string, file_mark> warned;
 }  // namespace
 
 common::read_result read(const std::string& path) {
-    auto result = common::read_json(path, common::white_space::unicode);
+    auto result = common::read_json(common::path_from_utf8(path), common::white_space::unicode);
     if (result.outcome == common::read_outcome::unreadable) throw profile_file_error(result.error);
     return result;
 }
@@ -34,7 +35,8 @@ common::read_result read(const std::string& path) {
 void warn_broken_once(const std::string& path, const std::string& consequence, const std::string& parser_message,
                       std::source_location where) {
     std::error_code ec;
-    const file_mark mark{fs::file_size(path, ec), platform::write_stamp(path, ec)};
+    const fs::path file = common::path_from_utf8(path);
+    const file_mark mark{fs::file_size(file, ec), platform::write_stamp(file, ec)};
     {
         std::lock_guard lock(warned_mutex);
         const auto it = warned.find(path);

@@ -3,6 +3,7 @@
 #include <map>
 #include <stdexcept>
 
+#include "common/paths.hpp"
 #include "platform/clock.hpp"
 #include "source/console_output.hpp"
 
@@ -222,13 +223,13 @@ void handler::handle(const log_record& record) noexcept {
 
 file_handler::file_handler(const std::filesystem::path& path)
     : path_(path), file_(path, std::ios::binary | std::ios::app) {
-    if (!file_) throw std::runtime_error("cannot open " + path.string() + " for appending");
+    if (!file_) throw std::runtime_error("cannot open " + common::path_to_utf8(path) + " for appending");
 }
 
 void file_handler::empty_file() {
     std::lock_guard lock(handler_lock());
     std::ofstream out(path_, std::ios::binary | std::ios::trunc);
-    if (!out) throw std::runtime_error("cannot open " + path_.string() + " for writing");
+    if (!out) throw std::runtime_error("cannot open " + common::path_to_utf8(path_) + " for writing");
 }
 
 void file_handler::emit(const log_record& record) {
@@ -237,7 +238,7 @@ void file_handler::emit(const log_record& record) {
     file_.flush();
     if (!file_) {
         file_.clear();
-        throw std::runtime_error("cannot write to " + path_.string());
+        throw std::runtime_error("cannot write to " + common::path_to_utf8(path_));
     }
 }
 
@@ -307,11 +308,11 @@ void truncate_log_file() {
     const std::filesystem::path file(LOG_FILE);
     std::error_code ec;
     if (!std::filesystem::is_directory(file.parent_path(), ec)) {
-        throw std::runtime_error("the log folder " + file.parent_path().string() +
-                                 " does not exist in the bot folder: cannot open " + file.string());
+        throw std::runtime_error("the log folder " + common::path_to_utf8(file.parent_path()) +
+                                 " does not exist in the bot folder: cannot open " + common::path_to_utf8(file));
     }
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    if (!out) throw std::runtime_error("cannot open " + file.string() + " for writing");
+    if (!out) throw std::runtime_error("cannot open " + common::path_to_utf8(file) + " for writing");
 }
 }  // namespace
 

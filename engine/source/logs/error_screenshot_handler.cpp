@@ -7,6 +7,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "common/json_store.hpp"
+#include "common/paths.hpp"
 #include "platform/clock.hpp"
 #include "platform/screen.hpp"
 #include "source/logs/dudezlogs.hpp"
@@ -45,7 +46,7 @@ void append_index_line(const fs::path& folder, const log_record& record, const s
     std::ofstream index(folder / "index.txt", std::ios::binary | std::ios::app);
     index.write(line.data(), static_cast<std::streamsize>(line.size()));
     index.flush();
-    if (!index) throw std::runtime_error("cannot append to " + (folder / "index.txt").string());
+    if (!index) throw std::runtime_error("cannot append to " + common::path_to_utf8(folder / "index.txt"));
 }
 
 // Keeps the newest SCREENSHOT_KEEP images; their names start with the stamp, so name order is
@@ -53,14 +54,14 @@ void append_index_line(const fs::path& folder, const log_record& record, const s
 void prune(const fs::path& folder) {
     std::vector<std::string> images;
     for (const auto& entry : fs::directory_iterator(folder)) {
-        const std::string name = entry.path().filename().string();
+        const std::string name = common::path_to_utf8(entry.path().filename());
         if (name.size() >= 4 && name.compare(name.size() - 4, 4, ".jpg") == 0) images.push_back(name);
     }
     if (images.size() <= SCREENSHOT_KEEP) return;
     std::sort(images.begin(), images.end());
     const std::size_t surplus = images.size() - SCREENSHOT_KEEP;
     for (std::size_t i = 0; i < surplus; ++i) {
-        fs::remove(folder / images[i]);  // throws on failure: the rest wait for the next shot
+        fs::remove(folder / common::path_from_utf8(images[i]));  // throws on failure: the rest wait for the next shot
     }
 }
 
@@ -151,7 +152,7 @@ void ErrorScreenshotHandler::take_shot(const log_record& record, double now) {
     common::remove_leftover_temporaries(folder, true);
     const std::vector<unsigned char> jpeg = monitor_1_jpeg();
     const std::string file_name = screenshot_file_name(platform::format_local_time(now, "%Y%m%d_%H%M%S"), record);
-    common::write_text_atomically(folder / file_name, std::string(jpeg.begin(), jpeg.end()));
+    common::write_text_atomically(folder / common::path_from_utf8(file_name), std::string(jpeg.begin(), jpeg.end()));
     append_index_line(folder, record, file_name);
     prune(folder);
 }

@@ -6,6 +6,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "common/paths.hpp"
 #include "common/truth.hpp"
 #include "platform/clock.hpp"
 #include "source/console_output.hpp"
@@ -224,7 +225,7 @@ void give_start_back() {
 }  // namespace
 
 json load_resolution_data(const std::string& file_path) {
-    const common::read_result read = common::read_json(file_path, common::white_space::unicode);
+    const common::read_result read = common::read_json(common::path_from_utf8(file_path), common::white_space::unicode);
     switch (read.outcome) {
         case common::read_outcome::document: return read.document;
         case common::read_outcome::blank:

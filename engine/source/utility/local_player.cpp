@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/parse_float.hpp"
+#include "common/paths.hpp"
 #include "platform/process.hpp"
 #include "source/console_output.hpp"
 
@@ -50,7 +51,7 @@ std::size_t utf8_sequence_length(const std::string& bytes, std::size_t at) {
 // The file as UTF-8 text, bytes that do not decode dropped, split where CR, LF or CR LF ends a line.
 std::vector<std::string> read_lines(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
-    if (!in) throw std::runtime_error(file.string() + ": the file cannot be opened for reading");
+    if (!in) throw std::runtime_error(common::path_to_utf8(file) + ": the file cannot be opened for reading");
     std::ostringstream buffer;
     buffer << in.rdbuf();
     const std::string bytes = buffer.str();
@@ -120,7 +121,7 @@ std::optional<fs::path> path(std::string_view process_name) {
             throw std::runtime_error("the executable path of " + wanted + " (process " + std::to_string(process.pid) +
                                      ") cannot be read");
         }
-        return fs::path(executable);
+        return common::path_from_utf8(executable);
     }
     return std::nullopt;
 }
@@ -134,7 +135,7 @@ fs::path get_base_path() {
         for (int level = 0; level < 4; ++level) {
             const fs::path parent = root.parent_path();
             if (parent.empty() || parent == root) {
-                throw std::runtime_error("the game's executable path " + executable->string() +
+                throw std::runtime_error("the game's executable path " + common::path_to_utf8(*executable) +
                                          " has fewer than four folders above it");
             }
             root = parent;
@@ -153,7 +154,7 @@ fs::path config_folder() { return get_base_path() / "ShooterGame" / "Saved" / "C
 std::optional<std::string> get_user_settings(std::string_view name) {
     const fs::path file = config_folder() / "GameUserSettings.ini";
     std::error_code ec;
-    if (!fs::exists(file, ec)) throw std::runtime_error("Settings file not found: " + file.string());
+    if (!fs::exists(file, ec)) throw std::runtime_error("Settings file not found: " + common::path_to_utf8(file));
     for (const std::string& line : read_lines(file)) {
         // The line's key must be the name itself: a longer key that contains it is another setting.
         const std::string_view text = trimmed(line);

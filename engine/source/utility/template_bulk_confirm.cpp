@@ -2,6 +2,7 @@
 // the inventory and every later click misses.
 #include <filesystem>
 
+#include "common/paths.hpp"
 #include "source/logs/dudezlogs.hpp"
 #include "source/utility/template_.hpp"
 #include "source/utility/template_regions_internal.hpp"
@@ -12,7 +13,7 @@ namespace source::utility::template_ {
 void accept_bulk_confirm() {
     constexpr const char* NAME = "bulk_confirm";
     std::error_code ec;
-    if (!std::filesystem::exists(template_path(NAME), ec)) return;
+    if (!std::filesystem::exists(common::path_from_utf8(template_path(NAME)), ec)) return;
     if (!detail::at_resolution(1440) && !detail::at_resolution(1080)) {
         try {
             (void)_resolve_custom_roi(NAME);

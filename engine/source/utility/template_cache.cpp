@@ -1,12 +1,16 @@
 // Decoded, masked templates, kept per file version so a poll does not read and decode the
 // PNG again; the file's size and modification time are checked at every call.
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <tuple>
+#include <vector>
 
 #include <opencv2/imgcodecs.hpp>
 
+#include "common/paths.hpp"
 #include "platform/files.hpp"
 #include "source/utility/template_.hpp"
 #include "source/utility/template_pipeline.hpp"
@@ -48,7 +52,7 @@ template_cache& cache() {
 
 std::shared_ptr<const masked_template> decode(const std::string& path, const std::string& identity,
                                               hsv_bound lower) {
-    const cv::Mat image = cv::imread(path, cv::IMREAD_COLOR);
+    const cv::Mat image = read_image_file(path);
     if (image.empty()) throw template_image_error("template image cannot be decoded: " + path);
     auto templ = std::make_shared<masked_template>();
     templ->grey = masked_grey(image, lower);
@@ -63,13 +67,22 @@ std::shared_ptr<const masked_template> decode(const std::string& path, const std
 
 }  // namespace
 
+cv::Mat read_image_file(const std::string& path) {
+    std::ifstream in(common::path_from_utf8(path), std::ios::binary);
+    if (!in) return {};
+    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad() || bytes.empty()) return {};
+    return cv::imdecode(bytes, cv::IMREAD_COLOR);
+}
+
 std::shared_ptr<const masked_template> load_template(const std::string& path, hsv_bound lower) {
     std::error_code ec;
-    const fs::path absolute = fs::absolute(path, ec);
-    cache_key key{ec ? path : absolute.lexically_normal().string(), lower};
+    const fs::path file = common::path_from_utf8(path);
+    const fs::path absolute = fs::absolute(file, ec);
+    cache_key key{ec ? path : common::path_to_utf8(absolute.lexically_normal()), lower};
     file_version version;
-    version.size = fs::file_size(path, ec);
-    if (!ec) version.modified = platform::write_stamp(path, ec);
+    version.size = fs::file_size(file, ec);
+    if (!ec) version.modified = platform::write_stamp(file, ec);
     auto& c = cache();
     if (ec) {
         std::lock_guard lock(c.mutex);

@@ -57,6 +57,9 @@ struct masked_template {
 // every call, so a newly captured image is used at once. Throws template_image_error.
 std::shared_ptr<const masked_template> load_template(const std::string& path, hsv_bound lower);
 void clear_template_cache();
+// An image file (UTF-8 path, relative to the bot folder) as BGR; empty when it is missing or not an
+// image. Read through std::filesystem: OpenCV's own file calls take ANSI names on Windows.
+cv::Mat read_image_file(const std::string& path);
 
 // Best TM_CCOEFF_NORMED score of the template over the grey capture and its first position in
 // row-major order; large captures are matched in tiles on a small thread pool, small ones on

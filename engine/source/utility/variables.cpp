@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "common/numbers.hpp"
+#include "common/paths.hpp"
 #include "source/utility/screen.hpp"
 
 namespace source::utility::variables {
@@ -86,7 +87,7 @@ const std::map<std::string, int, std::less<>> data = {
 
 const common::json& _load_custom_pixel_locs() {
     if (_custom_pixel_loc_cache) return *_custom_pixel_loc_cache;
-    const std::filesystem::path file{std::string(CUSTOM_PIXEL_LOC_FILE)};
+    const std::filesystem::path file = common::path_from_utf8(CUSTOM_PIXEL_LOC_FILE);
     const common::read_result read = common::read_json(file);
     // A file that is there but cannot be read is no empty table: the caller sees it and the
     // next lookup tries again.

@@ -3,9 +3,11 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <vector>
 
 #include <opencv2/imgcodecs.hpp>
 
+#include "common/paths.hpp"
 #include "screen_layout.hpp"
 
 namespace practice {
@@ -16,14 +18,23 @@ void write_json(const fs::path& file, const json& value) {
     fs::create_directories(file.parent_path());
     std::ofstream out(file, std::ios::trunc);
     out << value.dump(4, ' ', true) << '\n';
-    if (!out) throw std::runtime_error("cannot write " + file.string());
+    if (!out) throw std::runtime_error("cannot write " + common::path_to_utf8(file));
 }
 
 void write_text(const fs::path& file, const std::string& text) {
     fs::create_directories(file.parent_path());
     std::ofstream out(file, std::ios::trunc | std::ios::binary);
     out << text;
-    if (!out) throw std::runtime_error("cannot write " + file.string());
+    if (!out) throw std::runtime_error("cannot write " + common::path_to_utf8(file));
+}
+
+// Encoded here and written through the path: OpenCV's own file calls take ANSI names on Windows.
+bool write_png(const fs::path& file, const cv::Mat& image) {
+    std::vector<unsigned char> bytes;
+    if (!cv::imencode(".png", image, bytes)) return false;
+    std::ofstream out(file, std::ios::trunc | std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out);
 }
 
 }  // namespace
@@ -74,14 +85,14 @@ void write_bot_folder(const scenario& s, const fs::path& bot) {
     const fs::path icons = bot / "assets" / ("icons" + size_folder(at));
     fs::create_directories(icons);
     for (const auto& spec : engine_templates()) {
-        if (!cv::imwrite((icons / (spec.name + ".png")).string(), template_image(spec.name, at))) {
+        if (!write_png(icons / common::path_from_utf8(spec.name + ".png"), template_image(spec.name, at))) {
             throw std::runtime_error("cannot write the template " + spec.name);
         }
     }
     for (const auto& p : s.places) {
         for (const auto& st : p.structures) {
             for (const auto& [product, icon] : st.icons) {
-                if (!cv::imwrite((icons / (icon + ".png")).string(), icon_image(icon, at))) {
+                if (!write_png(icons / common::path_from_utf8(icon + ".png"), icon_image(icon, at))) {
                     throw std::runtime_error("cannot write the icon " + icon);
                 }
             }
@@ -90,7 +101,7 @@ void write_bot_folder(const scenario& s, const fs::path& bot) {
     const fs::path join_icons = bot / "source" / "join_sim" / "assets" / ("icons" + size_folder(at));
     fs::create_directories(join_icons);
     for (const auto& name : join_templates()) {
-        if (!cv::imwrite((join_icons / (name + ".png")).string(), join_template_image(name, at))) {
+        if (!write_png(join_icons / common::path_from_utf8(name + ".png"), join_template_image(name, at))) {
             throw std::runtime_error("cannot write the rejoin template " + name);
         }
     }

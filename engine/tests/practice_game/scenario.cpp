@@ -4,6 +4,8 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "common/paths.hpp"
+
 namespace practice {
 namespace {
 
@@ -154,7 +156,7 @@ scenario parse_scenario(const json& d) {
 }
 
 json load_scenario_document(const std::string& path) {
-    std::ifstream in(path);
+    std::ifstream in(common::path_from_utf8(path));
     if (!in) throw std::runtime_error("cannot open the scenario " + path);
     json document = json::parse(in);
     // A scenario may name another in its folder as its base and change only what differs.

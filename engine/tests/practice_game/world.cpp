@@ -9,6 +9,7 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include "common/paths.hpp"
 #include "source/utility/windows.hpp"
 
 namespace practice {
@@ -67,7 +68,7 @@ const char* screen_name(screen s) {
 }
 
 world::world(scenario s, const std::string& journal_path, const std::string& state_path)
-    : s_(std::move(s)), journal_(journal_path, std::ios::app), state_path_(state_path) {
+    : s_(std::move(s)), journal_(common::path_from_utf8(journal_path), std::ios::app), state_path_(state_path) {
     at_.width = s_.width;
     at_.height = s_.height;
     for (const auto& p : s_.places) {
@@ -95,7 +96,7 @@ world::world(scenario s, const std::string& journal_path, const std::string& sta
     fault_seen_.assign(s_.faults.size(), 0);
     fault_spent_.assign(s_.faults.size(), false);
     // A game started again (after its crash) goes on from the world it left, at its main menu.
-    std::ifstream saved(state_path_);
+    std::ifstream saved(common::path_from_utf8(state_path_));
     if (saved) {
         const json state = json::parse(saved, nullptr, false);
         if (state.is_object()) {
@@ -1046,11 +1047,11 @@ void world::write_state() {
     state["structures"] = structures;
     const std::string temporary = state_path_ + ".tmp";
     {
-        std::ofstream out(temporary, std::ios::trunc);
+        std::ofstream out(common::path_from_utf8(temporary), std::ios::trunc);
         out << state.dump(2) << '\n';
     }
     std::error_code ec;
-    std::filesystem::rename(temporary, state_path_, ec);
+    std::filesystem::rename(common::path_from_utf8(temporary), common::path_from_utf8(state_path_), ec);
 }
 
 backdrop::backdrop(int width, int height) : texture_(height + 64, width + 64, CV_8UC4) {

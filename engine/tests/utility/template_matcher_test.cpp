@@ -3,6 +3,7 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include "common/paths.hpp"
 #include "platform/screen.hpp"
 #include "vision_test_support.hpp"
 
@@ -221,6 +222,22 @@ TEST_F(matcher, a_replaced_template_file_is_used_at_the_next_call) {
     EXPECT_FALSE(tpl::check_template_no_bounds("inventory", 0.99));
     fs::remove(path);
     EXPECT_THROW(tpl::check_template_no_bounds("inventory", 0.99), tpl::template_image_error);
+}
+
+// A capture the user named in Arabic: its UTF-8 path names the file, on Windows too, where
+// OpenCV's own file calls would look for another name.
+TEST_F(matcher, a_template_named_in_arabic_is_read_from_its_file) {
+    const std::string name = "\xd9\x85\xd8\xad\xd8\xb7\xd8\xa9 \xd9\xa1";  // "محطة ١"
+    const cv::Mat picture = noise(12, 9, 3);
+    std::vector<unsigned char> png;
+    ASSERT_TRUE(cv::imencode(".png", picture, png));
+    fs::create_directories(icon_folder());
+    write_file(fs::path(icon_folder()) / common::path_from_utf8(name + ".png"), std::string(png.begin(), png.end()));
+    const auto templ = pl::load_template(tpl::template_path(name), pl::everything);
+    ASSERT_NE(templ, nullptr);
+    EXPECT_EQ(templ->grey.size(), cv::Size(12, 9));
+    EXPECT_EQ(pl::read_image_file(tpl::template_path(name)).size(), cv::Size(12, 9));
+    EXPECT_TRUE(pl::read_image_file(tpl::template_path(name + "x")).empty());
 }
 
 }  // namespace

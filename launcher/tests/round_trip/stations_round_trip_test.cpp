@@ -109,8 +109,8 @@ TEST_F(StationsRoundTrip, PegoStationsBecomeTasksWithTheirDelaysOrOneCombinedTas
 }
 
 TEST_F(StationsRoundTrip, TheYTrapRunReadsTheSavedStations) {
-    const std::string file = launcher::profile_path("y_trap_stations");
-    EXPECT_EQ(fs::path(file), launcher::layout().JSON_DIR / "y_trap_stations_singleplayer.json");
+    const fs::path file = launcher::profile_path("y_trap_stations");
+    EXPECT_EQ(file, launcher::layout().JSON_DIR / "y_trap_stations_singleplayer.json");
     json list = json::array();
     list.push_back(rules::new_y_trap_station("trap001", "DUDEZPAIR001", "يمين", list));
     list.push_back(rules::new_y_trap_station("trap002", "DUDEZPAIR002", "يسار", list));
@@ -132,7 +132,7 @@ TEST_F(StationsRoundTrip, TheYTrapRunReadsTheSavedStations) {
 TEST_F(StationsRoundTrip, ASavedYTrapStationSilencesTheNoStationsWarningUntilTheLastIsDeleted) {
     namespace logs = source::logs::dudezlogs;
     use_settings({{"y_trap_enabled", true}});
-    const std::string file = launcher::profile_path("y_trap_stations");
+    const fs::path file = launcher::profile_path("y_trap_stations");
     const auto warned = [] {
         logs::clear_captured_records();
         source::task_manager::build_task_list();

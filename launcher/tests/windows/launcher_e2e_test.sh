@@ -4,12 +4,15 @@
 # engine's snapshot reaches the launcher's task list (the compact card's text mirror names the
 # tasks), and TerminateProcess of the launcher alone ends the engine (the kill-on-close job).
 # Ctrl+Shift+M is not pressed: a hotkey fired by SendInput crashes Wine 8's wineserver.
+# A setting saved from the launcher is in its file, and the engine writes its log in the
+# installation. KIND (ascii or arabic) is the install folder and TEMP (install_folder.sh).
 # Screenshots of each step are left in OUT_DIR. Runs inside scripts/wine-session.
-#   launcher_e2e_test.sh ZIP PROBE_EXE OUT_DIR
+#   launcher_e2e_test.sh ZIP PROBE_EXE OUT_DIR KIND
 set -euo pipefail
 zip_file="$1"
 probe="$2"
 out="$3"
+kind="$4"
 wine="${QV_WINE:-/usr/lib/wine/wine64}"
 dir="$(mktemp -d)"
 game_pid=""
@@ -18,10 +21,12 @@ cleanup() {
   if [ -n "$launcher_pid" ]; then timeout 30 "$wine" "$probe" terminate TORVANEKBOT.exe >/dev/null 2>&1 || true; fi
   timeout 30 "$wine" "$probe" terminate quorvel.exe >/dev/null 2>&1 || true
   if [ -n "$game_pid" ]; then kill "$game_pid" 2>/dev/null || true; fi
+  remove_install_folder
   rm -rf "$dir"
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
+. "$(dirname "$0")/install_folder.sh"
 probe() { timeout 60 "$wine" "$probe" "$@" 2>/dev/null | tr -d '\r'; }
 running() { probe processes | awk '{print $2}' | grep -qix "$1"; }
 shot() { probe screenshot "Z:$out/$1.png" || fail "no screenshot $1"; echo "screenshot: $out/$1.png"; }
@@ -37,16 +42,16 @@ wait_for() {  # seconds, then a command; true once the command is
 
 mkdir -p "$out"
 rm -f "$out"/*.png
-unzip -q "$zip_file" -d "$dir"
-top="$dir/TORVANEKBOT"
+install_folder "$kind" "$probe"
+unzip -q "$zip_file" -d "$install_dir"
+top="$install_dir/TORVANEKBOT"
+echo "installed in $top, TEMP $temp_dir"
 bot="$top/bot"
 # One pego station; the welcome guide already seen; the compact card opens with each start
 # (its text mirror tells what the task list holds).
 printf '[{"name": "PEGO01", "teleporter": "PEGO01", "delay": 1800}]\n' > "$bot/json_files/pego.json"
 printf '{"onboarding_complete": true, "always_on_top": false, "theme": "dark", "compact_on_start": true}\n' \
   > "$bot/json_files/app_state.json"
-temp_dir="$(timeout 60 "$wine" winepath -u "$(probe temp)" 2>/dev/null)"
-[ -d "$temp_dir" ] || fail "no temporary folder in the Wine prefix"
 mirror="$temp_dir/torvanekbot_card.txt"
 rm -f "$mirror"
 
@@ -56,7 +61,8 @@ wait_for 60 grep -q ready "$dir/game.out" || fail "the game's window did not ope
 
 # FreeType fonts: Qt's GDI font engine crashes under Wine (font names read at offsets that
 # Wine's GetOutlineTextMetricsW gets wrong).
-(cd "$top" && exec "$wine" TORVANEKBOT.exe -platform windows:fontengine=freetype >"$dir/launcher.out" 2>&1) &
+(cd "$top" && exec "$wine" "${run_in_temp[@]}" TORVANEKBOT.exe -platform windows:fontengine=freetype \
+   >"$dir/launcher.out" 2>&1) &
 launcher_pid=$!
 main_window() {
   xwininfo -root -tree 2>/dev/null | grep -iE '"[^"]+": \("torvanekbot.exe" ' \

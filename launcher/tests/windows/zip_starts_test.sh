@@ -2,23 +2,29 @@
 # The Windows zip: it unpacks to the installation's layout, both programs are static (only
 # system DLLs imported), the launcher is a windowed program carrying its manifest and icon,
 # the engine a console program, and the unpacked TORVANEKBOT.exe starts under Wine: its main
-# window appears.
+# window appears. KIND (ascii or arabic) is the install folder (install_folder.sh).
 # Runs inside scripts/wine-session (WINEPREFIX, DISPLAY).
-#   zip_starts_test.sh ZIP
+#   zip_starts_test.sh ZIP PROBE_EXE KIND
 set -euo pipefail
 zip_file="$1"
+probe="$2"
+kind="$3"
 wine="${QV_WINE:-/usr/lib/wine/wine64}"
 dir="$(mktemp -d)"
 started=""
 cleanup() {
   if [ -n "$started" ]; then timeout 30 "$wine" taskkill /F /IM TORVANEKBOT.exe >/dev/null 2>&1 || true; fi
+  remove_install_folder
   rm -rf "$dir"
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
+. "$(dirname "$0")/install_folder.sh"
 
-unzip -q "$zip_file" -d "$dir"
-top="$dir/TORVANEKBOT"
+install_folder "$kind" "$probe"
+unzip -q "$zip_file" -d "$install_dir"
+top="$install_dir/TORVANEKBOT"
+echo "installed in $top"
 for f in TORVANEKBOT.exe icon.ico bot/engine/quorvel.exe bot/json_files/settings.json; do
   [ -f "$top/$f" ] || fail "the zip has no $f"
 done
@@ -57,7 +63,7 @@ done
 # Wine names a program's X windows by the class of its program name.
 # Qt's GDI font engine reads font names at offsets that Wine's GetOutlineTextMetricsW gets
 # wrong and crashes within seconds; FreeType reads the font files themselves.
-(cd "$top" && exec "$wine" TORVANEKBOT.exe -platform windows:fontengine=freetype >/dev/null 2>&1) &
+(cd "$top" && exec "$wine" "${run_in_temp[@]}" TORVANEKBOT.exe -platform windows:fontengine=freetype >/dev/null 2>&1) &
 started=$!
 for _ in $(seq 600); do
   if xwininfo -root -tree 2>/dev/null | grep -iE '"[^"]+": \("torvanekbot.exe" ' \

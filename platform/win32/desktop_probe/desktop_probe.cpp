@@ -12,6 +12,10 @@
 //   click X Y               a left click at the screen point with SendInput
 //   version-info FILE.exe   the program's version resource as GetFileVersionInfoW reads it:
 //                           "Fixed=A.B.C.D", then "Name=value" of its strings; exit 1: none
+//   with-temp DIR PROGRAM [ARGS...]
+//                           starts PROGRAM with TEMP and TMP set to DIR (Wine takes a new
+//                           program's TEMP from the registry, a child inherits it), waits for it
+//                           and exits with its exit code
 #include <windows.h>
 #include <tlhelp32.h>
 
@@ -326,6 +330,40 @@ int version_info(const std::wstring& file) {
     return 0;
 }
 
+// One argument of a command line as CommandLineToArgvW reads it back.
+std::wstring quoted(const std::wstring& argument) {
+    if (!argument.empty() && argument.find_first_of(L" \t\"") == std::wstring::npos) return argument;
+    std::wstring out = L"\"";
+    std::size_t slashes = 0;
+    for (const wchar_t c : argument) {
+        if (c == L'\\') {
+            ++slashes;
+            continue;
+        }
+        out.append(c == L'"' ? slashes * 2 + 1 : slashes, L'\\');
+        slashes = 0;
+        out += c;
+    }
+    out.append(slashes * 2, L'\\');
+    return out + L"\"";
+}
+
+int with_temp(const std::wstring& folder, wchar_t** command, int count) {
+    if (!SetEnvironmentVariableW(L"TEMP", folder.c_str()) || !SetEnvironmentVariableW(L"TMP", folder.c_str())) return 9;
+    std::wstring line;
+    for (int i = 0; i < count; ++i) line += (i == 0 ? L"" : L" ") + quoted(command[i]);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION started{};
+    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started)) return 9;
+    CloseHandle(started.hThread);
+    WaitForSingleObject(started.hProcess, INFINITE);
+    DWORD code = 9;
+    GetExitCodeProcess(started.hProcess, &code);
+    CloseHandle(started.hProcess);
+    return static_cast<int>(code);
+}
+
 }  // namespace
 
 int main() {
@@ -346,6 +384,7 @@ int main() {
     if (mode == L"in-job" && argc == 3) return in_job(argv[2]);
     if (mode == L"click" && argc == 4) return click(_wtoi(argv[2]), _wtoi(argv[3]));
     if (mode == L"version-info" && argc == 3) return version_info(argv[2]);
+    if (mode == L"with-temp" && argc >= 4) return with_temp(argv[2], argv + 3, argc - 3);
     if (mode == L"temp") {
         wchar_t folder[MAX_PATH + 1];
         const DWORD n = GetTempPathW(MAX_PATH + 1, folder);

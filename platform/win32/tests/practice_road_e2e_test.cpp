@@ -2,12 +2,15 @@
 // "ARK: Survival Ascended" (practice_window.cpp), started as ArkAscended.exe from its game
 // folder, and the engine started from its bot folder as the launcher starts it (bot\engine\,
 // output on one pipe, in a kill-on-close job). The road passes on what the engine achieved in
-// the world (its state and journal) and on the engine's own lines.
+// the world (its state and journal) and on the engine's own lines. The pego road runs from a
+// plain folder and from one whose path holds Arabic letters and a space, under a TEMP that holds
+// Arabic letters too.
 //
 // The layer's headers come before <windows.h>, whose macros share names with the layer's constants.
 #include "platform/platform.hpp"
 
 #include "bot_folder.hpp"
+#include "common/paths.hpp"
 #include "pego_outcome.hpp"
 #include "scenario.hpp"
 
@@ -24,6 +27,7 @@
 #include <fstream>
 #include <iostream>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -127,6 +131,38 @@ std::vector<int> keys_down() {
     return down;
 }
 
+// Where the road is laid out: a plain folder, or "محمد تجربة" under a TEMP of "...\محمد\Temp".
+enum class install { ascii, arabic };
+
+const std::string arabic_name = "\xd9\x85\xd8\xad\xd9\x85\xd8\xaf";                          // محمد
+const std::string arabic_folder = arabic_name + " \xd8\xaa\xd8\xac\xd8\xb1\xd8\xa8\xd8\xa9";  // محمد تجربة
+
+// TEMP and TMP of this process, which the game and the engine inherit, for one road.
+class temp_folder {
+public:
+    explicit temp_folder(const fs::path& folder) : old_temp_(read(L"TEMP")), old_tmp_(read(L"TMP")) {
+        fs::create_directories(folder);
+        SetEnvironmentVariableW(L"TEMP", folder.c_str());
+        SetEnvironmentVariableW(L"TMP", folder.c_str());
+    }
+    ~temp_folder() {
+        SetEnvironmentVariableW(L"TEMP", old_temp_ ? old_temp_->c_str() : nullptr);
+        SetEnvironmentVariableW(L"TMP", old_tmp_ ? old_tmp_->c_str() : nullptr);
+    }
+    temp_folder(const temp_folder&) = delete;
+    temp_folder& operator=(const temp_folder&) = delete;
+
+private:
+    static std::optional<std::wstring> read(const wchar_t* name) {
+        std::wstring value(32768, L'\0');
+        const DWORD n = GetEnvironmentVariableW(name, value.data(), static_cast<DWORD>(value.size()));
+        if (n == 0 || n >= value.size()) return std::nullopt;
+        value.resize(n);
+        return value;
+    }
+    std::optional<std::wstring> old_temp_, old_tmp_;
+};
+
 struct road {
     fs::path folder;
     bool finished = false;
@@ -174,11 +210,18 @@ protected:
     }
 
     // The scenario played until a snapshot shows the task counted `runs` times with nothing running.
-    road play(const std::string& scenario_name, const std::string& task, int runs, std::chrono::seconds limit) {
+    road play(const std::string& scenario_name, const std::string& task, int runs, std::chrono::seconds limit,
+              install where = install::ascii) {
         road r;
         const fs::path scenario_file = fs::absolute(fs::path(PRACTICE_SCENARIOS) / scenario_name);
-        const practice::scenario s = practice::load_scenario(scenario_file.string());
+        const practice::scenario s = practice::load_scenario(common::path_to_utf8(scenario_file));
+        // The road's folder lies in the TEMP it runs under.
+        std::optional<temp_folder> temp;
+        if (where == install::arabic) {
+            temp.emplace(fs::temp_directory_path() / "qv_wine_road_temp" / common::path_from_utf8(arabic_name) / "Temp");
+        }
         r.folder = fs::temp_directory_path() / "qv_wine_road";
+        if (where == install::arabic) r.folder /= common::path_from_utf8(arabic_folder);
         std::error_code ec;
         fs::remove_all(r.folder, ec);
         const fs::path bot = r.folder / "bot";
@@ -189,11 +232,12 @@ protected:
         const fs::path exe = practice::write_game_folder(s, r.folder / "game", fs::absolute(PRACTICE_GAME_PROGRAM));
         const fs::path journal = r.folder / "journal.jsonl";
         const fs::path state = r.folder / "state.json";
-        std::cerr << "wine road \"" << s.name << "\": folder " << r.folder.string() << std::endl;
+        std::cerr << "wine road \"" << s.name << "\": folder " << common::path_to_utf8(r.folder) << std::endl;
 
+        const auto text = [](const fs::path& path) { return common::path_to_utf8(path); };
         const auto game = platform::start_detached(
-            exe.string(), {"--scenario", scenario_file.string(), "--journal", journal.string(), "--state", state.string()},
-            r.folder.string());
+            text(exe), {"--scenario", text(scenario_file), "--journal", text(journal), "--state", text(state)},
+            text(r.folder));
         if (!game) {
             ADD_FAILURE() << "the game did not start: " << platform::last_start_error();
             return r;
@@ -201,7 +245,7 @@ protected:
         const bool up = eventually([&] { return practice::journal_holds(journal, "game_started"); }, 60s);
         if (up) {
             const platform::HANDLE job = kill_on_close_job();
-            auto started = platform::spawn_piped(job, engine.string(), {}, bot.string());
+            auto started = platform::spawn_piped(job, text(engine), {}, text(bot));
             if (!started.child) {
                 ADD_FAILURE() << "quorvel.exe did not start: " << started.error;
             } else {
@@ -254,7 +298,7 @@ struct finisher {
     const road& r;
     ~finisher() {
         if (::testing::Test::HasFailure()) {
-            std::cerr << "road folder: " << r.folder.string() << "\n--- engine output (last lines) ---\n";
+            std::cerr << "road folder: " << common::path_to_utf8(r.folder) << "\n--- engine output (last lines) ---\n";
             const std::size_t from = r.output.size() > 40 ? r.output.size() - 40 : 0;
             for (std::size_t i = from; i < r.output.size(); ++i) std::cerr << r.output[i] << '\n';
             std::cerr << "--- log (tail) ---\n" << (r.log.size() > 6000 ? r.log.substr(r.log.size() - 6000) : r.log) << '\n';
@@ -265,10 +309,14 @@ struct finisher {
     }
 };
 
-TEST_F(WineRoad, PegoVisitAt1920x1080FindsTheWindowSeesItsScreensAndTakesItsInput) {
-    const road r = play("pego_1920.json", "pego1", 1, 360s);
+class WineRoadFrom : public WineRoad, public ::testing::WithParamInterface<install> {};
+
+TEST_P(WineRoadFrom, PegoVisitAt1920x1080FindsTheWindowSeesItsScreensAndTakesItsInput) {
+    const road r = play("pego_1920.json", "pego1", 1, 360s, GetParam());
     const finisher done{r};
     ASSERT_TRUE(r.finished) << "the pego task was not counted in time";
+    // The engine wrote its log in its bot folder, whatever the folder is called.
+    EXPECT_FALSE(r.log.empty()) << "no log in " << common::path_to_utf8(r.folder);
     // Found by its title and measured: the engine's own line.
     EXPECT_TRUE(r.printed("دقة نافذة اللعبة: 1920x1080"));
     // Its screens found where they are drawn: each step below is a click at a found screen's point
@@ -287,6 +335,11 @@ TEST_F(WineRoad, PegoVisitAt1920x1080FindsTheWindowSeesItsScreensAndTakesItsInpu
     EXPECT_TRUE(r.keys_held.empty()) << "virtual key " << (r.keys_held.empty() ? 0 : r.keys_held.front()) << " is held";
     EXPECT_EQ(r.log.find(" - ERROR - "), std::string::npos) << "the clean road logged an error";
 }
+
+INSTANTIATE_TEST_SUITE_P(InstallFolders, WineRoadFrom, ::testing::Values(install::ascii, install::arabic),
+                         [](const ::testing::TestParamInfo<install>& info) {
+                             return info.param == install::ascii ? std::string("Ascii") : std::string("Arabic");
+                         });
 
 // Held keys and the pointer: Use held opens the pod's radial menu, the pointer placed on its
 // lay-down entry (an absolute move) picks it at the release.

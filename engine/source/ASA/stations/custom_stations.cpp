@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <mutex>
 
+#include "common/paths.hpp"
 #include "platform/files.hpp"
 #include "source/logs/dudezlogs.hpp"
 #include "source/settings.hpp"
@@ -25,7 +26,7 @@ std::optional<file_mark> warned;
 
 void warn_broken_once(const fs::path& path, const std::string& parser_message) {
     std::error_code ec;
-    file_mark mark{path.string(), fs::file_size(path, ec), platform::write_stamp(path, ec)};
+    file_mark mark{common::path_to_utf8(path), fs::file_size(path, ec), platform::write_stamp(path, ec)};
     {
         std::lock_guard lock(warned_mutex);
         if (warned == mark) return;
@@ -69,7 +70,7 @@ utility::utils::yaw_value yaw_of(const common::json& yaw, const std::string& fil
 std::string station_file() { return settings::profile_path("stations"); }
 
 common::json get_custom_stations() {
-    const fs::path path = station_file();
+    const fs::path path = common::path_from_utf8(station_file());
     const auto read = common::read_json(path);
     switch (read.outcome) {
         case common::read_outcome::missing:

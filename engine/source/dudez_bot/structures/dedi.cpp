@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "common/paths.hpp"
 #include "common/truth.hpp"
 #include "platform/clock.hpp"
 #include "source/ASA/player/player_state.hpp"
@@ -61,7 +62,7 @@ void press_wait(const char* action, double seconds) {
 }  // namespace
 
 common::json load_dedi_data(const std::string& file_path) {
-    auto result = common::read_json(file_path);
+    auto result = common::read_json(common::path_from_utf8(file_path));
     switch (result.outcome) {
         case common::read_outcome::document: return std::move(result.document);
         case common::read_outcome::missing: fail(file_path, "the file is missing");

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/paths.hpp"
 #include "platform/clock.hpp"
 #include "platform/input.hpp"
 #include "platform/process.hpp"
@@ -103,7 +104,7 @@ void close_game() {
 void launch_game_with_steam() {
     const platform::steam_client client = platform::steam_client_form();
     const std::optional<fs::path> found = steam_client_path(client.process_name);
-    ::source::console_output::print_line(found ? found->string() : "None");
+    ::source::console_output::print_line(found ? common::path_to_utf8(*found) : "None");
     std::error_code ec;
     if (!found || !fs::is_regular_file(*found, ec)) {
         logger.critical("steam exe not found at the expected location cannot relaunch game");
@@ -111,11 +112,11 @@ void launch_game_with_steam() {
     }
     const std::string link = "steam://run/" + std::string(appid);
     if (client.launch == platform::steam_launch::waited_start) {
-        if (!platform::start_and_wait(found->string(), {link})) {
-            throw steam_start_error("the Steam client " + found->string() + " could not be started with " + link);
+        if (!platform::start_and_wait(common::path_to_utf8(*found), {link})) {
+            throw steam_start_error("the Steam client " + common::path_to_utf8(*found) + " could not be started with " + link);
         }
     } else if (!platform::open_uri(link)) {
-        throw steam_start_error("the desktop did not hand " + link + " to the Steam client " + found->string());
+        throw steam_start_error("the desktop did not hand " + link + " to the Steam client " + common::path_to_utf8(*found));
     }
     logger.critical("launching game with appid " + std::string(appid) + " via steam");
 }

@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "common/paths.hpp"
+
 namespace source::join_sim::source::logs::logger {
 
 namespace dudezlogs = ::source::logs::dudezlogs;
@@ -16,11 +18,11 @@ void load() {
     const std::filesystem::path file(LOG_FILE);
     std::error_code ec;
     if (!std::filesystem::is_directory(file.parent_path(), ec)) {
-        throw std::runtime_error("the rejoin's log folder " + file.parent_path().string() +
-                                 " does not exist in the bot folder: cannot open " + file.string());
+        throw std::runtime_error("the rejoin's log folder " + common::path_to_utf8(file.parent_path()) +
+                                 " does not exist in the bot folder: cannot open " + common::path_to_utf8(file));
     }
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    if (!out) throw std::runtime_error("cannot open " + file.string() + " for writing");
+    if (!out) throw std::runtime_error("cannot open " + common::path_to_utf8(file) + " for writing");
     logger.set_level(logging_level);
 }
 
