@@ -170,6 +170,21 @@ TEST_F(task_scheduler_test, a_failing_task_is_logged_counted_and_requeued) {
     EXPECT_EQ(desk->slept(), 0.0);  // the next pass starts at once
 }
 
+TEST_F(task_scheduler_test, a_joined_name_shows_each_station_isolated_and_stays_the_task_name) {
+    const std::string joined = "left+dudezlong_right+غرفة الشمال";
+    const std::string shown = "\u2068left\u2069+\u2068dudezlong_right\u2069+\u2068غرفة الشمال\u2069";
+    scheduler.add_task(task(joined, 2, 1800, [] { throw std::runtime_error("no template"); }));
+    EXPECT_EQ(stdout_lines(), std::vector<std::string>{std::string(ADDED_PREFIX) + shown + " لقائمة الانتظار"});
+    scheduler.run_once();
+    EXPECT_EQ(messages_at(logs::INFO_LEVEL), std::vector<std::string>{"تنفيذ المهمة: " + shown});
+    const auto errors = messages_at(logs::ERROR_LEVEL);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].rfind("task " + shown + " raised an exception", 0), 0u) << errors[0];
+    // What the snapshot, the counts and the launcher's name rules read is the plain name.
+    EXPECT_EQ(scheduler.run_counts, (source::task_manager::run_count_list{{joined, 1}}));
+    EXPECT_TRUE(due_time_of(joined).has_value());
+}
+
 TEST_F(task_scheduler_test, the_pause_task_runs_once_and_is_dropped) {
     auto rest = std::make_shared<stations::pause>(60);
     scheduler.add_task(rest);

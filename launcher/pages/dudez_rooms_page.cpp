@@ -55,6 +55,18 @@ QLabel* char_wide(QLabel* label, int chars) {
     return label;
 }
 
+// A text longer than its fixed width ends in an ellipsis, the whole text on hover: a right-anchored
+// label would otherwise drop a Latin name's first letters without a sign.
+QLabel* elided(QLabel* label) {
+    const QString text = label->text();
+    const QString shown = QFontMetrics(label->font()).elidedText(text, Qt::ElideRight, label->width());
+    if (shown != text) {
+        label->setText(shown);
+        label->setToolTip(text);
+    }
+    return label;
+}
+
 }  // namespace
 
 QWidget* TorvanekBot::_build_dudez_page(QWidget* parent, bool show_header) {
@@ -234,7 +246,8 @@ void TorvanekBot::_build_dudez_pair_card(QWidget* parent, int room_number, const
         side->setObjectName(QStringLiteral("row_side"));
         line->addWidget(side);
         line->addSpacing(10);
-        auto* name = char_wide(parts::label(row, qtext(record_text(record, "name")), p.TEXT_PRIMARY, p.BG_CARD, FONT_LABEL), 12);
+        auto* name =
+            elided(char_wide(parts::label(row, qtext(record_text(record, "name")), p.TEXT_PRIMARY, p.BG_CARD, FONT_LABEL), 12));
         name->setObjectName(QStringLiteral("row_name"));
         line->addWidget(name);
         auto* berry = parts::label(row, qtext(record_text(record, "berry_station")), p.TEXT_MUTED, p.BG_CARD, FONT_LABEL);

@@ -6,7 +6,9 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QScrollArea>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QTreeWidget>
 
 #include "common/paths.hpp"
@@ -33,9 +35,31 @@ using namespace station_parts;
 
 namespace {
 
+// Each cell is laid out in its own text's direction, so a Latin name cut short ends in its
+// ellipsis at its right end, not at the start of the right-to-left table's line.
+class own_direction_cells : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
 
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->direction = option->text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+    }
+};
 
+// The table keeps its heading and a few rows however short the window: the page scrolls instead.
+class pego_table : public QTreeWidget {
+public:
+    static constexpr int KEPT_ROWS = 4;
+    using QTreeWidget::QTreeWidget;
 
+    QSize minimumSizeHint() const override {
+        const int row = topLevelItemCount() > 0 ? sizeHintForRow(0) : fontMetrics().height() + 8;
+        const int heading = isHeaderHidden() ? 0 : header()->sizeHint().height();
+        return {QTreeWidget::minimumSizeHint().width(), heading + KEPT_ROWS * row + 2 * frameWidth()};
+    }
+};
 
 }  // namespace
 
@@ -78,8 +102,34 @@ std::pair<QWidget*, QWidget*> TorvanekBot::_station_page(QWidget* parent, bool s
 
 QWidget* TorvanekBot::_build_pego_page(QWidget* parent, bool show_header) {
     const auto& p = palette();
-    auto [page, body] = _station_page(parent, show_header, QStringLiteral("pego_page"), QStringLiteral("محطات البيغو"),
-                                      QStringLiteral("أضف أو عدّل أو احذف محطات البيغو (دبل كليك للتعديل)"));
+    QWidget* page = parent ? parts::frame(parent, p.BG_MAIN) : _empty_page();
+    page->setObjectName(QStringLiteral("pego_page"));
+    if (show_header) {
+        page_header(page, QStringLiteral("محطات البيغو"), QStringLiteral("أضف أو عدّل أو احذف محطات البيغو (دبل كليك للتعديل)"));
+    }
+    // The column scrolls once the window is too short for the cards and a few table rows, so no
+    // card is squeezed below its height. The bar stands in the right margin: the cards keep their width.
+    auto* column = new QWidget(page);
+    column->setLayoutDirection(Qt::LeftToRight);
+    auto* column_row = new QHBoxLayout(column);
+    auto* page_bar = new widgets::DiscordScrollbar(column, nullptr, p.BG_MAIN);
+    page_bar->setObjectName(QStringLiteral("pego_page_bar"));
+    column_row->setContentsMargins(32, 0, std::max(0, 32 - page_bar->w), 24);
+    column_row->setSpacing(0);
+    pego_scroll = new QScrollArea(column);
+    pego_scroll->setObjectName(QStringLiteral("pego_scroll"));
+    pego_scroll->setLayoutDirection(Qt::RightToLeft);
+    pego_scroll->setFrameShape(QFrame::NoFrame);
+    pego_scroll->setFocusPolicy(Qt::NoFocus);
+    pego_scroll->setWidgetResizable(true);
+    pego_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* body = parts::frame(nullptr, p.BG_MAIN);
+    pego_scroll->setWidget(body);
+    pego_scroll->viewport()->setAutoFillBackground(false);
+    widgets::attach_scrollbar(pego_scroll, page_bar);
+    column_row->addWidget(pego_scroll, 1);
+    column_row->addWidget(page_bar);
+    parts::stack_of(page)->addWidget(column, 1);
     auto* stack = parts::stack_of(body);
 
     // The enable card.
@@ -173,16 +223,25 @@ QWidget* TorvanekBot::_build_pego_page(QWidget* parent, bool show_header) {
     tools->addStretch(1);
     pego_search_var = widgets::make_text_variable();
     QObject::connect(pego_search_var.get(), &widgets::TextVariable::changed, toolbar, [this] { refresh_pego_tree(); });
-    auto* search_wrap = line_frame(toolbar, p.BG_FIELD, 0, 0, 0, 0).first;
+    auto* search_wrap = new QFrame(toolbar);
     search_wrap->setObjectName(QStringLiteral("pego_search"));
-    auto* search_line = static_cast<QHBoxLayout*>(search_wrap->layout());
-    search_line->setContentsMargins(8, 2, 4, 2);
+    // A 1 px outline through the palette: a style sheet here would restyle the entry inside.
+    parts::fill(search_wrap, p.BG_FIELD);
+    search_wrap->setFrameStyle(QFrame::Box | QFrame::Plain);
+    search_wrap->setLineWidth(1);
+    QPalette outline = search_wrap->palette();
+    outline.setColor(QPalette::WindowText, QColor(qtext(p.BORDER)));
+    search_wrap->setPalette(outline);
+    auto* search_line = new QHBoxLayout(search_wrap);
+    // Right to left: 4 px from the outline to the magnifier, 18 px to the entry.
+    search_line->setContentsMargins(0, 2, 4, 2);
+    search_line->setSpacing(0);
     search_line->addWidget(parts::label(search_wrap, QStringLiteral("🔍"), p.TEXT_MUTED, p.BG_FIELD, {"Segoe UI", 10}));
-    search_line->addSpacing(8);
+    search_line->addSpacing(18);
     search_line->addWidget(new widgets::RoundedEntry(search_wrap, pego_search_var, 22, "right"));
     tools->addWidget(search_wrap);
     stack->addWidget(toolbar);
-    // The cards above the table keep their height; a short window takes it from the table.
+    // The cards above the table keep their height; the table takes what is left.
     for (auto* fixed : {enable_inner->parentWidget(), static_cast<QWidget*>(timing_card), toolbar}) {
         fixed->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     }
@@ -193,7 +252,7 @@ QWidget* TorvanekBot::_build_pego_page(QWidget* parent, bool show_header) {
     stack->addWidget(card, 1);
     auto* tree_frame = line_frame(card, p.BG_CARD, 16, 16, 16, 16).first;
     parts::stack_of(card)->addWidget(tree_frame);
-    pego_tree = new QTreeWidget(tree_frame);
+    pego_tree = new pego_table(tree_frame);
     pego_tree->setObjectName(QStringLiteral("pego_tree"));
     pego_tree->setColumnCount(3);
     pego_tree->setHeaderLabels({QStringLiteral("الاسم"), QStringLiteral("التيليبورت"), QStringLiteral("التوقيت (ثانية)")});
@@ -202,32 +261,20 @@ QWidget* TorvanekBot::_build_pego_page(QWidget* parent, bool show_header) {
     pego_tree->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     pego_tree->header()->setDefaultAlignment(Qt::AlignCenter);
     for (int column = 0; column < 3; ++column) pego_tree->setColumnWidth(column, 220);
-    // Six rows when there is room; in a short window it gives up its height before the cards above.
-    pego_tree->setMinimumHeight(0);
     pego_tree->setFrameShape(QFrame::NoFrame);  // colours, rows and headings: the shell's table style
+    pego_tree->setItemDelegate(new own_direction_cells(pego_tree));
     QObject::connect(pego_tree, &QTreeWidget::itemDoubleClicked, pego_tree, [this] { edit_pego(); });
     auto* tree_line = static_cast<QHBoxLayout*>(tree_frame->layout());
+    // The line runs right to left: the bar first, at the table's right.
+    auto* psb = new widgets::DiscordScrollbar(tree_frame, nullptr, p.BG_CARD);
+    psb->setObjectName(QStringLiteral("pego_tree_bar"));
+    tree_line->addWidget(psb);
     tree_line->addWidget(pego_tree, 1);
     pego_read_error = parts::wrapped_label(tree_frame, QString(), p.TEXT_MUTED, p.BG_CARD, FONT_LABEL, 700);
     pego_read_error->setObjectName(QStringLiteral("pego_read_error"));
     pego_read_error->hide();
     tree_line->addWidget(pego_read_error, 1, Qt::AlignCenter);
-    auto* psb = new widgets::DiscordScrollbar(
-        tree_frame,
-        [this](const std::string& action, double fraction) {
-            QScrollBar* bar = pego_tree->verticalScrollBar();
-            if (action == "moveto") bar->setValue(static_cast<int>(fraction * (bar->maximum() + bar->pageStep())));
-        },
-        p.BG_CARD);
-    tree_line->addWidget(psb);
-    const auto follow = [this, psb] {
-        QScrollBar* bar = pego_tree->verticalScrollBar();
-        const double total = bar->maximum() + bar->pageStep();
-        if (total <= 0) return psb->set(0.0, 1.0);
-        psb->set(bar->value() / total, (bar->value() + bar->pageStep()) / total);
-    };
-    QObject::connect(pego_tree->verticalScrollBar(), &QScrollBar::valueChanged, psb, follow);
-    QObject::connect(pego_tree->verticalScrollBar(), &QScrollBar::rangeChanged, psb, follow);
+    widgets::attach_scrollbar(pego_tree, psb);
 
     refresh_pego_tree();
     return page;

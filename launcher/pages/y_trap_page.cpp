@@ -40,7 +40,8 @@ const QString LEFT = QStringLiteral("يسار");
 
 // The station label: the dudez station, " - ", the side's label (an unknown side as it is).
 // Each part is isolated: a station such as "DUDEZPAIR 002 ب" would otherwise swap places with
-// the side's Arabic around the dash.
+// the side's Arabic around the dash. With every letter inside an isolate the paragraph would
+// take no direction from them, so a leading right-to-left mark sets it.
 QString dudez_desc(const json& record) {
     std::string side = "right";
     if (const auto found = record.find("dudez_side"); found != record.end()) {
@@ -50,7 +51,8 @@ QString dudez_desc(const json& record) {
     for (const auto& [key, label] : SIDE_LABELS_AR) {
         if (key == side) shown = std::string(label);
     }
-    return name_run(qtext(record_text(record, "dudez_station"))) + QStringLiteral(" - ") + name_run(qtext(shown));
+    return QChar(0x200F) + name_run(qtext(record_text(record, "dudez_station"))) + QStringLiteral(" - ") +
+           name_run(qtext(shown));
 }
 
 

@@ -124,6 +124,41 @@ TEST_F(RoomsPage, OneCardPerRoomInOrderOfFirstRecordWithTheRightSideFirst) {
     EXPECT_FALSE(says_no_match());
 }
 
+// A name wider than its label keeps the label's width and its own first letters, and ends in
+// an ellipsis at its reading end; the whole name shows on hover. A short name is left alone.
+TEST_F(RoomsPage, ANameWiderThanItsLabelEndsInAnEllipsis) {
+    const std::vector<const char*> names{"dudez1", "dudezlong_right", "dudezlong_left_1غرفة",
+                                         "غرفة الدودز الشمالية الكبيرة"};
+    json rooms = json::array();
+    for (const char* name : names) rooms.push_back({{"name", name}, {"teleporter", "PAIR A"}, {"side", "right"}});
+    open(rooms);
+    const auto rows = card_widgets().at(0)->findChildren<QWidget*>(QStringLiteral("room_row"));
+    ASSERT_EQ(rows.size(), static_cast<qsizetype>(names.size()));
+    const QChar ellipsis(0x2026);
+    for (auto* row : rows) {
+        auto* label = row->findChild<QLabel*>(QStringLiteral("row_name"));
+        const QFontMetrics metrics(label->font());
+        EXPECT_EQ(label->width(), metrics.horizontalAdvance(QLatin1Char('0')) * 12);
+        const QString shown = label->text();
+        const QString name = label->toolTip().isEmpty() ? shown : label->toolTip();
+        EXPECT_NE(std::find(names.begin(), names.end(), name.toStdString()), names.end()) << name.toStdString();
+        if (metrics.horizontalAdvance(name) <= label->width()) {
+            EXPECT_EQ(shown, name);
+            EXPECT_TRUE(label->toolTip().isEmpty());
+            continue;
+        }
+        ASSERT_TRUE(shown.endsWith(ellipsis)) << shown.toStdString();
+        QString kept = shown.chopped(1);
+        if (kept.endsWith(QChar(0x200D))) kept.chop(1);  // the joiner that keeps an Arabic letter's joined form
+        EXPECT_TRUE(name.startsWith(kept)) << shown.toStdString();
+        EXPECT_GT(shown.size(), 1) << "some of the name is left";
+        EXPECT_LE(metrics.horizontalAdvance(shown), label->width()) << shown.toStdString();
+        // The line takes the name's direction: a Latin name's ellipsis stands at its right end.
+        EXPECT_EQ(shown.isRightToLeft(), name.isRightToLeft());
+    }
+    EXPECT_EQ(rows.at(1)->findChild<QLabel*>(QStringLiteral("row_name"))->toolTip(), "dudezlong_right");
+}
+
 TEST_F(RoomsPage, TheSearchHidesRoomsWithoutRenumberingThem) {
     auto& b = open(ROOMS);
     struct row {

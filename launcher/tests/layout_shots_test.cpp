@@ -13,11 +13,15 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
+#include <QPointer>
 #include <QScrollArea>
 #include <QAbstractTextDocumentLayout>
 #include <QScrollBar>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTreeWidget>
+#include <QWheelEvent>
 
 #include "constants/fonts_and_sizes.hpp"
 #include "constants/palette.hpp"
@@ -30,6 +34,11 @@
 #include "pages/control_page.hpp"
 #include "widgets/card_frame.hpp"
 #include "widgets/ghost_button.hpp"
+#include "widgets/rounded_button.hpp"
+#include "widgets/rounded_entry.hpp"
+#include "widgets/scrollbar.hpp"
+#include "widgets/tab_button.hpp"
+#include "widgets/toggle_switch.hpp"
 #include "widgets/seams.hpp"
 #include "widgets/wrapped_label.hpp"
 #include "window/torvanekbot.hpp"
@@ -43,6 +52,8 @@ struct window_size {
     std::string name() const { return std::to_string(w) + "x" + std::to_string(h); }
 };
 const std::vector<window_size> SIZES{{1360, 870}, {1280, 750}};
+// The pego page also on the screens that clamp the window below its minimum.
+const std::vector<window_size> SHORT_SIZES{{1360, 870}, {1280, 750}, {1360, 768}, {1280, 720}, {1260, 700}};
 const std::vector<std::string> THEMES{"dark", "ark"};
 const std::vector<std::string> PAGES{"control", "settings", "dudez", "pego", "deposit", "industry",
                                      "discord", "templates", "capture", "about"};
@@ -273,6 +284,175 @@ TEST_F(Layout, TheVaultSectionGrowsWithARebuild) {
     const QRect in_view(section->mapTo(area->viewport(), QPoint(0, 0)), section->size());
     EXPECT_LE(in_view.bottom(), area->viewport()->height()) << "its bottom can be scrolled to";
     launcher_test::save_shot(grab_window(), "layout_vaults_after_rebuild");
+}
+
+// Nine pego stations, more than the table shows at any of these sizes; one long Latin name.
+std::string nine_pego_stations() {
+    std::string out = "[";
+    for (int i = 1; i <= 9; ++i) {
+        const std::string name = i == 8 ? "LONG_PEGO_STATION_NEAR_THE_BASE_GATE" : "pego" + std::to_string(i);
+        out += (i > 1 ? ", " : "") + std::string(R"({"name": ")") + name + R"(", "teleporter": "PEGO TP", "delay": 1800})";
+    }
+    return out + "]";
+}
+
+// At every size, each control of the pego page keeps the height it needs, stays inside its
+// card, and lies wholly in view once the page is scrolled to it; the table keeps four rows,
+// its bar at its right, and neither the table nor the page scrolls past its end.
+TEST_F(Layout, ThePegoPageKeepsEveryControlWholeAndReachable) {
+    launcher::install_font_substitutes();  // the program's fonts, as it starts
+    write(paths().PEGO_FILE, nine_pego_stations());
+    namespace w = launcher::widgets;
+    for (const auto& size : SHORT_SIZES) {
+        auto& b = open("dark", size);
+        QWidget* page = show("pego");
+        ASSERT_NE(b.pego_scroll, nullptr);
+        ASSERT_EQ(b.pego_tree->topLevelItemCount(), 9);
+        const std::string where = size.name();
+        std::vector<QPointer<QWidget>> controls;
+        // The header above the column stays in place; everything under it scrolls.
+        for (auto* c : b.pego_scroll->widget()->findChildren<QWidget*>()) {
+            // A card's own corner pieces are no controls.
+            if (!c->isVisibleTo(root.get()) || qobject_cast<w::Card*>(c->parentWidget())) continue;
+            if (qobject_cast<QLabel*>(c) || qobject_cast<w::RoundedEntry*>(c) || qobject_cast<w::ToggleSwitch*>(c) ||
+                qobject_cast<w::RoundedButton*>(c) || qobject_cast<w::GhostButton*>(c))
+                controls.push_back(c);
+        }
+        controls.push_back(b.pego_tree);
+        ASSERT_GT(controls.size(), 15u);
+        QWidget* viewport = b.pego_scroll->viewport();
+        for (const QPointer<QWidget>& c : controls) {
+            ASSERT_FALSE(c.isNull()) << where << ": a control went away while the page was scrolled";
+            const auto* label = qobject_cast<QLabel*>(c);
+            const std::string what = where + " " + c->metaObject()->className() + " " +
+                                     (label ? label->text().left(24).toStdString() : c->objectName().toStdString());
+            const int needed = label ? (label->wordWrap() ? label->heightForWidth(label->width()) : label->sizeHint().height())
+                                     : std::max({c->minimumHeight(), c->minimumSizeHint().height(),
+                                                 qobject_cast<w::Canvas*>(c) ? c->sizeHint().height() : 0});
+            EXPECT_GE(c->height(), needed) << what;
+            for (QWidget* up = c->parentWidget(); up && up != page; up = up->parentWidget()) {
+                if (auto* card = qobject_cast<w::Card*>(up)) {
+                    const QRect in_card(c->mapTo(card, QPoint(0, 0)), c->size());
+                    EXPECT_TRUE(card->rect().adjusted(1, 1, -1, -1).contains(in_card)) << what << " inside its card";
+                    break;
+                }
+            }
+            b.pego_scroll->ensureWidgetVisible(c, 0, 0);
+            QApplication::processEvents();
+            const QRect seen(c->mapTo(viewport, QPoint(0, 0)), c->size());
+            EXPECT_TRUE(viewport->rect().contains(seen)) << what << " in view";
+        }
+
+        // The table: four rows at least, the bar at its right with a thumb while rows are hidden.
+        QTreeWidget* tree = b.pego_tree;
+        const int row = tree->sizeHintForRow(0);
+        EXPECT_GE(tree->viewport()->height(), 4 * row) << where;
+        auto* bar = page->findChild<w::DiscordScrollbar*>(QStringLiteral("pego_tree_bar"));
+        ASSERT_NE(bar, nullptr);
+        EXPECT_GE(bar->mapTo(page, QPoint(0, 0)).x(), tree->mapTo(page, QPoint(tree->width(), 0)).x()) << where;
+        EXPECT_EQ(bar->thumb.has_value(), tree->verticalScrollBar()->maximum() > 0) << where;
+        // The wheel takes the table to its last row and no further.
+        for (int i = 0; i < 30; ++i) {
+            const QPointF at = tree->viewport()->rect().center();
+            QWheelEvent wheel(at, tree->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(tree->viewport(), &wheel);
+        }
+        QApplication::processEvents();
+        const QRect last = tree->visualItemRect(tree->topLevelItem(8));
+        EXPECT_LE(last.bottom(), tree->viewport()->height()) << where;
+        EXPECT_GT(last.bottom(), tree->viewport()->height() - row) << where << ": no blank rows below the last";
+        // The page, scrolled to its end, ends with its content.
+        QScrollBar* page_scroll = b.pego_scroll->verticalScrollBar();
+        page_scroll->setValue(page_scroll->maximum());
+        QApplication::processEvents();
+        const QWidget* body = b.pego_scroll->widget();
+        EXPECT_EQ(body->mapTo(viewport, QPoint(0, body->height())).y(), viewport->height()) << where;
+        launcher_test::save_shot(grab_window(), "layout_pego_" + where + "_scrolled");
+        page_scroll->setValue(0);
+        QApplication::processEvents();
+        launcher_test::save_shot(grab_window(), "layout_pego_" + where);
+    }
+}
+
+// The Y-TRAP tab and the guide at both sizes, for a look by eye.
+TEST_F(Layout, ShotsOfTheYTrapTabAndTheGuide) {
+    const std::string traps = R"([{"name": "trap001", "dudez_station": "غرفة الدودز الشمالية", "dudez_side": "right"},
+                                  {"name": "trap002", "dudez_station": "DUDEZPAIR 002", "dudez_side": "left"}])";
+    for (const char* file : {"y_trap_stations_official.json", "y_trap_stations_singleplayer.json"})
+        write(paths().JSON_DIR / file, traps);
+    for (const auto& size : SIZES) {
+        open("dark", size);
+        QWidget* page = show("dudez");
+        QTest::mousePress(page->findChildren<launcher::widgets::TabButton*>().at(1), Qt::LeftButton);  // Y-TRAP
+        settle();
+        launcher_test::save_shot(grab_window(), "layout_y_trap_" + size.name());
+        auto* guide = new launcher::dialogs::GuideDialog(root.get(), QStringLiteral("دليل ربط البوت بالديسكورد"),
+                                                         QStringLiteral("🔗 دليل ربط البوت بالديسكورد"),
+                                                         launcher::discord_guide_steps());
+        QApplication::processEvents();
+        launcher_test::save_shot(guide->grab().toImage(), "layout_guide_" + size.name());
+        guide->canvas->verticalScrollBar()->setValue(guide->canvas->verticalScrollBar()->maximum() / 2);
+        QApplication::processEvents();
+        launcher_test::save_shot(guide->grab().toImage(), "layout_guide_" + size.name() + "_middle");
+        delete guide;
+    }
+}
+
+// A wrapped description paints all of its lines inside its height, an all-Latin last line
+// (step 6, "Developer Mode.") with its descenders: the label's picture holds as much ink as
+// the same label given room to spare.
+TEST_F(Layout, TheGuideDescriptionsKeepTheirLastLinesWhole) {
+    launcher::install_font_substitutes();  // the program's fonts: the fault shows with their line heights
+    open("dark", SIZES[0]);
+    auto* guide = new launcher::dialogs::GuideDialog(root.get(), QStringLiteral("دليل"), QStringLiteral("🔗 دليل"),
+                                                     launcher::discord_guide_steps());
+    QApplication::processEvents();
+    const auto lowest_ink = [](const QImage& image) {
+        const QRgb background = image.pixel(0, 0);
+        for (int y = image.height() - 1; y >= 0; --y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixel(x, y) != background) return y;
+        return -1;
+    };
+    int wrapped = 0;
+    for (auto* label : guide->wrap->findChildren<launcher::widgets::WrappedLabel*>()) {
+        if (!label->wordWrap()) continue;
+        ++wrapped;
+        launcher::widgets::WrappedLabel roomy(label->text());
+        roomy.setFont(label->font());
+        roomy.setPalette(label->palette());
+        roomy.setAutoFillBackground(true);
+        roomy.setLayoutDirection(label->layoutDirection());
+        roomy.setAlignment(label->alignment());
+        roomy.wrap_at(label->width() - launcher::widgets::WrappedLabel::SLACK);
+        roomy.setFixedHeight(label->height() + 40);
+        const int needed = lowest_ink(roomy.grab().toImage());
+        ASSERT_GE(needed, 0) << label->text().toStdString();
+        EXPECT_LT(needed, label->height()) << label->text().toStdString();
+    }
+    EXPECT_GE(wrapped, 8);
+    delete guide;
+}
+
+// At 1280 px the window-button dip is only just wide enough: the outer buttons' corners lie
+// over the frame's band, where the frame shows, never the see-through key colour.
+TEST_F(Layout, TheWindowButtonsShowNoKeyColourOverTheFrame) {
+    for (const auto& size : {window_size{1280, 750}, window_size{1280, 720}, window_size{1360, 870}}) {
+        auto& b = open("dark", size);
+        const QImage image = grab_window();
+        const QColor key(QString::fromStdString(launcher::palette().ARK_HUD_OUTSIDE));
+        const QRegion shown = root->mask().isEmpty() ? QRegion(root->rect()) : root->mask();
+        int keyed = 0;
+        for (auto* button : b.win_buttons) {
+            const QRect box(button->mapTo(root.get(), QPoint(0, 0)), button->size());
+            for (int y = box.top(); y <= box.bottom(); ++y)
+                for (int x = box.left(); x <= box.right(); ++x)
+                    if (shown.contains(QPoint(x, y)) && image.pixelColor(x, y) == key) ++keyed;
+        }
+        EXPECT_EQ(keyed, 0) << size.name();
+        launcher_test::save_shot(image.copy(image.width() - 260, 0, 260, 80), "layout_window_buttons_" + size.name());
+    }
 }
 
 // In a short window the control page's shown cards keep a readable height and the page

@@ -4,8 +4,12 @@
 #include <QLabel>
 #include <QTreeWidget>
 
+#include <cmath>
+
 #include "render_shots.hpp"
 #include "settings_fixture.hpp"
+#include "constants/palette.hpp"
+#include "widgets/scrollbar.hpp"
 #include "widgets/toggle_switch.hpp"
 
 namespace {
@@ -237,6 +241,83 @@ TEST_F(PegoPage, AShortWindowTakesItsHeightFromTheTableNotTheCardsAbove) {
     auto* angle = b.pages.at("pego")->findChild<QWidget*>(QStringLiteral("pego_angle"));
     ASSERT_NE(angle, nullptr);
     EXPECT_LE(angle->mapTo(timing, QPoint(0, angle->height())).y(), timing->height()) << "the yaw field is inside its card";
+}
+
+// The table's bar stands at the table's right and shows a thumb only while some row is out
+// of sight; the search box has a 1 px outline in the border colour.
+TEST_F(PegoPage, TheTableBarShowsOnlyWhenRowsAreHiddenAndTheSearchBoxIsOutlined) {
+    json many = json::array();
+    for (int i = 0; i < 30; ++i) many.push_back({{"name", "pego" + std::to_string(i)}, {"teleporter", "T"}, {"delay", 1800}});
+    for (const bool crowded : {false, true}) {
+        auto& b = open(crowded ? many : json::parse(R"([{"name": "pego1", "teleporter": "T", "delay": 1800}])"));
+        b.show_page("pego");
+        settle();
+        auto* bar = b.pages.at("pego")->findChild<launcher::widgets::DiscordScrollbar*>(QStringLiteral("pego_tree_bar"));
+        ASSERT_NE(bar, nullptr);
+        EXPECT_EQ(bar->thumb.has_value(), crowded);
+        EXPECT_GE(bar->mapTo(window.get(), QPoint(0, 0)).x(),
+                  b.pego_tree->mapTo(window.get(), QPoint(b.pego_tree->width(), 0)).x());
+        bot.reset();
+    }
+    auto& b = open(json::array());
+    b.show_page("pego");
+    settle();
+    auto* search = b.pages.at("pego")->findChild<QFrame*>(QStringLiteral("pego_search"));
+    ASSERT_NE(search, nullptr);
+    EXPECT_EQ(search->frameWidth(), 1);
+    const QImage image = search->grab().toImage();
+    const QColor border(QString::fromStdString(launcher::palette().BORDER));
+    const QColor field(QString::fromStdString(launcher::palette().BG_FIELD));
+    const int mid_x = image.width() / 2, mid_y = image.height() / 2;
+    EXPECT_EQ(image.pixelColor(mid_x, 0), border);
+    EXPECT_EQ(image.pixelColor(mid_x, image.height() - 1), border);
+    EXPECT_EQ(image.pixelColor(image.width() - 1, mid_y), border);
+    EXPECT_EQ(image.pixelColor(mid_x, 1), field) << "one pixel wide";
+}
+
+// A name wider than its column ends in an ellipsis at its reading end: at the right of a
+// Latin name, at the left of an Arabic one. Read from the painted cell: the dots of the
+// ellipsis stand low, the letters stand tall.
+TEST_F(PegoPage, ALongNameEndsInItsEllipsisAtItsReadingEnd) {
+    auto& b = open(json::parse(R"([{"name": "LONG_PEGO_STATION_NEAR_THE_BASE_GATE", "teleporter": "T", "delay": 1800},
+                                   {"name": "بيغو البوابة الشمالية البعيدة عن القاعدة", "teleporter": "T", "delay": 1800}])"));
+    b.show_page("pego");
+    settle();
+    QTreeWidget* tree = b.pego_tree;
+    const QImage image = tree->viewport()->grab().toImage();
+    for (int row = 0; row < 2; ++row) {
+        const QRect cell = tree->visualRect(tree->model()->index(row, 0)).intersected(image.rect());
+        const QImage part = image.copy(cell);
+        const QRgb background = part.pixel(1, 1);
+        const auto ink = [&](int x, int y) {
+            const QColor a(part.pixel(x, y)), b(background);
+            return std::abs(a.lightness() - b.lightness()) > 60;
+        };
+        int first = -1, last = -1;
+        for (int x = 0; x < part.width(); ++x)
+            for (int y = 0; y < part.height(); ++y)
+                if (ink(x, y)) {
+                    if (first < 0) first = x;
+                    last = x;
+                }
+        ASSERT_GE(first, 0) << row;
+        // How tall the ink stands in a few columns at one end.
+        const auto ink_height = [&](int from, int to) {
+            int top = part.height(), bottom = -1;
+            for (int x = from; x <= to; ++x)
+                for (int y = 0; y < part.height(); ++y)
+                    if (ink(x, y)) top = std::min(top, y), bottom = std::max(bottom, y);
+            return bottom < 0 ? 0 : bottom - top + 1;
+        };
+        const int span = 4;
+        const int left = ink_height(first, first + span), right = ink_height(last - span, last);
+        if (row == 0) {
+            EXPECT_LT(right, left) << "the Latin name's ellipsis at its right end";
+        } else {
+            EXPECT_LT(left, right) << "the Arabic name's ellipsis at its left end";
+        }
+    }
+    launcher_test::save_shot(image, "pego_table_ellipsis");
 }
 
 TEST_F(PegoPage, Screenshot) {

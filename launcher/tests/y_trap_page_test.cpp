@@ -7,6 +7,7 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <QTest>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -201,9 +202,10 @@ TEST_F(YTrapPage, TheListShowsTheFileOrTheEmptyHint) {
     ASSERT_EQ(cards().size(), 3u);
     EXPECT_EQ(text_of(0, "y_trap_name"), "trap001");
     using launcher::name_run;
-    EXPECT_EQ(text_of(0, "y_trap_station"), name_run("DUDEZ1") + QStringLiteral(" - ") + name_run(QStringLiteral("يسار")));
-    EXPECT_EQ(text_of(1, "y_trap_station"), name_run("") + QStringLiteral(" - ") + name_run("Right"));
-    EXPECT_EQ(text_of(2, "y_trap_station"), name_run("D3") + QStringLiteral(" - ") + name_run(QStringLiteral("يمين")));
+    const QString rlm(QChar(0x200F));
+    EXPECT_EQ(text_of(0, "y_trap_station"), rlm + name_run("DUDEZ1") + QStringLiteral(" - ") + name_run(QStringLiteral("يسار")));
+    EXPECT_EQ(text_of(1, "y_trap_station"), rlm + name_run("") + QStringLiteral(" - ") + name_run("Right"));
+    EXPECT_EQ(text_of(2, "y_trap_station"), rlm + name_run("D3") + QStringLiteral(" - ") + name_run(QStringLiteral("يمين")));
     EXPECT_EQ(text_of(2, "y_trap_arrow"), QStringLiteral("◂"));
     EXPECT_EQ(b.y_trap_list_frame->findChild<QLabel*>(QStringLiteral("y_trap_empty")), nullptr);
     for (int i = 0; i < 3; ++i) b.refresh_y_trap_page();
@@ -214,6 +216,51 @@ TEST_F(YTrapPage, TheListShowsTheFileOrTheEmptyHint) {
     EXPECT_EQ(b.setting_vars.at("y_trap_enabled"), b.y_trap_enabled_toggle);
     b.y_trap_enabled_toggle->toggle();
     EXPECT_EQ(stored().at("y_trap_enabled"), true);
+}
+
+// The station label reads right to left: the station at the right, then " - ", then the side,
+// whatever script the station's name is in.
+TEST_F(YTrapPage, TheStationLabelReadsStationThenSideFromTheRight) {
+    struct row {
+        const char* station;
+        const char* side;
+        const char* side_shown;
+    };
+    const std::vector<row> table{{"غرفة الدودز الشمالية", "right", "يمين"},
+                                 {"DUDEZPAIR 002", "left", "يسار"},
+                                 {"DUDEZPAIR 002 ب", "left", "يسار"},
+                                 {"D3", "Right", "Right"}};
+    json records = json::array();
+    for (const auto& r : table) records.push_back({{"name", "t"}, {"dudez_station", r.station}, {"dudez_side", r.side}});
+    open(records);
+    ASSERT_EQ(cards().size(), table.size());
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        auto* label = static_cast<QLabel*>(part(i, "y_trap_station"));
+        const QString text = label->text();
+        // A plain-text label lays its line out in the direction of the text's first strong letter.
+        EXPECT_TRUE(text.isRightToLeft()) << table[i].station;
+        QTextLayout layout(text, label->font());
+        QTextOption option;
+        option.setTextDirection(text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        layout.endLayout();
+        const QString station = QString::fromUtf8(table[i].station);
+        const int station_at = static_cast<int>(text.indexOf(station));
+        const int side_at = static_cast<int>(text.lastIndexOf(QString::fromUtf8(table[i].side_shown)));
+        ASSERT_GE(station_at, 0);
+        ASSERT_GT(side_at, station_at);
+        // The station's run is wholly right of the side's.
+        double station_left = 1e9, side_right = -1e9;
+        for (int k = station_at; k < station_at + station.size(); ++k) {
+            station_left = std::min({station_left, line.cursorToX(k), line.cursorToX(k + 1)});
+        }
+        for (int k = side_at; k < side_at + QString::fromUtf8(table[i].side_shown).size(); ++k) {
+            side_right = std::max({side_right, line.cursorToX(k), line.cursorToX(k + 1)});
+        }
+        EXPECT_GT(station_left, side_right) << table[i].station;
+    }
 }
 
 TEST_F(YTrapPage, ACardBuildsItsRowsOnceAndKeepsTypedTextWhileClosed) {

@@ -64,7 +64,7 @@ void Canvas::mouseDoubleClickEvent(QMouseEvent* event) { event->accept(); }
 
 void Canvas::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.fillRect(rect(), colour(bg_));
+    if (!see_through) painter.fillRect(rect(), colour(bg_));
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     for (const auto& [id, item] : items_) {

@@ -59,6 +59,9 @@ public:
 
     QSize sizeHint() const override { return natural_; }
 
+    // No background fill: between the items, what lies beneath the canvas shows.
+    bool see_through = false;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     // Qt follows a double click's second press with a double-click event; the controls act

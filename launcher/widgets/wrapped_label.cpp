@@ -1,5 +1,7 @@
 #include "widgets/wrapped_label.hpp"
 
+#include <algorithm>
+
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOption>
@@ -19,6 +21,22 @@ int WrappedLabel::wrap_at(int wrap_width) {
     return heightForWidth(wrap_width + SLACK);
 }
 
+int WrappedLabel::paint_flags() const {
+    const int direction = text().isRightToLeft() ? Qt::TextForceRightToLeft : Qt::TextForceLeftToRight;
+    return int(QStyle::visualAlignment(layoutDirection(), alignment())) | Qt::TextWordWrap | Qt::TextDontClip | direction;
+}
+
+int WrappedLabel::heightForWidth(int width) const {
+    if (!wordWrap()) return QLabel::heightForWidth(width);
+    // Measured as painted: QLabel measures its lines without the forced direction, and an
+    // all-Latin last line then comes out shorter than it paints.
+    const QMargins margins = contentsMargins();
+    const int frame = 2 * frameWidth();
+    const int lines_width = std::max(1, width - margins.left() - margins.right() - frame);
+    const int lines = text().isEmpty() ? 0 : fontMetrics().boundingRect(QRect(0, 0, lines_width, 1 << 20), paint_flags(), text()).height();
+    return lines + margins.top() + margins.bottom() + frame;
+}
+
 void WrappedLabel::paintEvent(QPaintEvent* event) {
     if (!wordWrap()) {
         QLabel::paintEvent(event);
@@ -29,10 +47,7 @@ void WrappedLabel::paintEvent(QPaintEvent* event) {
     drawFrame(&painter);
     QStyleOption option;
     option.initFrom(this);
-    const int direction = text().isRightToLeft() ? Qt::TextForceRightToLeft : Qt::TextForceLeftToRight;
-    const int flags = int(QStyle::visualAlignment(layoutDirection(), alignment())) | Qt::TextWordWrap |
-                      Qt::TextDontClip | direction;
-    style()->drawItemText(&painter, contentsRect(), flags, option.palette, isEnabled(), text(), foregroundRole());
+    style()->drawItemText(&painter, contentsRect(), paint_flags(), option.palette, isEnabled(), text(), foregroundRole());
 }
 
 }  // namespace launcher::widgets

@@ -17,8 +17,15 @@ public:
     // gives the height that the wrapped text needs. Set the alignment first.
     int wrap_at(int wrap_width);
 
+    // Wrapped: the height of the lines as paintEvent lays them out (an all-Latin last line
+    // keeps its descenders); 0 for no text. Unwrapped: as a label.
+    int heightForWidth(int width) const override;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    int paint_flags() const;
 };
 
 }  // namespace launcher::widgets

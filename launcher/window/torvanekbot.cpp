@@ -786,6 +786,9 @@ void TorvanekBot::_build_window_buttons() {
     win_buttons.clear();
     for (const auto& s : specs) {
         auto* button = new ShellControl(shell, size.first, size.second, p.ARK_HUD_OUTSIDE);
+        // Where the dip is only just wide enough (a 1280 px window) the outer buttons' corners
+        // lie over the frame's band: the frame shows there, not the key colour.
+        button->see_through = true;
         button->setCursor(Qt::PointingHandCursor);
         button->hide();
         auto& tags = items_[button];

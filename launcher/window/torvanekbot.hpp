@@ -641,6 +641,7 @@ public:
     widgets::ToggleSwitch* pego_combined_toggle = nullptr;
     widgets::text_variable pego_search_var;
     QTreeWidget* pego_tree = nullptr;
+    QScrollArea* pego_scroll = nullptr;  // the page's column, scrolled when the window is short
     QLabel* pego_read_error = nullptr;  // in the table's place after a failed read
     std::vector<station_rules::pego_row> _pego_rows;  // the rows shown, in table order
     void refresh_pego_tree();

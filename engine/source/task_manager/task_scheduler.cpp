@@ -13,7 +13,17 @@ namespace logs = source::logs::dudezlogs;
 
 namespace {
 
-std::string added_notice(const std::string& name) { return "أُضيفت مهمة " + name + " لقائمة الانتظار"; }
+// A joined task name as the log lines show it: each station name isolated by its own first
+// strong letter, so Arabic and Latin names around the "+" keep their places. The task's own
+// name, which the snapshot, the counts and the launcher match, stays as it is.
+std::string shown_name(const std::string& name) {
+    if (name.find('+') == std::string::npos) return name;
+    std::string text = "\u2068";
+    for (const char c : name) text += c == '+' ? std::string("\u2069+\u2068") : std::string(1, c);
+    return text + "\u2069";
+}
+
+std::string added_notice(const std::string& name) { return "أُضيفت مهمة " + shown_name(name) + " لقائمة الانتظار"; }
 
 // A delay that is not a finite number would put the task at no sensible place in the queue.
 double requeue_delay_of(const dudez_bot::stations::base_task& task) {
@@ -23,7 +33,7 @@ double requeue_delay_of(const dudez_bot::stations::base_task& task) {
 }
 
 void report_dropped(const std::string& name, std::string_view step) {
-    logs::logger.error("task " + name + " dropped: its " + std::string(step) + " could not be read - " +
+    logs::logger.error("task " + shown_name(name) + " dropped: its " + std::string(step) + " could not be read - " +
                        logs::describe_exception(std::current_exception()));
 }
 
@@ -116,13 +126,13 @@ void task_scheduler::execute_task(double current_time) {
     }
     const task_ref task = entry->task;
     const std::string name = task->name;
-    if (name != prev_task_name) logs::logger.info("تنفيذ المهمة: " + name);
+    if (name != prev_task_name) logs::logger.info("تنفيذ المهمة: " + shown_name(name));
     running_task_name = name;
     _maybe_print_status(true);
     try {
         task->execute();
     } catch (...) {
-        logs::logger.error("task " + name + " raised an exception, skipping this round:\n" +
+        logs::logger.error("task " + shown_name(name) + " raised an exception, skipping this round:\n" +
                            logs::traceback_text(std::current_exception(), name + ".execute()"));
     }
     count_run(run_counts, name);
