@@ -25,6 +25,7 @@
 #include "launcher_fixture.hpp"
 #include "platform/backend.hpp"
 #include "platform/fake.hpp"
+#include "utilities/text_direction.hpp"
 #include "widgets/seams.hpp"
 #include "pages/control_page.hpp"
 #include "window/torvanekbot.hpp"
@@ -103,7 +104,8 @@ protected:
         const auto at = log.indexOf("holder ");
         return at < 0 ? 0 : log.mid(at + 7).section('\n', 0, 0).toInt();
     }
-    QString log() const { return bot->log_text->toPlainText(); }
+    // The text as a user copies it: the direction marks around each line left out.
+    QString log() const { return launcher::without_direction_marks(bot->log_text->toPlainText()); }
 
     std::unique_ptr<launcher::widgets::testing::manual_timers> timers;
     std::unique_ptr<QWidget> root;
