@@ -161,10 +161,16 @@ TEST_F(StoreFiles, AFailedWriteSaysWhyInWindowsOwnWordsAsUtf8) {
         message = e.what();
     }
     CloseHandle(reader);
-    const std::string why = windows_text(ERROR_SHARING_VIOLATION);
-    ASSERT_FALSE(why.empty());
+    // A rename over a file another handle holds is refused as a sharing violation or as access
+    // denied (Wine's answer), in the system's own words either way.
+    std::string why;
+    for (const DWORD code : {DWORD{ERROR_SHARING_VIOLATION}, DWORD{ERROR_ACCESS_DENIED}}) {
+        const std::string text = windows_text(code);
+        ASSERT_FALSE(text.empty());
+        if (message.ends_with(": replacing the file failed: " + text)) why = text;
+    }
     EXPECT_TRUE(valid_utf8(message)) << hex(message);
-    EXPECT_TRUE(message.ends_with(": replacing the file failed: " + why)) << message << "\n" << hex(message);
+    EXPECT_FALSE(why.empty()) << message << "\n" << hex(message);
     if (GetACP() == 1256) {
         EXPECT_NE(why.find("\xd8\xa7\xd9\x84"), std::string::npos) << hex(why);  // Arabic: its article
     }
