@@ -258,8 +258,18 @@ std::shared_ptr<hotkey_listener> x11_backend::listener() {
         } catch (const desktop_unreachable&) {
             return nullptr;
         }
+        listeners_by_id_[current_thread_id()] = mine;
     }
     return mine;
+}
+
+bool x11_backend::post_thread_message(DWORD thread_id, UINT msg, WPARAM, LPARAM) {
+    if (msg != WM_QUIT) return false;
+    std::lock_guard lock(listeners_mutex_);
+    const auto found = listeners_by_id_.find(thread_id);
+    if (found == listeners_by_id_.end()) return false;
+    found->second->stop();
+    return true;
 }
 
 bool x11_backend::register_hotkey(HWND hwnd, int id, UINT modifiers, UINT vk) {
