@@ -210,6 +210,9 @@ void remove_leftovers(const fs::path& folder, const fs::path& target) {
     }
 }
 
+// The system's reason for the last failed file call, when it left one.
+std::string reason_of(int code) { return code != 0 ? ": " + std::generic_category().message(code) : std::string(); }
+
 void write_locked(const fs::path& target, const std::string& text, bool owner_only) {
     static std::atomic<unsigned> counter{0};
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
@@ -222,8 +225,12 @@ void write_locked(const fs::path& target, const std::string& text, bool owner_on
         throw write_error(target.string() + ": " + why);
     };
     {
+        errno = 0;
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) throw write_error(target.string() + ": cannot create the temporary file " + temp.string());
+        if (!out) {
+            const int code = errno;
+            throw write_error(target.string() + ": cannot create the temporary file " + temp.string() + reason_of(code));
+        }
         // Before any byte is in it: the replacement keeps the access the file had, and a file
         // that holds secrets is owner-only whatever it had, or is not written at all.
         std::string refused;
@@ -237,9 +244,10 @@ void write_locked(const fs::path& target, const std::string& text, bool owner_on
             }
         }
         if (refused.empty()) {
+            errno = 0;
             out.write(text.data(), static_cast<std::streamsize>(text.size()));
             out.flush();
-            if (!out) refused = "writing the temporary file failed";
+            if (!out) refused = "writing the temporary file failed" + reason_of(errno);
         }
         if (!refused.empty()) {
             out.close();

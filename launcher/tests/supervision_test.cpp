@@ -723,6 +723,36 @@ TEST_F(Supervision, TwoPressesBetweenTwoPollsBothRunAtTheNextTheToggleFirst) {
     EXPECT_FALSE(b._compact);
 }
 
+// A window ends its own listener as it goes, so no listener is left starting or waiting inside
+// the platform layer when the program's static objects go; another window's listener waits on.
+TEST_F(Supervision, AWindowEndsItsOwnHotkeyListenerAsItGoes) {
+    auto& b = make();
+    ASSERT_TRUE(spin_until([&] { return desk->listeners_waiting() == 1; }));
+    auto other_root = std::make_unique<QWidget>();
+    auto other = std::make_unique<TorvanekBot>(other_root.get());
+    ASSERT_TRUE(spin_until([&] { return desk->listeners_waiting() == 2; }));
+    other.reset();
+    other_root.reset();
+    EXPECT_EQ(desk->listeners_waiting(), 1) << "the gone window's listener ended with it";
+    desk->set_spawn_script({{}, std::nullopt});
+    b.start_bot();
+    desk->post_message_to_listener(platform::WM_HOTKEY, 2);
+    EXPECT_TRUE(spin_until([&] {
+        b._poll_hotkeys();
+        return !b.engine_running();
+    })) << "the one left still takes the presses";
+    bot.reset();
+    root.reset();
+    EXPECT_EQ(desk->listeners_waiting(), 0);
+    // Gone at once, its listener perhaps not yet started.
+    for (int i = 0; i < 20; ++i) {
+        make();
+        bot.reset();
+        root.reset();
+        EXPECT_EQ(desk->listeners_waiting(), 0);
+    }
+}
+
 TEST_F(Supervision, AFailingHotkeyActionIsLoggedAndLeavesTheRestForTheNextPoll) {
     constexpr platform::UINT mods = platform::MOD_CONTROL | platform::MOD_SHIFT;
     auto& b = make();
