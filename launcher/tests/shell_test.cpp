@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QTextLayout>
@@ -747,16 +748,16 @@ TEST_F(Shell, AFailedAlwaysOnTopWriteChangesNothingAndSaysWhy) {
             continue;  // the folder's bits do not bind this user (root)
         }
         const std::string before = std::filesystem::is_regular_file(state()) ? read(state()) : std::string();
-        launcher::widgets::ToggleSwitch pin(root.get(), false);
-        b.pin_toggle = &pin;
+        auto* pin = new launcher::widgets::ToggleSwitch(root.get(), false);  // the root's, gone with it
+        b.pin_toggle = pin;
         desk->clear_events();
-        pin.set(true);  // the switch moved by the user
+        pin->set(true);  // the switch moved by the user
         ::testing::internal::CaptureStderr();
         b._set_always_on_top(true);
         ::testing::internal::GetCapturedStderr();
         EXPECT_FALSE(b.always_on_top_flag());
         EXPECT_TRUE(desk->events_of(platform::fake::event_kind::set_window_pos).empty());
-        EXPECT_FALSE(pin.value);
+        EXPECT_FALSE(pin->value);
         if (!before.empty()) {
             EXPECT_EQ(read(state()), before) << "the file stays as it was";
         }
@@ -1166,6 +1167,29 @@ TEST_F(Tray, HidingPutsOneIconInTheTrayAndALeftClickBringsTheWindowBack) {
     QApplication::processEvents();
     EXPECT_EQ(alive, 0);
     EXPECT_FALSE(root->isVisible());
+}
+
+// The quit ends the main loop it is clicked in, as the hidden window's close alone does not;
+// run where no loop runs, it leaves the next loop to run as usual.
+TEST_F(Tray, TheQuitEndsTheMainLoopAndNoLoopStartedLater) {
+    auto& b = make_with_tray();
+    b.minimize_to_tray();
+    ASSERT_NE(last, nullptr);
+    QTimer::singleShot(0, [this] { last->on_quit(); });
+    QTimer give_up;  // only when the quit does not end the loop
+    give_up.setSingleShot(true);
+    QObject::connect(&give_up, &QTimer::timeout, [] { QCoreApplication::exit(9); });
+    give_up.start(3000);
+    EXPECT_EQ(QApplication::exec(), 0) << "the loop ends with the quit";
+    give_up.stop();
+    EXPECT_FALSE(b.tray_icon);
+
+    b.minimize_to_tray();
+    last->on_quit();
+    QApplication::processEvents();
+    QEventLoop later;
+    QTimer::singleShot(0, &later, [&later] { later.exit(7); });
+    EXPECT_EQ(later.exec(), 7) << "a quit outside any loop ends none that starts afterwards";
 }
 
 TEST_F(Tray, TheShippedIconIsTheTrayImageAndTheWindowIcon) {

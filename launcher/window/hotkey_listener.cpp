@@ -19,16 +19,35 @@ struct hotkey_listener::shared {
     std::mutex mutex;
     std::condition_variable ended_signal;
     std::deque<int> presses;
-    std::atomic<platform::DWORD> thread_id{0};  // 0 until the thread runs
+    std::atomic<platform::DWORD> thread_id{0};  // 0 until the thread is inside the layer
     std::atomic<bool> stopping{false};
+    bool in_layer = false;  // it has begun to call the layer
     bool ended = false;
 };
 
 namespace {
 
+void end(hotkey_listener::shared& state) {
+    {
+        std::lock_guard lock(state.mutex);
+        state.ended = true;
+    }
+    state.ended_signal.notify_all();
+}
+
 void listen(const std::shared_ptr<hotkey_listener::shared>& state, const std::filesystem::path& log_file) {
-    state->thread_id = platform::GetCurrentThreadId();
+    {
+        // Stopped before it ran, as a loaded machine may start it after its window went: it
+        // never reaches the layer, which may be gone by now.
+        std::lock_guard lock(state->mutex);
+        if (state->stopping) {
+            state->ended = true;
+            return;
+        }
+        state->in_layer = true;
+    }
     try {
+        state->thread_id = platform::GetCurrentThreadId();
         constexpr platform::UINT mask = platform::MOD_CONTROL | platform::MOD_SHIFT | platform::MOD_NOREPEAT;
         for (const auto& [id, vk] : {std::pair{1, 0x4DU}, std::pair{2, 0x53U}}) {
             if (!platform::RegisterHotKey(0, id, mask, vk))
@@ -45,11 +64,7 @@ void listen(const std::shared_ptr<hotkey_listener::shared>& state, const std::fi
     } catch (...) {
         _hotkey_log(log_file, "hotkey listener stopped: unknown error");
     }
-    {
-        std::lock_guard lock(state->mutex);
-        state->ended = true;
-    }
-    state->ended_signal.notify_all();
+    end(*state);
 }
 
 }  // namespace
@@ -70,8 +85,14 @@ std::optional<int> hotkey_listener::take() {
 
 bool hotkey_listener::stop() {
     if (!thread_.joinable()) return true;
-    state_->stopping = true;
     std::unique_lock lock(state_->mutex);
+    state_->stopping = true;
+    if (!state_->in_layer) {
+        // Not yet run: it ends by itself without the layer, touching only what it owns.
+        lock.unlock();
+        thread_.detach();
+        return true;
+    }
     // The quit is posted again until it is taken: the thread may not have a queue yet.
     for (int tries = 0; tries < 150 && !state_->ended; ++tries) {
         if (const platform::DWORD id = state_->thread_id; id != 0) {

@@ -21,8 +21,9 @@ public:
 
     // The oldest press not yet taken.
     std::optional<int> take();
-    // Ends the thread's wait and joins it. False when it has not ended within about three
-    // seconds: it is then left to end by itself, holding only what it owns.
+    // Ends the thread's wait and joins it; a thread that has not yet run is left to end by
+    // itself without reaching the layer. False when a thread inside the layer has not ended
+    // within about three seconds: it is then left to end by itself, holding only what it owns.
     bool stop();
 
     struct shared;  // between the thread and its owner

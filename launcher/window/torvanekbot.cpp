@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QThread>
 #include <QTimer>
 #include <QPixmap>
 #include <QScreen>
@@ -38,6 +39,7 @@
 #include "dialogs/toast.hpp"
 #include "dialogs/framed_dialog.hpp"
 #include "dialogs/guide_dialog.hpp"
+#include "pages/control_page.hpp"
 #include "pages/page_parts.hpp"
 #include "rendering/imaging.hpp"
 #include "rendering/pictures.hpp"
@@ -305,6 +307,7 @@ TorvanekBot::TorvanekBot(QWidget* root_window) : root(root_window) {
 }
 
 TorvanekBot::~TorvanekBot() {
+    end_brightness_steps(this);
     _hotkey_listener.reset();  // its thread ends here, not in the program's exit
     close_supervision_link(_link);  // no worker posts to this window from now on
     tray_icon.reset();  // the icon leaves the tray with the window
@@ -1047,8 +1050,9 @@ void TorvanekBot::_quit_from_tray() {
     closing_ = true;
     root->close();
     // The window was hidden already, so its close is no last window closing: the main loop
-    // is ended here, and with it the process and its hotkeys.
-    QCoreApplication::exit(0);
+    // is ended here, and with it the process and its hotkeys. Outside a loop, exit() would
+    // only make the next loop end at once.
+    if (QThread::currentThread()->loopLevel() > 0) QCoreApplication::exit(0);
 }
 
 void TorvanekBot::_tray_notify(const QString& message, const QString& title) {

@@ -269,6 +269,10 @@ bool x11_backend::post_thread_message(DWORD thread_id, UINT msg, WPARAM, LPARAM)
     const auto found = listeners_by_id_.find(thread_id);
     if (found == listeners_by_id_.end()) return false;
     found->second->stop();
+    // Forgotten here, so its grabs go with the thread's last hold on it, and a later thread
+    // given the same id starts with a listener of its own.
+    std::erase_if(listeners_, [&](const auto& entry) { return entry.second == found->second; });
+    listeners_by_id_.erase(found);
     return true;
 }
 

@@ -130,6 +130,13 @@ TEST_F(without_window_manager, AQuitPostedToTheListenersThreadEndsItsWait) {
     EXPECT_EQ(platform::PostThreadMessageW(id, platform::WM_HOTKEY, 1, 0), 0) << "the quit alone";
     waiting.join();
     EXPECT_EQ(result, 0);
+    // Its grab went with it: a listener started afterwards holds the combination and hears it.
+    auto next = std::make_shared<listener>(std::vector<std::pair<int, platform::UINT>>{{1, 0x4D}});
+    ASSERT_TRUE(eventually([&] { return next->ready(); }));
+    EXPECT_EQ(next->registered(), (std::vector<bool>{true}));
+    typist t(session.display());
+    t.chord(XK_m);
+    EXPECT_TRUE(eventually([&] { return next->ids() == std::vector<int>{1}; }));
 }
 
 TEST_F(without_window_manager, ACombinationAnotherClientHoldsIsRefused) {
