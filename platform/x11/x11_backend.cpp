@@ -269,10 +269,6 @@ bool x11_backend::post_thread_message(DWORD thread_id, UINT msg, WPARAM, LPARAM)
     const auto found = listeners_by_id_.find(thread_id);
     if (found == listeners_by_id_.end()) return false;
     found->second->stop();
-    // Forgotten here, so its grabs go with the thread's last hold on it, and a later thread
-    // given the same id starts with a listener of its own.
-    std::erase_if(listeners_, [&](const auto& entry) { return entry.second == found->second; });
-    listeners_by_id_.erase(found);
     return true;
 }
 
@@ -285,7 +281,16 @@ bool x11_backend::register_hotkey(HWND hwnd, int id, UINT modifiers, UINT vk) {
 int x11_backend::get_message(MSG& msg, HWND, UINT, UINT) {
     // Held by this thread while it waits, so the wait outlives a backend that goes meanwhile.
     const auto own = listener();
-    return own ? own->next(msg) : -1;
+    if (!own) return -1;
+    const int result = own->next(msg);
+    if (result == 0) {
+        // The quit is taken: the listener is forgotten, so its grabs go with this last hold on
+        // it, and a later thread given the same id starts with a listener of its own.
+        std::lock_guard lock(listeners_mutex_);
+        std::erase_if(listeners_, [&](const auto& entry) { return entry.second == own; });
+        std::erase_if(listeners_by_id_, [&](const auto& entry) { return entry.second == own; });
+    }
+    return result;
 }
 
 void x11_backend::replaced() {
