@@ -264,6 +264,11 @@ void remove_leftovers(const fs::path& folder, const fs::path& target) {
     remove_left_over(folder, path_to_utf8(target.filename()), true);
 }
 
+// The system's reason for the last failed file call, when it left one.
+std::string reason_of(int code) {
+    return code != 0 ? ": " + platform::error_text(std::error_code(code, std::generic_category())) : std::string();
+}
+
 void write_locked(const fs::path& target, const std::string& text, bool owner_only) {
     static std::atomic<unsigned> counter{0};
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
@@ -276,8 +281,13 @@ void write_locked(const fs::path& target, const std::string& text, bool owner_on
         throw write_error(path_to_utf8(target) + ": " + why);
     };
     {
+        errno = 0;
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) throw write_error(path_to_utf8(target) + ": cannot create the temporary file " + path_to_utf8(temp));
+        if (!out) {
+            const int code = errno;
+            throw write_error(path_to_utf8(target) + ": cannot create the temporary file " + path_to_utf8(temp) +
+                              reason_of(code));
+        }
         // Before any byte is in it: the replacement keeps the access the file had, and a file
         // that holds secrets is owner-only whatever it had, or is not written at all.
         std::string refused;
@@ -293,9 +303,10 @@ void write_locked(const fs::path& target, const std::string& text, bool owner_on
             }
         }
         if (refused.empty()) {
+            errno = 0;
             out.write(text.data(), static_cast<std::streamsize>(text.size()));
             out.flush();
-            if (!out) refused = "writing the temporary file failed";
+            if (!out) refused = "writing the temporary file failed" + reason_of(errno);
         }
         if (!refused.empty()) {
             out.close();

@@ -15,6 +15,15 @@
 #ifndef _WIN32
 #include <unistd.h>
 #endif
+#if defined(__linux__)
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <system_error>
+#endif
 
 namespace fs = std::filesystem;
 
@@ -223,6 +232,61 @@ TEST_F(JsonStore, FailedWriteLeavesTheOldFileAndNoLitter) {
     EXPECT_EQ(get(name), "{\"old\": true}");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
 }
+
+#if defined(__linux__)
+// What a write says on a full disk: a small file system of its own, filled, in a child process
+// with a mount namespace of its own (a user namespace first where the test is not root).
+TEST_F(JsonStore, AFailedWriteOnAFullDiskNamesTheSystemsReason) {
+    int pipe_ends[2];
+    ASSERT_EQ(::pipe(pipe_ends), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(pipe_ends[0]);
+        const auto say = [&](const std::string& text) {
+            (void)!::write(pipe_ends[1], text.data(), text.size());
+            ::_exit(0);
+        };
+        const auto put_file = [](const char* path, const std::string& text) {
+            const int fd = ::open(path, O_WRONLY);
+            const bool ok = fd >= 0 && ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+            if (fd >= 0) ::close(fd);
+            return ok;
+        };
+        if (::unshare(CLONE_NEWNS) != 0) {
+            const std::string uid = std::to_string(::getuid()), gid = std::to_string(::getgid());
+            if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) say("skip: no namespace of our own");
+            put_file("/proc/self/setgroups", "deny");
+            if (!put_file("/proc/self/uid_map", "0 " + uid + " 1") || !put_file("/proc/self/gid_map", "0 " + gid + " 1"))
+                say("skip: no identity in the namespace");
+        }
+        if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) say("skip: mounts are shared");
+        if (::mount("tmpfs", dir.c_str(), "tmpfs", 0, "size=16k") != 0) say("skip: no small file system");
+        {
+            std::ofstream filler(dir / "filler", std::ios::binary);
+            const std::string block(4096, 'x');
+            for (int i = 0; i < 64 && filler; ++i) filler.write(block.data(), static_cast<std::streamsize>(block.size()));
+        }
+        try {
+            common::write_json(dir / "app_state.json", common::json{{"always_on_top", true}});
+            say("written");
+        } catch (const common::write_error& e) {
+            say(e.what());
+        }
+    }
+    ::close(pipe_ends[1]);
+    std::string said;
+    char chunk[512];
+    for (ssize_t n; (n = ::read(pipe_ends[0], chunk, sizeof chunk)) > 0;) said.append(chunk, static_cast<std::size_t>(n));
+    ::close(pipe_ends[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (said.starts_with("skip: ")) GTEST_SKIP() << said;
+    EXPECT_NE(said.find("app_state.json: writing the temporary file failed: " + std::generic_category().message(ENOSPC)),
+              std::string::npos)
+        << said;
+}
+#endif
 
 TEST_F(JsonStore, ReplacesWholeAndCanBeOwnerOnly) {
     common::write_json(dir / "s.json", common::json{{"a", 1}});

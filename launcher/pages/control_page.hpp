@@ -20,6 +20,8 @@ class QVBoxLayout;
 
 namespace launcher {
 
+class TorvanekBot;
+
 // A row whose children dock against its left or right edge in creation order: the first one
 // docked right is the rightmost, the first docked left the leftmost, whatever the layout
 // direction. Outer spacing is physical (left, right) in pixels; a hidden child and its spacing
@@ -95,9 +97,14 @@ std::string pulse_colour(double t);
 // Non-overlapping occurrences of phrase in text.
 int count_phrase(const std::string& text, const std::string& phrase);
 
+// As a window goes: its brightness presses not yet begun are dropped, one under way is waited for.
+void end_brightness_steps(const TorvanekBot* window);
+
 namespace testing {
 // No brightness step waits or runs.
 bool brightness_idle();
+// The steps of a window's presses that wait or run.
+int brightness_steps_of(const void* window);
 }  // namespace testing
 
 inline constexpr const char* SUICIDE_PHRASE = "suicide done: char died from the implant";

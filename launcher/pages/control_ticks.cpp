@@ -1,7 +1,10 @@
 // The control page's live parts: the statistics tick with the recovery counts read from the
 // engine's log, the resolution status, the status pulse, the pego row state and the
 // brightness buttons' worker.
+#include <algorithm>
 #include <cmath>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <deque>
 #include <fstream>
@@ -61,8 +64,14 @@ std::string drop_undecodable(const std::string& bytes) {
 
 // Brightness steps run one at a time: exchanges with one monitor must not overlap.
 struct brightness_queue {
+    struct step {
+        const TorvanekBot* window;  // the one whose press it is
+        std::function<void()> run;
+    };
     std::mutex lock;
-    std::deque<std::function<void()>> steps;
+    std::condition_variable step_ended;
+    std::deque<step> steps;
+    const TorvanekBot* running_for = nullptr;  // the window of the step under way
     bool running = false;
 };
 
@@ -81,10 +90,16 @@ void run_brightness_steps() {
                 queue.running = false;
                 return;
             }
-            step = std::move(queue.steps.front());
+            step = std::move(queue.steps.front().run);
+            queue.running_for = queue.steps.front().window;
             queue.steps.pop_front();
         }
         guarded("adjusting the screen brightness", step);
+        {
+            std::lock_guard<std::mutex> held(queue.lock);
+            queue.running_for = nullptr;
+        }
+        queue.step_ended.notify_all();
     }
 }
 
@@ -122,6 +137,13 @@ bool brightness_idle() {
     auto& queue = brightness_steps();
     std::lock_guard<std::mutex> held(queue.lock);
     return !queue.running && queue.steps.empty();
+}
+int brightness_steps_of(const void* window) {
+    auto& queue = brightness_steps();
+    std::lock_guard<std::mutex> held(queue.lock);
+    return static_cast<int>(std::count_if(queue.steps.begin(), queue.steps.end(),
+                                          [&](const brightness_queue::step& s) { return s.window == window; })) +
+           (queue.running_for == window ? 1 : 0);
 }
 }  // namespace testing
 
@@ -270,10 +292,19 @@ void TorvanekBot::_do_adjust_brightness(int delta) {
     };
     auto& queue = brightness_steps();
     std::lock_guard<std::mutex> held(queue.lock);
-    queue.steps.push_back(std::move(step));
+    queue.steps.push_back({this, std::move(step)});
     if (queue.running) return;
     queue.running = true;
     std::thread(run_brightness_steps).detach();
+}
+
+void end_brightness_steps(const TorvanekBot* window) {
+    // The window's presses not yet begun are dropped, and one under way is waited for a while:
+    // a step left inside the layer would still reach it after the program's static objects go.
+    auto& queue = brightness_steps();
+    std::unique_lock<std::mutex> held(queue.lock);
+    std::erase_if(queue.steps, [window](const brightness_queue::step& s) { return s.window == window; });
+    queue.step_ended.wait_for(held, std::chrono::seconds(5), [&] { return queue.running_for != window; });
 }
 
 }  // namespace launcher

@@ -649,6 +649,19 @@ TEST_F(ControlPage, BrightnessPressesRunOneAfterAnother) {
     EXPECT_EQ(desk->physical_monitor(handle).writes, (std::vector<platform::DWORD>{60, 70, 60}));
 }
 
+// A window that goes takes its presses with it: none waits or runs once it is gone, so none is
+// left inside the layer, which goes with the program's static objects after main.
+TEST_F(ControlPage, AGoneWindowsBrightnessPressesEndWithIt) {
+    auto& b = make();
+    desk->add_physical_monitor({0, 50, 100});
+    for (int i = 0; i < 2000; ++i) b._do_adjust_brightness(i % 2 == 0 ? 1 : -1);
+    const void* gone = &b;
+    bot.reset();
+    root.reset();
+    EXPECT_EQ(launcher::testing::brightness_steps_of(gone), 0);
+    for (int i = 0; i < 2000 && !launcher::testing::brightness_idle(); ++i) QTest::qWait(5);
+}
+
 TEST_F(ControlPage, ADoubleClickOnTheStartSwitchActsOnce) {
     auto& b = make();
     std::vector<bool> commands;

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QTextLayout>
@@ -33,6 +36,7 @@
 #include "rendering/imaging.hpp"
 #include "widgets/rounded_button.hpp"
 #include "dialogs/guide_dialog.hpp"
+#include "dialogs/toast.hpp"
 #include <QHeaderView>
 #include <QTableWidget>
 #include <QComboBox>
@@ -707,24 +711,70 @@ TEST_F(Shell, AlwaysOnTopIsSavedAppliedAndShown) {
     EXPECT_EQ(b._toasts.size(), 2u);
 }
 
-TEST_F(Shell, AFailedAlwaysOnTopWriteChangesNothing) {
-    auto& b = make();
-    settle();
-    launcher::widgets::ToggleSwitch pin(root.get(), false);
-    b.pin_toggle = &pin;
-    std::filesystem::create_directories(paths().APP_STATE_FILE);  // a folder at the file's path
-    desk->clear_events();
-    pin.set(true);  // the switch moved by the user
-    ::testing::internal::CaptureStderr();
-    b._set_always_on_top(true);
-    const std::string reported = ::testing::internal::GetCapturedStderr();
-    EXPECT_FALSE(b.always_on_top_flag());
-    EXPECT_EQ(b.app_state.count("always_on_top") ? b.app_state.at("always_on_top") : common::json(false), false);
-    EXPECT_TRUE(desk->events_of(platform::fake::event_kind::set_window_pos).empty());
-    EXPECT_FALSE(pin.value);
-    EXPECT_TRUE(b._toasts.empty());
-    EXPECT_NE(reported.find("always-on-top"), std::string::npos) << reported;
-    b.pin_toggle = nullptr;
+// Each way the state file cannot take the switch: nothing changes, the switch goes back, and a
+// toast names the file and the reason as every other failed save does.
+TEST_F(Shell, AFailedAlwaysOnTopWriteChangesNothingAndSaysWhy) {
+    struct failure_case {
+        const char* name;
+        bool before_start;  // arranged before the window reads the state, else after
+        std::function<void()> arrange;
+        const char* reason;
+    };
+    const auto state = [this] { return paths().APP_STATE_FILE; };
+    const std::vector<failure_case> cases{
+        {"a folder at the file's path", false, [&] { std::filesystem::create_directories(state()); }, "replacing the file failed"},
+        {"a list in the file", true, [&] { write(state(), "[1, 2]"); }, "not a JSON object"},
+        {"a folder that takes no new file", false,
+         [&] {
+             write(state(), "{}");
+             std::filesystem::permissions(state().parent_path(), std::filesystem::perms::owner_read |
+                                                                     std::filesystem::perms::owner_exec);
+         },
+         "temporary file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::error_code ec;
+        std::filesystem::permissions(state().parent_path(), std::filesystem::perms::owner_all, ec);
+        std::filesystem::remove_all(state(), ec);
+        if (c.before_start) c.arrange();
+        auto& b = make();
+        settle();
+        if (!c.before_start) c.arrange();
+        if (std::string(c.name) == "a folder that takes no new file" && std::ofstream(state().parent_path() / "probe")) {
+            std::filesystem::remove(state().parent_path() / "probe", ec);
+            bot.reset();
+            root.reset();
+            continue;  // the folder's bits do not bind this user (root)
+        }
+        const std::string before = std::filesystem::is_regular_file(state()) ? read(state()) : std::string();
+        auto* pin = new launcher::widgets::ToggleSwitch(root.get(), false);  // the root's, gone with it
+        b.pin_toggle = pin;
+        desk->clear_events();
+        pin->set(true);  // the switch moved by the user
+        ::testing::internal::CaptureStderr();
+        b._set_always_on_top(true);
+        ::testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(b.always_on_top_flag());
+        EXPECT_TRUE(desk->events_of(platform::fake::event_kind::set_window_pos).empty());
+        EXPECT_FALSE(pin->value);
+        if (!before.empty()) {
+            EXPECT_EQ(read(state()), before) << "the file stays as it was";
+        }
+        ASSERT_EQ(b._toasts.size(), 1u);
+        auto* toast = qobject_cast<launcher::dialogs::Toast*>(b._toasts[0].data());
+        ASSERT_NE(toast, nullptr);
+        EXPECT_EQ(toast->colour, launcher::palette().DANGER);
+        const QString shown = toast->findChildren<QLabel*>().at(1)->text();
+        EXPECT_TRUE(shown.startsWith(QStringLiteral("ما قدرت أحفظ الملف: "))) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(QString::fromStdString(state().string()))) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(QString::fromUtf8(c.reason))) << shown.toStdString();
+        b.pin_toggle = nullptr;
+        bot.reset();
+        root.reset();
+    }
+    std::error_code ec;
+    std::filesystem::permissions(state().parent_path(), std::filesystem::perms::owner_all, ec);
 }
 
 TEST_F(Shell, ToastsStackOverTheOnesStillOpen) {
@@ -1117,6 +1167,29 @@ TEST_F(Tray, HidingPutsOneIconInTheTrayAndALeftClickBringsTheWindowBack) {
     QApplication::processEvents();
     EXPECT_EQ(alive, 0);
     EXPECT_FALSE(root->isVisible());
+}
+
+// The quit ends the main loop it is clicked in, as the hidden window's close alone does not;
+// run where no loop runs, it leaves the next loop to run as usual.
+TEST_F(Tray, TheQuitEndsTheMainLoopAndNoLoopStartedLater) {
+    auto& b = make_with_tray();
+    b.minimize_to_tray();
+    ASSERT_NE(last, nullptr);
+    QTimer::singleShot(0, [this] { last->on_quit(); });
+    QTimer give_up;  // only when the quit does not end the loop
+    give_up.setSingleShot(true);
+    QObject::connect(&give_up, &QTimer::timeout, [] { QCoreApplication::exit(9); });
+    give_up.start(3000);
+    EXPECT_EQ(QApplication::exec(), 0) << "the loop ends with the quit";
+    give_up.stop();
+    EXPECT_FALSE(b.tray_icon);
+
+    b.minimize_to_tray();
+    last->on_quit();
+    QApplication::processEvents();
+    QEventLoop later;
+    QTimer::singleShot(0, &later, [&later] { later.exit(7); });
+    EXPECT_EQ(later.exec(), 7) << "a quit outside any loop ends none that starts afterwards";
 }
 
 TEST_F(Tray, TheShippedIconIsTheTrayImageAndTheWindowIcon) {

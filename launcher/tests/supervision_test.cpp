@@ -802,9 +802,9 @@ TEST_F(Supervision, TheHotkeysRegisterAndThePollRunsTheirActionsInOrder) {
     }));
 }
 
-// The listener keeps its own copy of the log's path: a window that goes, and a layout replaced
-// while the listener is still refusing, leave no file but the hotkey log it started with.
-TEST_F(Supervision, AListenerOutlivingItsWindowAndLayoutWritesOnlyItsOwnHotkeyLog) {
+// The listener keeps its own copy of the log's path: a layout replaced while the listener is
+// still refusing leaves no file but the hotkey log it started with.
+TEST_F(Supervision, AListenerWritesOnlyTheHotkeyLogItStartedWith) {
     constexpr platform::UINT mods = platform::MOD_CONTROL | platform::MOD_SHIFT;
     desk->set_hotkey_refused(mods, 0x4D);
     desk->set_hotkey_refused(mods, 0x53);
@@ -820,18 +820,16 @@ TEST_F(Supervision, AListenerOutlivingItsWindowAndLayoutWritesOnlyItsOwnHotkeyLo
     for (int run = 0; run < windows; ++run) {
         launcher::set_layout(launcher::make_folder_layout(launcher_dir, launcher_dir / "tmp"));
         make();
-        bot.reset();
-        root.reset();
         // A longer path each time: the old one's bytes are freed.
         const fs::path elsewhere = launcher_dir / ("elsewhere_" + std::string(static_cast<std::size_t>(40 + run), 'x'));
         fs::create_directories(elsewhere);
         launcher::set_layout(launcher::make_folder_layout(launcher_dir, elsewhere));
+        ASSERT_TRUE(spin_until([&] { return desk->listeners_waiting() == 1; }));
+        bot.reset();
+        root.reset();
     }
-    const auto lines_of = [this](const fs::path& file) {
-        const std::string text = read(file);
-        return std::count(text.begin(), text.end(), '\n');
-    };
-    ASSERT_TRUE(spin_until([&] { return lines_of(first_log) == 2 * windows; })) << read(first_log);
+    const std::string text = read(first_log);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2 * windows) << text;
     for (const auto& entry : fs::directory_iterator(launcher_dir)) {
         if (entry.path().filename().string().starts_with("elsewhere_")) {
             EXPECT_TRUE(fs::is_empty(entry.path())) << entry.path();
@@ -855,6 +853,36 @@ TEST_F(Supervision, TwoPressesBetweenTwoPollsBothRunAtTheNextTheToggleFirst) {
     EXPECT_TRUE(b.compact_overlay) << "the toggle ran while the engine ran";
     EXPECT_FALSE(b.engine_running()) << "then the stop";
     EXPECT_FALSE(b._compact);
+}
+
+// A window ends its own listener as it goes, so no listener is left starting or waiting inside
+// the platform layer when the program's static objects go; another window's listener waits on.
+TEST_F(Supervision, AWindowEndsItsOwnHotkeyListenerAsItGoes) {
+    auto& b = make();
+    ASSERT_TRUE(spin_until([&] { return desk->listeners_waiting() == 1; }));
+    auto other_root = std::make_unique<QWidget>();
+    auto other = std::make_unique<TorvanekBot>(other_root.get());
+    ASSERT_TRUE(spin_until([&] { return desk->listeners_waiting() == 2; }));
+    other.reset();
+    other_root.reset();
+    EXPECT_EQ(desk->listeners_waiting(), 1) << "the gone window's listener ended with it";
+    desk->set_spawn_script({{}, std::nullopt});
+    b.start_bot();
+    desk->post_message_to_listener(platform::WM_HOTKEY, 2);
+    EXPECT_TRUE(spin_until([&] {
+        b._poll_hotkeys();
+        return !b.engine_running();
+    })) << "the one left still takes the presses";
+    bot.reset();
+    root.reset();
+    EXPECT_EQ(desk->listeners_waiting(), 0);
+    // Gone at once, its listener perhaps not yet started.
+    for (int i = 0; i < 20; ++i) {
+        make();
+        bot.reset();
+        root.reset();
+        EXPECT_EQ(desk->listeners_waiting(), 0);
+    }
 }
 
 TEST_F(Supervision, AFailingHotkeyActionIsLoggedAndLeavesTheRestForTheNextPoll) {

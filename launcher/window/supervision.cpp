@@ -191,23 +191,6 @@ const QRegularExpression& record_pattern() {
     return pattern;
 }
 
-// The hotkey listener's presses, from its thread to the GUI thread's poll.
-struct hotkey_queue {
-    std::mutex mutex;
-    std::deque<int> ids;
-    void put(int id) {
-        std::lock_guard lock(mutex);
-        ids.push_back(id);
-    }
-    std::optional<int> take() {
-        std::lock_guard lock(mutex);
-        if (ids.empty()) return std::nullopt;
-        const int id = ids.front();
-        ids.pop_front();
-        return id;
-    }
-};
-
 std::string error_text(const std::exception& e) { return std::string(typeid(e).name()) + ": " + e.what(); }
 
 }  // namespace
@@ -749,31 +732,13 @@ void TorvanekBot::_on_root_map(const QObject* widget) {
 // ---- global hotkeys --------------------------------------------------------------------------
 
 void TorvanekBot::_start_global_hotkeys() {
-    auto pressed = std::make_shared<hotkey_queue>();
-    // Registrations and the message loop on one thread: the presses go to the registering one.
-    // The listener is never stopped: it owns a copy of everything it reads, as the layout and the
-    // window may go while it waits.
-    std::thread([pressed, log_file = layout().HOTKEY_LOG_FILE] {
-        try {
-            constexpr platform::UINT mask = platform::MOD_CONTROL | platform::MOD_SHIFT | platform::MOD_NOREPEAT;
-            for (const auto& [id, vk] : {std::pair{1, 0x4DU}, std::pair{2, 0x53U}}) {
-                if (!platform::RegisterHotKey(0, id, mask, vk))
-                    _hotkey_log(log_file, "hotkey " + std::to_string(id) + " unavailable (another app already uses it)");
-            }
-            platform::MSG msg;
-            while (platform::GetMessageW(&msg, 0, 0, 0) > 0) {
-                if (msg.message == platform::WM_HOTKEY) pressed->put(static_cast<int>(msg.wParam));
-            }
-        } catch (const std::exception& e) {
-            _hotkey_log(log_file, "hotkey listener stopped: " + error_text(e));
-        } catch (...) {
-            _hotkey_log(log_file, "hotkey listener stopped: unknown error");
-        }
-    }).detach();
+    // The listener owns a copy of the log's path, as the layout may change while it waits; the
+    // window stops it as it goes.
+    _hotkey_listener = std::make_unique<hotkey_listener>(layout().HOTKEY_LOG_FILE);
     // Drains the presses in order; an action that fails leaves the rest for the next poll.
-    _poll_hotkeys = [this, pressed] {
+    _poll_hotkeys = [this] {
         try {
-            while (const auto id = pressed->take()) {
+            while (const auto id = _hotkey_listener->take()) {
                 if (*id == 1) {
                     toggle_compact_mode();
                 } else if (*id == 2) {

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QThread>
 #include <QTimer>
 #include <QPixmap>
 #include <QScreen>
@@ -38,6 +39,8 @@
 #include "dialogs/toast.hpp"
 #include "dialogs/framed_dialog.hpp"
 #include "dialogs/guide_dialog.hpp"
+#include "pages/control_page.hpp"
+#include "pages/page_parts.hpp"
 #include "rendering/imaging.hpp"
 #include "rendering/pictures.hpp"
 #include "utilities/path_text.hpp"
@@ -305,6 +308,8 @@ TorvanekBot::TorvanekBot(QWidget* root_window) : root(root_window) {
 }
 
 TorvanekBot::~TorvanekBot() {
+    end_brightness_steps(this);
+    _hotkey_listener.reset();  // its thread ends here, not in the program's exit
     close_supervision_link(_link);  // no worker posts to this window from now on
     tray_icon.reset();  // the icon leaves the tray with the window
     for (auto& filter : filters_) {
@@ -837,10 +842,16 @@ void TorvanekBot::_set_topmost(bool on) {
 
 void TorvanekBot::toggle_always_on_top() {
     const bool value = !always_on_top_flag();
+    const auto& path = layout().APP_STATE_FILE;
+    // A state file that holds something else is the user's: it is not written over.
+    if (!app_state.is_object()) {
+        const std::u8string shown = path.u8string();
+        throw json_store_error(path, std::string(shown.begin(), shown.end()) + ": the launcher state is not a JSON object");
+    }
     // Written from a copy and adopted once written: a failed write changes nothing.
     common::json next = app_state;
     next["always_on_top"] = value;
-    save_json(layout().APP_STATE_FILE, next);
+    save_json(path, next);
     app_state = std::move(next);
     _set_topmost(value);
     _refresh_pin_icon();
@@ -854,12 +865,15 @@ void TorvanekBot::_set_always_on_top(const common::json& value) {
     guarded("saving the always-on-top setting", [&] {
         try {
             toggle_always_on_top();
+        } catch (const json_store_error& e) {
+            failed = true;
+            show_toast(page_parts::write_failure(e.what()), "error");
         } catch (...) {
             failed = true;
             throw;
         }
     });
-    if (failed) _refresh_pin_icon();  // the switch goes back, silently
+    if (failed) _refresh_pin_icon();  // the switch goes back
 }
 
 void TorvanekBot::_refresh_pin_icon() {
@@ -1039,6 +1053,10 @@ void TorvanekBot::_quit_from_tray() {
     tray_icon.reset();
     closing_ = true;
     root->close();
+    // The window was hidden already, so its close is no last window closing: the main loop
+    // is ended here, and with it the process and its hotkeys. Outside a loop, exit() would
+    // only make the next loop end at once.
+    if (QThread::currentThread()->loopLevel() > 0) QCoreApplication::exit(0);
 }
 
 void TorvanekBot::_tray_notify(const QString& message, const QString& title) {

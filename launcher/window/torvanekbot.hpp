@@ -40,6 +40,7 @@
 #include "pages/angle_rules.hpp"
 #include "pages/angle_vars.hpp"
 #include "pages/station_rules.hpp"
+#include "window/hotkey_listener.hpp"
 #include "window/tray.hpp"
 #include "widgets/ark_button.hpp"
 #include "widgets/seams.hpp"
@@ -348,6 +349,7 @@ public:
     void _on_root_map(const QObject* widget);
     void _start_global_hotkeys();
     std::function<void()> _poll_hotkeys;  // the GUI thread's side of the listener
+    std::unique_ptr<hotkey_listener> _hotkey_listener;
     QTimer* _hotkey_timer = nullptr;      // every 120 ms, for the life of the window
     widgets::one_shot_timer* _compact_job = nullptr;  // the entry 600 ms after a start
     std::vector<alert_entry> alerts;

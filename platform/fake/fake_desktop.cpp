@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <ctime>
@@ -490,7 +491,11 @@ HKL desktop::keyboard_layout(DWORD thread_id) {
     return EN_US_LAYOUT;
 }
 
-DWORD desktop::current_thread_id() { return engine_thread_id; }
+DWORD desktop::current_thread_id() {
+    static std::atomic<DWORD> next{engine_thread_id};
+    thread_local const DWORD mine = next++;
+    return mine;
+}
 
 // --- screen ---
 
@@ -1325,15 +1330,19 @@ bool desktop::press_hotkey(UINT modifiers, UINT vk) {
     return true;
 }
 
-void desktop::post_message_to_listener(UINT message, WPARAM wparam) {
+void desktop::post_message_to_listener(UINT message, WPARAM wparam) { post_thread_message(0, message, wparam, 0); }
+
+bool desktop::post_thread_message(DWORD thread_id, UINT message, WPARAM wparam, LPARAM lparam) {
     MSG msg;
     msg.message = message;
     msg.wParam = wparam;
+    msg.lParam = lparam;
     {
         std::lock_guard l(messages_->mutex);
-        messages_->messages.push_back(msg);
+        messages_->messages.push_back({msg, thread_id});
     }
     messages_->arrived.notify_all();
+    return true;
 }
 
 void desktop::quit_messages() { post_message_to_listener(WM_QUIT, 0); }
@@ -1356,13 +1365,19 @@ std::vector<std::pair<int, std::pair<UINT, UINT>>> desktop::hotkeys() const {
 int desktop::get_message(MSG& msg, HWND, UINT, UINT) {
     // Holds the queue, not the desktop: a wait outlives a desktop that is replaced meanwhile.
     const std::shared_ptr<message_queue> queue = messages_;
+    const DWORD self = current_thread_id();
     std::unique_lock l(queue->mutex);
+    const auto next_for_me = [&] {
+        return std::find_if(queue->messages.begin(), queue->messages.end(),
+                            [&](const auto& p) { return p.thread == 0 || p.thread == self; });
+    };
     ++queue->waiting;
-    queue->arrived.wait(l, [&] { return queue->closed || !queue->messages.empty(); });
+    queue->arrived.wait(l, [&] { return queue->closed || next_for_me() != queue->messages.end(); });
     --queue->waiting;
-    if (queue->messages.empty()) return 0;
-    msg = queue->messages.front();
-    queue->messages.pop_front();
+    const auto found = next_for_me();
+    if (found == queue->messages.end()) return 0;
+    msg = found->msg;
+    queue->messages.erase(found);
     return msg.message == WM_QUIT ? 0 : 1;
 }
 

@@ -373,6 +373,10 @@ BOOL GetMessageW(MSG* msg, HWND hwnd, UINT first, UINT last) {
     const auto held = current_owner();
     return held->get_message(*msg, hwnd, first, last);
 }
+BOOL PostThreadMessageW(DWORD thread_id, UINT msg, WPARAM wparam, LPARAM lparam) {
+    const auto held = current_owner();
+    return held->post_thread_message(thread_id, msg, wparam, lparam) ? TRUE_ : FALSE_;
+}
 BOOL IsIconic(HWND hwnd) { return hwnd != 0 && current().is_iconic(hwnd) ? TRUE_ : FALSE_; }
 
 }  // namespace platform

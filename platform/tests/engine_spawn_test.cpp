@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include "platform/fake.hpp"
 #include "platform/platform.hpp"
@@ -82,6 +83,37 @@ TEST(FakeHotkeys, RefusalsPressesAndTheEndOnceReplaced) {
     platform::fake::install();
     listener.join();
     EXPECT_EQ(result, 0);
+}
+
+// A message posted to a thread reaches that thread's wait alone.
+TEST(FakeHotkeys, AMessagePostedToAThreadReachesThatThreadAlone) {
+    auto& desk = platform::fake::install();
+    constexpr platform::UINT mask = platform::MOD_CONTROL | platform::MOD_SHIFT | platform::MOD_NOREPEAT;
+    struct waiter {
+        std::atomic<platform::DWORD> id{0};
+        std::vector<int> got;  // WM_HOTKEY ids, then the final result
+        std::thread thread;
+    };
+    waiter a, b;
+    for (auto* w : {&a, &b}) {
+        w->thread = std::thread([w, mask, vk = w == &a ? 0x4DU : 0x53U] {
+            platform::RegisterHotKey(0, vk == 0x4DU ? 1 : 2, mask, vk);
+            w->id = platform::GetCurrentThreadId();
+            platform::MSG msg;
+            int r = 0;
+            while ((r = platform::GetMessageW(&msg, 0, 0, 0)) > 0) w->got.push_back(static_cast<int>(msg.wParam));
+            w->got.push_back(r);
+        });
+    }
+    while (a.id == 0 || b.id == 0 || desk.listeners_waiting() < 2) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_NE(a.id, b.id);
+    EXPECT_NE(platform::PostThreadMessageW(a.id, platform::WM_QUIT, 0, 0), 0);
+    a.thread.join();
+    EXPECT_EQ(a.got, (std::vector<int>{0}));
+    EXPECT_TRUE(desk.press_hotkey(mask, 0x53));  // b alone waits for it
+    EXPECT_NE(platform::PostThreadMessageW(b.id, platform::WM_QUIT, 0, 0), 0);
+    b.thread.join();
+    EXPECT_EQ(b.got, (std::vector<int>{2, 0}));
 }
 
 // A listener inside a call holds its desktop: replacing the desktop under a registering

@@ -121,6 +121,10 @@ int win32_backend::get_message(MSG& msg, HWND hwnd, UINT first, UINT last) {
     return result;
 }
 
+bool win32_backend::post_thread_message(DWORD thread_id, UINT msg, WPARAM wparam, LPARAM lparam) {
+    return ::PostThreadMessageW(thread_id, msg, wparam, lparam) != FALSE;
+}
+
 bool win32_backend::is_iconic(HWND hwnd) { return ::IsIconic(to_hwnd(hwnd)) != FALSE; }
 
 }  // namespace platform::win32

@@ -118,6 +118,7 @@ public:
                             const std::string& working_directory) override;
     bool register_hotkey(HWND hwnd, int id, UINT modifiers, UINT vk) override;
     int get_message(MSG& msg, HWND hwnd, UINT first, UINT last) override;
+    bool post_thread_message(DWORD thread_id, UINT msg, WPARAM wparam, LPARAM lparam) override;
     bool is_iconic(HWND hwnd) override;
 };
 

@@ -258,8 +258,18 @@ std::shared_ptr<hotkey_listener> x11_backend::listener() {
         } catch (const desktop_unreachable&) {
             return nullptr;
         }
+        listeners_by_id_[current_thread_id()] = mine;
     }
     return mine;
+}
+
+bool x11_backend::post_thread_message(DWORD thread_id, UINT msg, WPARAM, LPARAM) {
+    if (msg != WM_QUIT) return false;
+    std::lock_guard lock(listeners_mutex_);
+    const auto found = listeners_by_id_.find(thread_id);
+    if (found == listeners_by_id_.end()) return false;
+    found->second->stop();
+    return true;
 }
 
 bool x11_backend::register_hotkey(HWND hwnd, int id, UINT modifiers, UINT vk) {
@@ -271,7 +281,16 @@ bool x11_backend::register_hotkey(HWND hwnd, int id, UINT modifiers, UINT vk) {
 int x11_backend::get_message(MSG& msg, HWND, UINT, UINT) {
     // Held by this thread while it waits, so the wait outlives a backend that goes meanwhile.
     const auto own = listener();
-    return own ? own->next(msg) : -1;
+    if (!own) return -1;
+    const int result = own->next(msg);
+    if (result == 0) {
+        // The quit is taken: the listener is forgotten, so its grabs go with this last hold on
+        // it, and a later thread given the same id starts with a listener of its own.
+        std::lock_guard lock(listeners_mutex_);
+        std::erase_if(listeners_, [&](const auto& entry) { return entry.second == own; });
+        std::erase_if(listeners_by_id_, [&](const auto& entry) { return entry.second == own; });
+    }
+    return result;
 }
 
 void x11_backend::replaced() {

@@ -67,6 +67,8 @@ public:
     // Hotkeys without a window only, on a connection of the registering thread's own.
     bool register_hotkey(HWND hwnd, int id, UINT modifiers, UINT vk) override;
     int get_message(MSG& msg, HWND hwnd, UINT first, UINT last) override;
+    // WM_QUIT alone: it stops the wait of the thread's listener.
+    bool post_thread_message(DWORD thread_id, UINT msg, WPARAM wparam, LPARAM lparam) override;
     // The window's manager keeps it in the iconic state.
     bool is_iconic(HWND hwnd) override;
     void replaced() override;
@@ -75,6 +77,7 @@ private:
     std::shared_ptr<hotkey_listener> listener();  // this thread's; none when no connection opens
     std::mutex listeners_mutex_;
     std::map<std::thread::id, std::shared_ptr<hotkey_listener>> listeners_;
+    std::map<DWORD, std::shared_ptr<hotkey_listener>> listeners_by_id_;  // the same, by thread id
 
     clipboard_owner* clipboard();
 

@@ -3,6 +3,7 @@
 // them one by one: Qt connects to one display per process).
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -13,7 +14,11 @@
 #include <string>
 #include <thread>
 
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
+#include <QSystemTrayIcon>
+#include <QTimer>
 #include <QPointer>
 #include <QWidget>
 
@@ -22,6 +27,7 @@
 #include "dialogs/edit_dialog.hpp"
 #include "platform/fake.hpp"
 #include "platform/platform.hpp"
+#include "startup/startup.hpp"
 #include "rendering/colour.hpp"
 #include "widgets/canvas.hpp"
 #include "widgets/seams.hpp"
@@ -441,6 +447,57 @@ TEST_F(MainWindowOnTheDesktop, WithATrayHostHidingEmbedsTheIconWhichBringsTheWin
     EXPECT_FALSE(b.tray_icon);  // the icon leaves the tray once the window is back
 }
 
+// The launcher in a process of its own, started as the program starts, hidden into the tray as
+// the close flow's "minimize" hides it; then the tray menu's last item, "إغلاق نهائي".
+constexpr const char* tray_quit_folder_variable = "QV_TRAY_QUIT_LAUNCHER";
+
+int launcher_quitting_from_its_tray(int argc, char** argv, const fs::path& folder) {
+    QApplication app(argc, argv);
+    launcher::startup_options options;
+    options.launcher_dir = folder;
+    options.temp_dir = folder / "tmp";
+    options.on_shown = [](TorvanekBot& b) {
+        b.confirm = [](const QString&, const QString&, const QString&, bool) { return true; };
+        QTimer::singleShot(300, b.root, [&b] {
+            b.minimize_to_tray();
+            auto* icon = b.root->findChild<QSystemTrayIcon*>(QStringLiteral("torvanekbot"));
+            if (icon == nullptr || icon->contextMenu() == nullptr || icon->contextMenu()->actions().size() != 3) {
+                std::fprintf(stderr, "no tray icon with its menu\n");
+                QCoreApplication::exit(3);
+                return;
+            }
+            QAction* quit = icon->contextMenu()->actions().back();
+            if (quit->text() != QStringLiteral("إغلاق نهائي")) {
+                std::fprintf(stderr, "the menu's last item is not the quit\n");
+                QCoreApplication::exit(4);
+                return;
+            }
+            // Once the host shows the icon, as a user would see it before the click.
+            auto* poll = new QTimer(b.root);
+            QObject::connect(poll, &QTimer::timeout, [&b, poll, quit] {
+                if (!b.tray_icon || !b.tray_icon->shown()) return;
+                poll->stop();
+                quit->trigger();
+            });
+            poll->start(50);
+        });
+    };
+    return launcher::start(app, options);
+}
+
+TEST_F(MainWindowOnTheDesktop, TheTraysQuitEndsTheLauncherProcess) {
+    auto host = session->start({"/usr/bin/trayer", "--edge", "bottom", "--align", "right", "--widthtype", "request",
+                                "--height", "32", "--SetDockType", "true", "--expand", "true"});
+    ASSERT_TRUE(launcher_e2e::wait_until([] { return desktop().selection_owned("_NET_SYSTEM_TRAY_S0"); }, 10s));
+    x11_test::child::options o;
+    o.argv = {fs::read_symlink("/proc/self/exe").string(), "--gtest_filter=-*"};
+    o.env = {std::string(tray_quit_folder_variable) + "=" + bot_folder->folder.string()};
+    x11_test::child launcher_process(o);
+    const auto status = launcher_process.wait(60s);
+    ASSERT_TRUE(status.has_value()) << "the launcher still runs after the tray's quit";
+    EXPECT_EQ(*status, 0);
+}
+
 TEST_F(MainWindowOnTheDesktop, WithoutATrayHostTheWindowIsIconified) {
     auto& b = open();
     ASSERT_FALSE(b.tray_available());
@@ -452,6 +509,7 @@ TEST_F(MainWindowOnTheDesktop, WithoutATrayHostTheWindowIsIconified) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (const char* folder = std::getenv(tray_quit_folder_variable)) return launcher_quitting_from_its_tray(argc, argv, folder);
     ::testing::InitGoogleTest(&argc, argv);
     if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();  // listing needs no desktop
     x11_test::x_session desktop_session(true);

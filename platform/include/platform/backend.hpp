@@ -134,6 +134,7 @@ public:
                                     const std::string& working_directory) = 0;  // job 0: no group
     virtual bool register_hotkey(HWND hwnd, int id, UINT modifiers, UINT vk) = 0;
     virtual int get_message(MSG& msg, HWND hwnd, UINT first, UINT last) = 0;
+    virtual bool post_thread_message(DWORD, UINT, WPARAM, LPARAM) { return false; }  // no queues: none
     virtual bool is_iconic(HWND hwnd) = 0;
     // Another backend took this one's place: a wait for messages ends with 0 (the backend
     // itself lives on while a call is still inside it).

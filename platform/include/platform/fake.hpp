@@ -249,8 +249,10 @@ public:
     std::shared_ptr<scripted_child> last_spawn() const;
 
     // Global hotkeys: a press of a registered combination queues WM_HOTKEY with its id; a
-    // refused combination cannot be registered (another program holds it). quit_messages
-    // ends the message loop once; so does replacing this desktop.
+    // refused combination cannot be registered (another program holds it). A press, and a
+    // message posted here, reach any waiting thread; quit_messages ends one message loop once;
+    // replacing this desktop ends them all. Each thread has an id of its own (the first to ask
+    // has engine_thread_id): PostThreadMessageW reaches that thread's wait alone.
     void set_hotkey_refused(UINT modifiers, UINT vk, bool refused = true);
     bool press_hotkey(UINT modifiers, UINT vk);  // false when nothing holds the combination
     void post_message_to_listener(UINT message, WPARAM wparam);
@@ -357,6 +359,7 @@ public:
                             const std::string& working_directory) override;
     bool register_hotkey(HWND hwnd, int id, UINT modifiers, UINT vk) override;
     int get_message(MSG& msg, HWND hwnd, UINT first, UINT last) override;
+    bool post_thread_message(DWORD thread_id, UINT msg, WPARAM wparam, LPARAM lparam) override;
     bool is_iconic(HWND hwnd) override;
     void replaced() override;
 
@@ -448,7 +451,11 @@ private:
     struct message_queue {
         std::mutex mutex;
         std::condition_variable arrived;
-        std::deque<MSG> messages;
+        struct posted {
+            MSG msg;
+            DWORD thread = 0;  // 0: any waiting thread
+        };
+        std::deque<posted> messages;
         bool closed = false;  // the desktop is gone: every wait answers 0
         int waiting = 0;
     };

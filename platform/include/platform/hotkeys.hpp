@@ -32,6 +32,11 @@ BOOL RegisterHotKey(HWND hwnd, int id, UINT modifiers, UINT vk);
 // Waits for the next message of this thread: greater than 0 with a message, 0 for a quit,
 // -1 on an error (no desktop, a null record).
 BOOL GetMessageW(MSG* msg, HWND hwnd, UINT first, UINT last);
+// Puts a message into a thread's queue (the thread's id from its GetCurrentThreadId); WM_QUIT
+// ends that thread's GetMessageW with 0. Zero when the thread has no queue to take it yet (it
+// has neither registered a hotkey nor waited for a message); the desktop layers take WM_QUIT
+// alone.
+BOOL PostThreadMessageW(DWORD thread_id, UINT msg, WPARAM wparam, LPARAM lparam);
 BOOL IsIconic(HWND hwnd);
 
 }  // namespace platform

@@ -114,6 +114,31 @@ TEST_F(without_window_manager, HotkeysAreGrabbedOnTheRootAndPressedOnce) {
     EXPECT_EQ(l->ids().size(), 3u);
 }
 
+// Another thread ends a waiting listener with the thread's id, as the launcher stops its own.
+TEST_F(without_window_manager, AQuitPostedToTheListenersThreadEndsItsWait) {
+    std::atomic<platform::DWORD> id{0};
+    std::atomic<int> result{99};
+    std::thread waiting([&] {
+        id = platform::GetCurrentThreadId();
+        platform::RegisterHotKey(0, 1, ctrl_shift_norepeat, 0x4D);
+        platform::MSG msg;
+        result = platform::GetMessageW(&msg, 0, 0, 0);
+    });
+    ASSERT_TRUE(eventually([&] { return id != 0; }));
+    EXPECT_EQ(platform::PostThreadMessageW(id + 100000, platform::WM_QUIT, 0, 0), 0) << "no such listener";
+    ASSERT_TRUE(eventually([&] { return platform::PostThreadMessageW(id, platform::WM_QUIT, 0, 0) != 0; }));
+    EXPECT_EQ(platform::PostThreadMessageW(id, platform::WM_HOTKEY, 1, 0), 0) << "the quit alone";
+    waiting.join();
+    EXPECT_EQ(result, 0);
+    // Its grab went with it: a listener started afterwards holds the combination and hears it.
+    auto next = std::make_shared<listener>(std::vector<std::pair<int, platform::UINT>>{{1, 0x4D}});
+    ASSERT_TRUE(eventually([&] { return next->ready(); }));
+    EXPECT_EQ(next->registered(), (std::vector<bool>{true}));
+    typist t(session.display());
+    t.chord(XK_m);
+    EXPECT_TRUE(eventually([&] { return next->ids() == std::vector<int>{1}; }));
+}
+
 TEST_F(without_window_manager, ACombinationAnotherClientHoldsIsRefused) {
     typist other(session.display());
     Display* d = other.display();

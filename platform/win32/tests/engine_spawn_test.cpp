@@ -2,6 +2,8 @@
 #include "win32_fixture.hpp"
 #include "test_window.hpp"
 
+#include <atomic>
+#include <chrono>
 #include <thread>
 
 namespace {
@@ -75,6 +77,23 @@ TEST_F(Hotkeys, TheRegisteringThreadsLoopDeliversItsMessages) {
     EXPECT_EQ(msg.message, 0x0312u);
     EXPECT_EQ(msg.wParam, 7u);
     EXPECT_EQ(second, 0);
+}
+
+// Another thread ends the wait with the layer's own call, as the launcher stops its listener.
+TEST_F(Hotkeys, AQuitPostedFromAnotherThreadEndsTheWait) {
+    std::atomic<platform::DWORD> id{0};
+    std::atomic<int> result{99};
+    std::thread listener([&] {
+        ::MSG native{};
+        PeekMessageW(&native, nullptr, 0, 0, PM_NOREMOVE);  // the thread's queue
+        id = platform::GetCurrentThreadId();
+        platform::MSG msg;
+        result = platform::GetMessageW(&msg, 0, 0, 0);
+    });
+    while (id == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_NE(platform::PostThreadMessageW(id, 0x0012, 0, 0), 0);  // WM_QUIT
+    listener.join();
+    EXPECT_EQ(result, 0);
 }
 
 TEST_F(Hotkeys, IsIconicFollowsTheWindow) {
