@@ -52,8 +52,11 @@ TEST_F(ArabicInstallation, TheFilesAreFoundUnderTheirNames) {
     for (const auto& entry : fs::directory_iterator(base)) names.push_back(launcher::qt_text(entry.path().filename()));
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<QString>{QStringLiteral("محمد"), arabic_folder}));
-    EXPECT_EQ(launcher::qt_text(l.ENGINE_EXE.parent_path()), launcher::qt_text(launcher::path_from_qt(install_text + "/bot/engine")));
-    EXPECT_TRUE(launcher::qt_text(l.CARD_MIRROR_FILE).startsWith(launcher::qt_text(launcher::path_from_qt(temp_text))));
+    // Compared as normal paths: Windows' separators differ from the "/" of Qt's text.
+    EXPECT_EQ(l.ENGINE_EXE.parent_path().lexically_normal(),
+              launcher::path_from_qt(install_text + "/bot/engine").lexically_normal());
+    EXPECT_TRUE(launcher::qt_text(l.CARD_MIRROR_FILE.lexically_normal())
+                    .startsWith(launcher::qt_text(launcher::path_from_qt(temp_text).lexically_normal())));
 
     // A setting in the file is read, a saved one lands in it, and the profile files sit beside it.
     {
