@@ -114,15 +114,7 @@ QWidget* TorvanekBot::_build_dudez_page(QWidget* parent, bool show_header) {
     tools->addStretch(1);
     dudez_search_var = widgets::make_text_variable();
     QObject::connect(dudez_search_var.get(), &widgets::TextVariable::changed, toolbar, [this] { refresh_dudez_tree(); });
-    auto* search_wrap = new QFrame(toolbar);
-    search_wrap->setObjectName(QStringLiteral("dudez_search"));
-    // The outline through the palette: a style sheet here would restyle the entry inside.
-    parts::fill(search_wrap, p.BG_FIELD);
-    search_wrap->setFrameStyle(QFrame::Box | QFrame::Plain);
-    search_wrap->setLineWidth(1);
-    QPalette outline = search_wrap->palette();
-    outline.setColor(QPalette::WindowText, QColor(qtext(p.BORDER)));
-    search_wrap->setPalette(outline);
+    auto* search_wrap = parts::outlined_frame(toolbar, QStringLiteral("dudez_search"), p.BG_FIELD, p.BORDER);
     auto* search_line = new QHBoxLayout(search_wrap);
     search_line->setContentsMargins(4, 2, 8, 2);
     search_line->setSpacing(0);

@@ -47,6 +47,19 @@ void fill(QWidget* widget, const std::string& bg) {
     widget->setAutoFillBackground(true);
 }
 
+QFrame* outlined_frame(QWidget* parent, const QString& name, const std::string& bg, const std::string& outline) {
+    auto* out = new QFrame(parent);
+    out->setObjectName(name);
+    // The outline through the palette: a style sheet here would restyle the entry inside.
+    fill(out, bg);
+    out->setFrameStyle(QFrame::Box | QFrame::Plain);
+    out->setLineWidth(1);
+    QPalette colours = out->palette();
+    colours.setColor(QPalette::WindowText, QColor(QString::fromStdString(outline)));
+    out->setPalette(colours);
+    return out;
+}
+
 QWidget* frame(QWidget* parent, const std::string& bg, int left, int top, int right, int bottom) {
     auto* f = new QWidget(parent);
     fill(f, bg);

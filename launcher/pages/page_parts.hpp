@@ -20,6 +20,8 @@ void empty_layout(QLayout* layout);
 void clear_frame(QWidget* frame);
 // The widget's own background in the colour; its children stay see-through.
 void fill(QWidget* widget, const std::string& bg);
+// A frame filled with the colour and outlined 1 px in the outline colour (a search box's).
+QFrame* outlined_frame(QWidget* parent, const QString& name, const std::string& bg, const std::string& outline);
 // A frame filled with the colour, with a vertical stack of these margins.
 QWidget* frame(QWidget* parent, const std::string& bg, int left = 0, int top = 0, int right = 0, int bottom = 0);
 // A label in the colours and font, its text anchored at the right edge.

@@ -223,15 +223,7 @@ QWidget* TorvanekBot::_build_pego_page(QWidget* parent, bool show_header) {
     tools->addStretch(1);
     pego_search_var = widgets::make_text_variable();
     QObject::connect(pego_search_var.get(), &widgets::TextVariable::changed, toolbar, [this] { refresh_pego_tree(); });
-    auto* search_wrap = new QFrame(toolbar);
-    search_wrap->setObjectName(QStringLiteral("pego_search"));
-    // A 1 px outline through the palette: a style sheet here would restyle the entry inside.
-    parts::fill(search_wrap, p.BG_FIELD);
-    search_wrap->setFrameStyle(QFrame::Box | QFrame::Plain);
-    search_wrap->setLineWidth(1);
-    QPalette outline = search_wrap->palette();
-    outline.setColor(QPalette::WindowText, QColor(qtext(p.BORDER)));
-    search_wrap->setPalette(outline);
+    auto* search_wrap = parts::outlined_frame(toolbar, QStringLiteral("pego_search"), p.BG_FIELD, p.BORDER);
     auto* search_line = new QHBoxLayout(search_wrap);
     // Right to left: 4 px from the outline to the magnifier, 18 px to the entry.
     search_line->setContentsMargins(0, 2, 4, 2);
