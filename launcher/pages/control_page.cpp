@@ -674,11 +674,12 @@ QWidget* TorvanekBot::_build_control_page() {
     alerts_card->rows_body = alerts_body;
     alerts_card->rows_bottom_pad = 14;
     // Readable: the header and the newest alert whole, or three lines.
-    alerts_card->readable = [this, alerts_header, lines = 3 * painted_line_height(to_qfont(FONT_LABEL))] {
+    // The body itself, not through the window object: the widgets may outlive it.
+    alerts_card->readable = [body = alerts_body, alerts_header, lines = 3 * painted_line_height(to_qfont(FONT_LABEL))] {
         int newest = 0;
-        if (QLayoutItem* first = alerts_body->layout()->itemAt(0); first && first->widget()) {
+        if (QLayoutItem* first = body->layout()->itemAt(0); first && first->widget()) {
             QWidget* row = first->widget();
-            newest = row->hasHeightForWidth() ? row->heightForWidth(alerts_body->width()) : row->sizeHint().height();
+            newest = row->hasHeightForWidth() ? row->heightForWidth(body->width()) : row->sizeHint().height();
         }
         return 14 + alerts_header->sizeHint().height() + 6 + std::max(lines, newest) + 14;
     };
