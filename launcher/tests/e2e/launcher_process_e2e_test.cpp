@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "file_bytes.hpp"
 #include "x_probe.hpp"
 #include "x_session.hpp"
 
@@ -23,15 +24,8 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-std::string read(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void write(const fs::path& p, const std::string& bytes) {
-    fs::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
-}
+using launcher_e2e::read;
+using launcher_e2e::write;
 
 // An installation folder holding a copy of the program (it finds its files beside itself), and a
 // runtime folder of its own, where it keeps its hotkey log.

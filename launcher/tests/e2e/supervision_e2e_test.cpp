@@ -19,6 +19,7 @@
 #include <QTextEdit>
 #include <QWidget>
 
+#include "file_bytes.hpp"
 #include "../process_gone.hpp"
 #include "constants/folder_layout.hpp"
 #include "constants/palette.hpp"
@@ -68,15 +69,8 @@ private:
     Display* d_;
 };
 
-std::string read(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void write(const fs::path& p, const std::string& bytes) {
-    fs::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
-}
+using launcher_e2e::read;
+using launcher_e2e::write;
 
 using launcher_test::gone;
 
