@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "common/json_store.hpp"
+#include "common/paths.hpp"
 #include "common/testing/read_cases.hpp"
 #include "common/unicode.hpp"
 #include "platform/fake.hpp"
@@ -141,7 +142,7 @@ TEST_F(JsonStore, AFileNestedDeeperThanTheLimitIsMalformedAndKept) {
     for (const char* name : {"deep.json", "one_more.json"}) {
         const auto r = common::read_json(dir / name, common::white_space::unicode);
         EXPECT_EQ(r.outcome, common::read_outcome::malformed) << name;
-        EXPECT_NE(r.error.find((dir / name).string()), std::string::npos) << r.error;
+        EXPECT_NE(r.error.find(common::path_to_utf8(dir / name)), std::string::npos) << r.error;
         EXPECT_NE(r.error.find("nested deeper than 256 levels"), std::string::npos) << r.error;
     }
     EXPECT_EQ(get("deep.json"), deep);
@@ -330,7 +331,7 @@ TEST_F(JsonStore, AWriteFlushesTheTemporaryFileThenRenamesItThenFlushesTheFolder
     ASSERT_EQ(steps.size(), 3u);
     EXPECT_EQ(steps[0].kind, kind::flush);
     EXPECT_EQ(steps[0].path.parent_path(), dir);
-    EXPECT_TRUE(steps[0].path.filename().string().starts_with(".s.json.")) << steps[0].path;
+    EXPECT_TRUE(common::path_to_utf8(steps[0].path.filename()).starts_with(".s.json.")) << steps[0].path;
     EXPECT_EQ(steps[1].kind, kind::replace);
     EXPECT_EQ(steps[1].path, steps[0].path);
     EXPECT_EQ(steps[1].to, dir / "s.json");
