@@ -164,7 +164,7 @@ void TorvanekBot::_tick_stats() {
         if (stat_errors_label) set_label_colour(stat_errors_label, error_count != 0 ? p.DANGER : p.TEXT_PRIMARY);
         stat_action_var->set(last_action);
     });
-    if (_stats_job == nullptr) _stats_job = new widgets::one_shot_timer(root, "the statistics tick");
+    if (!_stats_job) _stats_job = std::make_unique<widgets::one_shot_timer>(root, "the statistics tick");
     _stats_job->start(1000, [this] { _tick_stats(); });
 }
 
@@ -238,7 +238,7 @@ void TorvanekBot::_tick_resolution_status() {
         for (const auto& [res_str, lbl] : resolution_labels)
             set_label_colour(lbl, active && res_str == *active ? palette().SUCCESS : palette().DANGER);
     });
-    if (_resolution_job == nullptr) _resolution_job = new widgets::one_shot_timer(root, "the resolution status");
+    if (!_resolution_job) _resolution_job = std::make_unique<widgets::one_shot_timer>(root, "the resolution status");
     _resolution_job->start(2000, [this] { _tick_resolution_status(); });
 }
 
@@ -249,7 +249,7 @@ void TorvanekBot::_pulse_status_dot(double t) {
         if (status_dot) set_label_colour(status_dot, colour);
         if (sidebar_status_dot) sidebar_status_dot->config(colour);
     });
-    if (_pulse_job == nullptr) _pulse_job = new widgets::one_shot_timer(root, "the status pulse");
+    if (!_pulse_job) _pulse_job = std::make_unique<widgets::one_shot_timer>(root, "the status pulse");
     _pulse_job->start(60, [this, t] { _pulse_status_dot(t + 0.12); });
 }
 

@@ -161,8 +161,8 @@ QWidget* TorvanekBot::_build_templates_page() {
     rows->addWidget(subtitle);
     stack->addWidget(header);
     subtitle->installEventFilter(new resize_watch(subtitle, [this] { _fit_subtitle_height(); }));
-    auto* fit_job = new widgets::one_shot_timer(subtitle, "fitting the subtitle");
-    fit_job->start(50, [this] { _fit_subtitle_height(); });
+    _subtitle_fit_job = std::make_unique<widgets::one_shot_timer>(subtitle, "fitting the subtitle");
+    _subtitle_fit_job->start(50, [this] { _fit_subtitle_height(); });
 
     const auto area = list_parts::scroll_area(page, stack);
     templates_canvas = area.canvas;

@@ -76,7 +76,7 @@ protected:
         timers = std::make_unique<launcher::widgets::testing::manual_timers>();
         root = std::make_unique<QWidget>();
         bot = std::make_unique<TorvanekBot>(root.get());
-        for (auto* job : {bot->_stats_job, bot->_pulse_job, bot->_resolution_job}) job->cancel();
+        for (auto* job : {bot->_stats_job.get(), bot->_pulse_job.get(), bot->_resolution_job.get()}) job->cancel();
         bot->confirm = [](const QString&, const QString&, const QString&, bool) { return true; };
         settle();
         root->setMinimumSize(size.w, size.h);

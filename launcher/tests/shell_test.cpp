@@ -67,7 +67,7 @@ protected:
         root = std::make_unique<QWidget>();
         bot = std::make_unique<TorvanekBot>(root.get());
         // The control page's ticks re-arm for ever: these tests fire only the shell's timers.
-        for (auto* job : {bot->_stats_job, bot->_pulse_job, bot->_resolution_job}) job->cancel();
+        for (auto* job : {bot->_stats_job.get(), bot->_pulse_job.get(), bot->_resolution_job.get()}) job->cancel();
         default_confirm = bot->confirm;
         bot->confirm = [this](const QString&, const QString&, const QString&, bool) { return answer; };
         return *bot;
@@ -350,7 +350,11 @@ TEST_F(Shell, MaximiseFillsTheWorkAreaAndRestoreReturnsExactly) {
         const QRect normal = root->geometry();
         b.toggle_maximize();
         EXPECT_TRUE(b._maximized_now());
-        EXPECT_EQ(root->geometry(), QRect(c.work.left, c.work.top, c.work.right - c.work.left, c.work.bottom - c.work.top));
+        const QRect work(c.work.left, c.work.top, c.work.right - c.work.left, c.work.bottom - c.work.top);
+        EXPECT_EQ(root->geometry(), work);
+        // Maximised in the first seconds: the start-up's watch keeps it on its monitor, not smaller.
+        settle();
+        EXPECT_EQ(root->geometry(), work);
         b.toggle_maximize();
         EXPECT_FALSE(b._maximized_now());
         EXPECT_EQ(root->geometry(), normal);

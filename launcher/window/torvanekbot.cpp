@@ -244,12 +244,12 @@ TorvanekBot::TorvanekBot(QWidget* root_window) : root(root_window) {
                       const std::string& folder) { return platform::spawn_piped(job, program, arguments, folder); };
     choose_on_close = [this](const QString& title, const QString& message) { return _ask_close_choice(title, message); };
     _link = make_supervision_link(this);
-    hud_job_ = new widgets::one_shot_timer(root, "rendering the main window's frame");
-    refresh_job_ = new widgets::one_shot_timer(root, "refreshing the main window's frame");
-    background_job_ = new widgets::one_shot_timer(root, "building the pages");
-    slide_job_ = new widgets::one_shot_timer(root, "sliding a page in");
-    clamp_job_ = new widgets::one_shot_timer(root, "keeping the main window on its monitor");
-    _compact_job = new widgets::one_shot_timer(root, "entering compact mode after a start");
+    hud_job_ = std::make_unique<widgets::one_shot_timer>(root, "rendering the main window's frame");
+    refresh_job_ = std::make_unique<widgets::one_shot_timer>(root, "refreshing the main window's frame");
+    background_job_ = std::make_unique<widgets::one_shot_timer>(root, "building the pages");
+    slide_job_ = std::make_unique<widgets::one_shot_timer>(root, "sliding a page in");
+    clamp_job_ = std::make_unique<widgets::one_shot_timer>(root, "keeping the main window on its monitor");
+    _compact_job = std::make_unique<widgets::one_shot_timer>(root, "entering compact mode after a start");
     screen_width = [this] {
         const QScreen* screen = root->screen() ? root->screen() : QGuiApplication::primaryScreen();
         return screen ? screen->geometry().width() : 1920;
@@ -1292,7 +1292,8 @@ platform::HWND TorvanekBot::_hwnd() const {
 void TorvanekBot::minimize_window() { platform::ShowWindow(_hwnd(), platform::SW_MINIMIZE); }
 
 void TorvanekBot::_watch_and_clamp_window(double deadline) {
-    clamp_window_to_current_monitor(root);
+    // A maximised window fills its work area on purpose: the fit's margin would shrink it.
+    if (!_maximized) clamp_window_to_current_monitor(root);
     if (platform::monotonic() < deadline) clamp_job_->start(200, [this, deadline] { _watch_and_clamp_window(deadline); });
 }
 

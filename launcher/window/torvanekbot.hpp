@@ -211,6 +211,7 @@ public:
     QWidget* templates_list_body = nullptr;
     QTextEdit* templates_subtitle = nullptr;
     void _fit_subtitle_height();
+    std::unique_ptr<widgets::one_shot_timer> _subtitle_fit_job;
     std::vector<TemplateItem> _load_templates();
     void add_template_from_clipboard();
     void copy_template(const std::filesystem::path& path, const common::json& name);
@@ -351,7 +352,7 @@ public:
     std::function<void()> _poll_hotkeys;  // the GUI thread's side of the listener
     std::unique_ptr<hotkey_listener> _hotkey_listener;
     QTimer* _hotkey_timer = nullptr;      // every 120 ms, for the life of the window
-    widgets::one_shot_timer* _compact_job = nullptr;  // the entry 600 ms after a start
+    std::unique_ptr<widgets::one_shot_timer> _compact_job;  // the entry 600 ms after a start
     std::vector<alert_entry> alerts;
     bool log_visible = false;
     // Spawns the engine; tests put their own in. The platform's by default.
@@ -528,9 +529,9 @@ public:
     // The pego page's combined-delay row under "row"; absent until that page is built.
     std::optional<std::map<std::string, QWidget*>> pego_delay_row_holder;
     std::optional<double> _last_start_press;  // monotonic seconds of the start switch's last press
-    widgets::one_shot_timer* _stats_job = nullptr;
-    widgets::one_shot_timer* _pulse_job = nullptr;
-    widgets::one_shot_timer* _resolution_job = nullptr;
+    std::unique_ptr<widgets::one_shot_timer> _stats_job;
+    std::unique_ptr<widgets::one_shot_timer> _pulse_job;
+    std::unique_ptr<widgets::one_shot_timer> _resolution_job;
     std::shared_ptr<int> _alive = std::make_shared<int>(0);  // the brightness worker posts only while it lives
 
     // ---- Angle pages: angle fields, angle cards, deposit page and vaults, industry page ----
@@ -707,11 +708,11 @@ private:
     QRegion frame_shape_;
     bool closing_ = false;
     bool in_close_request_ = false;
-    widgets::one_shot_timer* hud_job_ = nullptr;
-    widgets::one_shot_timer* refresh_job_ = nullptr;
-    widgets::one_shot_timer* background_job_ = nullptr;
-    widgets::one_shot_timer* slide_job_ = nullptr;
-    widgets::one_shot_timer* clamp_job_ = nullptr;
+    std::unique_ptr<widgets::one_shot_timer> hud_job_;
+    std::unique_ptr<widgets::one_shot_timer> refresh_job_;
+    std::unique_ptr<widgets::one_shot_timer> background_job_;
+    std::unique_ptr<widgets::one_shot_timer> slide_job_;
+    std::unique_ptr<widgets::one_shot_timer> clamp_job_;
     std::vector<std::unique_ptr<QObject>> filters_;
     std::map<widgets::Canvas*, std::map<std::string, int>> items_;  // per canvas: tag to item
 };

@@ -266,7 +266,14 @@ TEST_F(MainWindowOnTheDesktop, MaximiseFillsTheWorkAreaAndRestores) {
     desktop().click(centre_of(b._max_button));
     EXPECT_TRUE(launcher_e2e::wait_until([&] { return root->frameGeometry() == QRect(0, 0, 2560, 1440); }));
     x11_test::x_probe probe(session->display());
-    EXPECT_TRUE(launcher_e2e::wait_until([&] { return probe.outer_rect(native(root.get())) == platform::RECT{0, 0, 2560, 1440}; }));
+    EXPECT_TRUE(launcher_e2e::wait_until([&] { return probe.outer_rect(native(root.get())) == platform::RECT{0, 0, 2560, 1440}; }))
+        << [&] {
+               const platform::RECT r = probe.outer_rect(native(root.get()));
+               const QRect q = root->frameGeometry();
+               return "on the screen " + std::to_string(r.left) + "," + std::to_string(r.top) + "-" + std::to_string(r.right) + "," +
+                      std::to_string(r.bottom) + ", Qt's " + std::to_string(q.x()) + "," + std::to_string(q.y()) + " " +
+                      std::to_string(q.width()) + "x" + std::to_string(q.height());
+           }();
     settle_place();
     desktop().click(centre_of(b._max_button));
     EXPECT_TRUE(launcher_e2e::wait_until([&] { return root->frameGeometry() == normal_place; }))
