@@ -9,6 +9,7 @@
 #include "source/settings.hpp"
 #include "source/task_manager.hpp"
 #include "source/utility/template_.hpp"
+#include "common/paths.hpp"
 
 namespace engine_test {
 namespace {
@@ -20,7 +21,7 @@ protected:
     void SetUp() override {
         engine_test::SetUp();
         // File by file: mingw-w64's library refuses to copy a folder onto one that exists.
-        const fs::path shipped = QV_SHIPPED_DATA_DIR;
+        const fs::path shipped = common::path_from_utf8(QV_SHIPPED_DATA_DIR);
         for (const auto& entry : fs::recursive_directory_iterator(shipped)) {
             const fs::path to = folder / entry.path().lexically_relative(shipped);
             if (entry.is_directory()) fs::create_directories(to);

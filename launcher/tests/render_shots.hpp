@@ -9,11 +9,12 @@
 
 #include "rendering/colour.hpp"
 #include "rendering/imaging.hpp"
+#include "common/paths.hpp"
 
 namespace launcher_test {
 
 inline std::filesystem::path shot_folder() {
-    const std::filesystem::path folder = QV_TEST_OUTPUT_DIR;
+    const std::filesystem::path folder = common::path_from_utf8(QV_TEST_OUTPUT_DIR);
     std::filesystem::create_directories(folder);
     return folder;
 }

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QWidget>
 
+#include "common/paths.hpp"
 #include "constants/default_tables.hpp"
 #include "constants/palette.hpp"
 #include "launcher_fixture.hpp"
@@ -1197,7 +1198,7 @@ TEST_F(Tray, TheQuitEndsTheMainLoopAndNoLoopStartedLater) {
 }
 
 TEST_F(Tray, TheShippedIconIsTheTrayImageAndTheWindowIcon) {
-    std::filesystem::copy_file(QV_LAUNCHER_ICON, paths().LAUNCHER_DIR / "icon.ico");
+    std::filesystem::copy_file(common::path_from_utf8(QV_LAUNCHER_ICON), paths().LAUNCHER_DIR / "icon.ico");
     auto& b = make_with_tray();
     EXPECT_EQ(QImageReader(QString::fromStdString(QV_LAUNCHER_ICON)).imageCount(), 6) << "256 down to 16 px";
     const QImage window_icon = root->windowIcon().pixmap(32, 32).toImage();

@@ -6,6 +6,7 @@
 
 #include "constants/default_tables.hpp"
 #include "utilities/json_store.hpp"
+#include "common/paths.hpp"
 
 namespace launcher_test {
 namespace {
@@ -16,7 +17,7 @@ class ShippedData : public main_window {
 protected:
     void SetUp() override {
         main_window::SetUp();
-        fs::copy(QV_SHIPPED_DATA_DIR, paths().DUDEZ_DIR, fs::copy_options::recursive | fs::copy_options::skip_existing);
+        fs::copy(common::path_from_utf8(QV_SHIPPED_DATA_DIR), paths().DUDEZ_DIR, fs::copy_options::recursive | fs::copy_options::skip_existing);
     }
 };
 

@@ -29,6 +29,7 @@
 #include "widgets/seams.hpp"
 #include "pages/control_page.hpp"
 #include "window/torvanekbot.hpp"
+#include "common/paths.hpp"
 
 namespace {
 
@@ -142,7 +143,7 @@ TEST_F(RealEngine, AStopEndsTheEngineAndWhatItStarted) {
 }
 
 TEST_F(RealEngine, TheRealEngineFailingAtItsStartShowsAnErrorAndAnAlert) {
-    fs::copy_file(QV_QUORVEL_PROGRAM, paths().ENGINE_EXE, fs::copy_options::overwrite_existing);
+    fs::copy_file(common::path_from_utf8(QV_QUORVEL_PROGRAM), paths().ENGINE_EXE, fs::copy_options::overwrite_existing);
     // Settings the engine takes, Discord off, and no source/logs folder.
     write(paths().SETTINGS_FILE, R"({
         "screen_resolution": "1440", "base_path": "C:/placeholder", "lag_offset": 1.0,

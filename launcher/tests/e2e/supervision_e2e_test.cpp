@@ -19,6 +19,7 @@
 #include <QTextEdit>
 #include <QWidget>
 
+#include "common/paths.hpp"
 #include "file_bytes.hpp"
 #include "../process_gone.hpp"
 #include "constants/folder_layout.hpp"
@@ -129,9 +130,9 @@ void lay_out_a_fresh_installation() {
                             "source/join_sim/assets"}) {
         fs::create_directories(dir / sub);
     }
-    fs::copy(QV_SHIPPED_DATA_DIR, dir, fs::copy_options::recursive | fs::copy_options::skip_existing);
+    fs::copy(common::path_from_utf8(QV_SHIPPED_DATA_DIR), dir, fs::copy_options::recursive | fs::copy_options::skip_existing);
     if (bot->engine_running()) bot->_kill_bot_process();  // an earlier test that stopped half-way
-    fs::copy_file(QV_QUORVEL_PROGRAM, launcher::layout().ENGINE_EXE, fs::copy_options::skip_existing);
+    fs::copy_file(common::path_from_utf8(QV_QUORVEL_PROGRAM), launcher::layout().ENGINE_EXE, fs::copy_options::skip_existing);
 }
 
 // F5 to the launcher's own window, once the manager has given it the focus (it focuses the new

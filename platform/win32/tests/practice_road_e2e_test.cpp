@@ -213,7 +213,7 @@ protected:
     road play(const std::string& scenario_name, const std::string& task, int runs, std::chrono::seconds limit,
               install where = install::ascii) {
         road r;
-        const fs::path scenario_file = fs::absolute(fs::path(PRACTICE_SCENARIOS) / scenario_name);
+        const fs::path scenario_file = fs::absolute(common::path_from_utf8(PRACTICE_SCENARIOS) / scenario_name);
         const practice::scenario s = practice::load_scenario(common::path_to_utf8(scenario_file));
         // The road's folder lies in the TEMP it runs under.
         std::optional<temp_folder> temp;
@@ -228,8 +228,8 @@ protected:
         practice::write_bot_folder(s, bot);
         fs::create_directories(bot / "engine");
         const fs::path engine = bot / "engine" / "quorvel.exe";
-        fs::copy_file(fs::absolute(QUORVEL_PROGRAM), engine);
-        const fs::path exe = practice::write_game_folder(s, r.folder / "game", fs::absolute(PRACTICE_GAME_PROGRAM));
+        fs::copy_file(fs::absolute(common::path_from_utf8(QUORVEL_PROGRAM)), engine);
+        const fs::path exe = practice::write_game_folder(s, r.folder / "game", fs::absolute(common::path_from_utf8(PRACTICE_GAME_PROGRAM)));
         const fs::path journal = r.folder / "journal.jsonl";
         const fs::path state = r.folder / "state.json";
         std::cerr << "wine road \"" << s.name << "\": folder " << common::path_to_utf8(r.folder) << std::endl;
