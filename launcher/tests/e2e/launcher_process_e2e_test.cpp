@@ -18,7 +18,6 @@
 #include "file_bytes.hpp"
 #include "x_probe.hpp"
 #include "x_session.hpp"
-#include "common/paths.hpp"
 
 namespace {
 
@@ -39,8 +38,8 @@ public:
         fs::create_directories(runtime_);
         fs::permissions(runtime_, fs::perms::owner_all, fs::perm_options::replace);
         std::error_code ec;
-        fs::create_hard_link(common::path_from_utf8(QV_LAUNCHER_PROGRAM), program(), ec);
-        if (ec) fs::copy_file(common::path_from_utf8(QV_LAUNCHER_PROGRAM), program());
+        fs::create_hard_link(QV_LAUNCHER_PROGRAM, program(), ec);
+        if (ec) fs::copy_file(QV_LAUNCHER_PROGRAM, program());
     }
 
     x11_test::x_session& session() { return session_; }
