@@ -620,7 +620,7 @@ QWidget* TorvanekBot::_build_control_page() {
     fixed_height(stats_row);
     stack_top(body_col, stats_row, 0, 0, 0, 16);
     stat_uptime_var->set(QStringLiteral("\u2014"));
-    stat_errors_var->set(QStringLiteral("0 / 0"));
+    stat_errors_var->set(QChar(0x200F) + QStringLiteral("0 / 0"));  // read right to left, as its heading
     stat_suicide_var->set(QString::number(suicide_count) + QStringLiteral(" انتحار"));
     stat_rounds_var->set(QString::number(round_count) + QStringLiteral(" جولة"));
     stat_action_var->set(QStringLiteral("\u2014"));

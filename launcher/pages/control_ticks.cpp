@@ -160,7 +160,9 @@ void TorvanekBot::_tick_stats() {
         }
         // First the log's records, so the errors tile shows them in this same tick.
         _tick_recovery_counts();
-        stat_errors_var->set(QString::number(error_count) + QStringLiteral(" / ") + QString::number(warning_count));
+        // The mark lays the numbers out right to left, each under its word of the heading.
+        stat_errors_var->set(QChar(0x200F) + QString::number(error_count) + QStringLiteral(" / ") +
+                             QString::number(warning_count));
         if (stat_errors_label) set_label_colour(stat_errors_label, error_count != 0 ? p.DANGER : p.TEXT_PRIMARY);
         stat_action_var->set(last_action);
     });

@@ -10,6 +10,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QApplication>
+#include <QClipboard>
+#include <QTextLayout>
 #include <QGuiApplication>
 #include <QFontMetrics>
 #include <QLabel>
@@ -133,7 +135,7 @@ TEST_F(ControlPage, AFreshStartUpShowsTheStoppedPage) {
     EXPECT_FALSE(b.start_toggle->get());
     EXPECT_TRUE(b.compact_btn->isHidden());
     EXPECT_EQ(b.stat_uptime_var->get(), QStringLiteral("\u2014"));
-    EXPECT_EQ(b.stat_errors_var->get(), QStringLiteral("0 / 0"));
+    EXPECT_EQ(launcher::without_direction_marks(b.stat_errors_var->get()), QStringLiteral("0 / 0"));
     EXPECT_EQ(colour_of(b.stat_errors_label), lc(p.TEXT_PRIMARY));
     EXPECT_EQ(b.stat_suicide_var->get(), QStringLiteral("0 انتحار"));
     EXPECT_EQ(b.stat_rounds_var->get(), QStringLiteral("0 جولة"));
@@ -327,7 +329,7 @@ TEST_F(ControlPage, TheStatisticsTickFollowsTheEngine) {
     b.last_action = QStringLiteral("pego_station");
     b._tick_stats();
     EXPECT_EQ(b.stat_uptime_var->get(), QStringLiteral("01:02:05"));
-    EXPECT_EQ(b.stat_errors_var->get(), QStringLiteral("3 / 12"));
+    EXPECT_EQ(launcher::without_direction_marks(b.stat_errors_var->get()), QStringLiteral("3 / 12"));
     EXPECT_EQ(colour_of(b.stat_errors_label), lc(p.DANGER));
     EXPECT_EQ(b.stat_action_var->get(), QStringLiteral("pego_station"));
     EXPECT_EQ(timers->delays().back(), 1000);
@@ -462,7 +464,7 @@ TEST_F(ControlPage, TheEnginesLoggedErrorsAndWarningsReachTheTileTheAlertsAndThe
     b._tick_stats();
     EXPECT_EQ(b.error_count, 2);
     EXPECT_EQ(b.warning_count, 1);
-    EXPECT_EQ(b.stat_errors_var->get(), "2 / 1") << "shown in the same tick";
+    EXPECT_EQ(launcher::without_direction_marks(b.stat_errors_var->get()), "2 / 1") << "shown in the same tick";
     EXPECT_EQ(colour_of(b.stat_errors_label), lc(launcher::palette().DANGER));
     ASSERT_EQ(b.alerts.size(), 3u);
     EXPECT_EQ(b.alerts[0].kind, "ERROR");
@@ -488,7 +490,7 @@ TEST_F(ControlPage, TheEnginesLoggedErrorsAndWarningsReachTheTileTheAlertsAndThe
     b._tick_stats();
     EXPECT_EQ(b.error_count, 3);
     EXPECT_EQ(b.alerts[0].text, "unable to open the inventory");
-    EXPECT_EQ(b.stat_errors_var->get(), "3 / 1");
+    EXPECT_EQ(launcher::without_direction_marks(b.stat_errors_var->get()), "3 / 1");
 
     // The phrases still count beside them.
     handler.handle(record(logs::ERROR_LEVEL, "suicide", "suicide done: char died from the implant - respawning"));
@@ -794,6 +796,53 @@ TEST_F(ControlPage, ThePageFitsTheWindowAndTheAlertsAndLogGiveUpHeightFirst) {
         EXPECT_EQ(in(b.start_toggle, page).right() + 1 + 4 + 22 + 32, page->width())
             << c.name << ": the start switch at the card's right edge";
         launcher_test::save_shot(root->grab().toImage(), c.name);
+    }
+}
+
+// The errors tile's value reads as its heading "أخطاء / تحذيرات" does, from the right: the
+// error count at the right under "أخطاء", the warnings at the left.
+TEST_F(ControlPage, TheErrorsTileReadsInItsHeadingsOrder) {
+    auto& b = make();
+    for (const auto& [errors, warnings] : std::vector<std::pair<int, int>>{{0, 0}, {2, 1}, {10, 3}}) {
+        b.error_count = errors;
+        b.warning_count = warnings;
+        b._tick_stats();
+        const QString text = b.stat_errors_label->text();
+        const QString e = QString::number(errors), w = QString::number(warnings);
+        ASSERT_EQ(launcher::without_direction_marks(text), e + QStringLiteral(" / ") + w);
+        // A plain label lays its text out by the text's first strong letter.
+        QTextLayout layout(text, b.stat_errors_label->font());
+        QTextOption option;
+        option.setTextDirection(text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        line.setLineWidth(4000);
+        layout.endLayout();
+        const int e_at = static_cast<int>(text.indexOf(e));
+        const int w_at = static_cast<int>(text.lastIndexOf(w));
+        EXPECT_GT(line.cursorToX(e_at), line.cursorToX(w_at)) << text.toStdString() << ": the errors at the right";
+    }
+}
+
+// Copying from the technical log gives the engine's text without the marks that lay it out,
+// as a user pastes it for support.
+TEST_F(ControlPage, CopyingFromTheLogLeavesTheDirectionMarksOut) {
+    auto& b = make();
+    const QString record = QStringLiteral("12:00:01 - ERROR - open - (assets/icons1920x1080/) not found");
+    b.log_text->insert_end(record + QStringLiteral("\n"), {"RTL", "ERROR"});
+    b.log_text->insert_end(QString::fromUtf8("تم تشغيل البوت (quorvel 1.0.7)\n"), {"RTL", "SYSTEM"});
+    ASSERT_NE(b.log_text->toPlainText(), launcher::without_direction_marks(b.log_text->toPlainText()))
+        << "the shown text carries marks";
+    b.log_text->selectAll();
+    b.log_text->copy();
+    const QString copied = QGuiApplication::clipboard()->text();
+    EXPECT_EQ(copied, launcher::without_direction_marks(b.log_text->toPlainText()));
+    EXPECT_TRUE(copied.startsWith(record)) << copied.toStdString();
+    for (const QChar c : copied) {
+        const char16_t u = c.unicode();
+        EXPECT_FALSE(u == 0x200E || u == 0x200F || (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069))
+            << "a mark on the clipboard: U+" << std::hex << static_cast<int>(u);
     }
 }
 
