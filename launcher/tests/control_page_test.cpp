@@ -799,6 +799,46 @@ TEST_F(ControlPage, ThePageFitsTheWindowAndTheAlertsAndLogGiveUpHeightFirst) {
     }
 }
 
+// Alerts already shown, then the log shown and hidden again: the newest alert stays whole
+// each time, at every size the page is tried at.
+TEST_F(ControlPage, TheNewestAlertStaysWholeWhenTheLogIsShownAndHidden) {
+    for (const auto& [w, h] : std::vector<std::pair<int, int>>{{1360, 870}, {1280, 750}, {1360, 1000}, {1920, 1040}}) {
+        const std::string where = std::to_string(w) + "x" + std::to_string(h);
+        auto& b = make();
+        root->resize(w, h);
+        for (int i = 0; i < 40 && timers->fire_next(); ++i) desk->advance(0.5);
+        // The start-up failure, a record whose message a traceback carries on, a warning.
+        b.append_log(QString::fromUtf8("ERROR:لم تظهر نافذة لعبة ARK: Survival Ascended خلال 120 ثانية - شغّل اللعبة "
+                                       "قبل أو أثناء تشغيل البوت\n"));
+        run_engine();
+        append_log("12:00:01 - ERROR - execute_task - task snail1 raised an exception, skipping this round:\r\n"
+                   "  raised inside snail1.execute()\r\nsource::utility::template_regions::region_not_captured_error: "
+                   "no captured template/coordinates for 'inventory' at 1920x1080 - open the control panel's "
+                   "\"Template Capture Tool\" page and capture it first\r\n");
+        b._tick_recovery_counts();
+        b.append_log(QStringLiteral("12:00:02 - WARNING - feed - berries low\n"));
+        lay_out();
+        for (int i = 0; i < 40 && timers->fire_next(); ++i) desk->advance(0.5);
+        lay_out();
+        auto* alerts_card = card_of(b.alerts_body);
+        QWidget* content = b.alerts_body->parentWidget();
+        const auto newest_whole = [&] {
+            const auto rows = b.alerts_body->findChildren<QWidget*>("alert_row");
+            if (rows.isEmpty()) return false;
+            const QRegion shown = content->mask().isEmpty() ? QRegion(content->rect()) : content->mask();
+            const QRect r = in(rows[0], content);
+            return shown.contains(r) && in(rows[0], alerts_card).bottom() < alerts_card->height();
+        };
+        EXPECT_TRUE(newest_whole()) << where << ": before the log";
+        for (bool log : {true, false, true}) {
+            b._toggle_technical_log();
+            ASSERT_EQ(b.log_visible, log);
+            lay_out();
+            EXPECT_TRUE(newest_whole()) << where << (log ? ": the log shown" : ": the log hidden");
+        }
+    }
+}
+
 // The errors tile's value reads as its heading "أخطاء / تحذيرات" does, from the right: the
 // error count at the right under "أخطاء", the warnings at the left.
 TEST_F(ControlPage, TheErrorsTileReadsInItsHeadingsOrder) {
