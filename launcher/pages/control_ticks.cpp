@@ -171,28 +171,15 @@ void TorvanekBot::_tick_stats() {
 }
 
 void TorvanekBot::_tick_recovery_counts() {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    if (!fs::exists(_engine_log_path, ec)) return;  // an error here reads as missing too
-    const auto size = fs::file_size(_engine_log_path, ec);
-    if (ec) return;
-    std::uintmax_t offset = _engine_log_offset;
-    if (size < offset) {  // emptied by a new engine run
-        offset = 0;
-        _engine_log_partial.clear();
-    }
-    std::string bytes;
-    if (size > offset) {
-        std::ifstream file(_engine_log_path, std::ios::binary);
-        if (!file) return;
-        file.seekg(static_cast<std::streamoff>(offset));
-        if (!file) return;
-        bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-        if (file.bad()) return;
-        offset += bytes.size();
-    }
+    log_mark mark{_engine_log_offset, _engine_log_seen};
+    const auto gain = read_log_gain(_engine_log_path, mark);
+    if (!gain) return;
+    // A new log: the piece of a line left from the old one ends nowhere.
+    if (gain->new_log) _engine_log_partial.clear();
+    const std::string& bytes = gain->bytes;
     // Stored before anything is counted, so no part of the log is counted twice.
-    _engine_log_offset = offset;
+    _engine_log_offset = mark.offset;
+    _engine_log_seen = std::move(mark.seen);
     if (!bytes.empty()) {
         const std::string chunk = drop_undecodable(bytes);
         suicide_count += count_phrase(chunk, SUICIDE_PHRASE);

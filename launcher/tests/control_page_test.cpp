@@ -395,12 +395,11 @@ TEST_F(ControlPage, RecoveryCountsReadOnlyWhatTheLogGained) {
     EXPECT_EQ(b.round_count, 2);
     EXPECT_EQ(b._engine_log_offset, round.size());
 
-    // Emptied and already grown past the offset: read from the offset, so the first
-    // suicide line (before it) is not counted.
+    // Emptied and already grown past the offset: a new log too, read from its start.
     write(log_file(), suicide + suicide + round);
     b._tick_recovery_counts();
     EXPECT_EQ(b._engine_log_offset, fs::file_size(log_file()));
-    EXPECT_EQ(b.suicide_count, 3);
+    EXPECT_EQ(b.suicide_count, 4);
     EXPECT_EQ(b.round_count, 3);
 }
 

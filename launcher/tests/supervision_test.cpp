@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <memory>
 #include <set>
 #include <string>
@@ -13,6 +14,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -243,6 +245,98 @@ TEST_F(Supervision, TheEndNoticeStopsTheFormOnlyForItsOwnRun) {
     ASSERT_TRUE(spin_until([&] { return b.status_var->get() == "متوقف"; }));
     EXPECT_TRUE(b.process) << "kept as an ended process";
     EXPECT_FALSE(b.engine_running());
+}
+
+// The engine empties its log as it starts and on /start while it runs, at any point of the
+// tail's one-second reads: every record of a run started here is counted once, whatever the
+// log it replaced, and no piece of the old log's last line is glued to the new log's first.
+TEST_F(Supervision, EveryRecordOfARunStartedHereIsCountedOnceWhateverTheLogItReplaced) {
+    const std::string first = "12:00:01 - ERROR - start_up - no captured template/coordinates for 'inventory' at 1920x1080\n";
+    const std::string second = "12:00:07 - ERROR - feed - berries gone\n";
+    const std::string later = "12:00:09 - INFO - visit - pego_station visited after the restart of the queue\n";
+    const std::string half = "12:00:05 - ERROR - open - unable to op";
+    // A stopped run's short log; one as long as the first record.
+    const std::string short_old = "09:00:00 - INFO - wait - waiting for the game\n";
+    std::string as_long = "09:00:00 - INFO - wait - ";
+    as_long += std::string(first.size() - as_long.size() - 1, 'w') + "\n";
+    enum class act { read, empty_and_write, append };
+    struct step {
+        act what;
+        std::string text;
+    };
+    struct log_case {
+        const char* name;
+        std::string old_log;
+        std::string written_during_spawn;  // by the new engine before the spawn has returned
+        std::vector<step> steps;
+        std::vector<std::string> alerts;  // newest first
+    };
+    const std::vector<log_case> cases{
+        {"written past the old log's size before the first read", short_old, "",
+         {{act::empty_and_write, first}, {act::read, ""}}, {"no captured template/coordinates for 'inventory' at 1920x1080"}},
+        {"written while the spawn returns", short_old, first, {{act::read, ""}},
+         {"no captured template/coordinates for 'inventory' at 1920x1080"}},
+        {"read before the new run empties the log", short_old, "",
+         {{act::read, ""}, {act::empty_and_write, first}, {act::read, ""}},
+         {"no captured template/coordinates for 'inventory' at 1920x1080"}},
+        {"a new log as long as the old", as_long, "", {{act::empty_and_write, first}, {act::read, ""}},
+         {"no captured template/coordinates for 'inventory' at 1920x1080"}},
+        {"a new log shorter than the old", short_old + short_old + short_old, "",
+         {{act::empty_and_write, first}, {act::read, ""}}, {"no captured template/coordinates for 'inventory' at 1920x1080"}},
+        {"no old log", "", "", {{act::empty_and_write, first}, {act::read, ""}},
+         {"no captured template/coordinates for 'inventory' at 1920x1080"}},
+        {"emptied while it runs and grown past the read point", short_old, "",
+         {{act::empty_and_write, second}, {act::read, ""}, {act::empty_and_write, first + later}, {act::read, ""}},
+         {"no captured template/coordinates for 'inventory' at 1920x1080", "berries gone"}},
+        {"emptied in the middle of a record, the new log shorter", short_old, "",
+         {{act::empty_and_write, first + half}, {act::read, ""}, {act::empty_and_write, second}, {act::read, ""}},
+         {"berries gone", "no captured template/coordinates for 'inventory' at 1920x1080"}},
+        {"emptied in the middle of a record, the new log longer", short_old, "",
+         {{act::empty_and_write, first + half}, {act::read, ""}, {act::empty_and_write, second + later + later},
+          {act::read, ""}},
+         {"berries gone", "no captured template/coordinates for 'inventory' at 1920x1080"}},
+        {"a record written in two pieces", short_old, "",
+         {{act::empty_and_write, half}, {act::read, ""}, {act::append, "en the inventory\n"}, {act::read, ""}},
+         {"unable to open the inventory"}},
+    };
+    for (const auto& c : cases) {
+        const fs::path log_file = paths().DUDEZ_DIR / "source" / "logs" / "logs.txt";
+        fs::create_directories(log_file.parent_path());
+        write(log_file, c.old_log);
+        auto& b = make();
+        b._tick_recovery_counts();  // the old log, read before the start
+        desk->set_spawn_script({{}, std::nullopt});
+        if (!c.written_during_spawn.empty()) {
+            b.spawn_engine = [spawn = b.spawn_engine, &c, log_file](platform::HANDLE job, const std::string& program,
+                                                                   const std::vector<std::string>& arguments,
+                                                                   const std::string& folder) {
+                auto spawned = spawn(job, program, arguments, folder);
+                write(log_file, c.written_during_spawn);
+                return spawned;
+            };
+        }
+        b.start_bot();
+        for (const auto& s : c.steps) {
+            if (s.what == act::read) {
+                b._tick_stats();
+            } else if (s.what == act::empty_and_write) {
+                write(log_file, s.text);
+            } else {
+                std::ofstream(log_file, std::ios::binary | std::ios::app) << s.text;
+            }
+        }
+        b._tick_stats();  // nothing new: nothing counted twice
+        std::vector<std::string> shown;
+        for (const auto& alert : b.alerts) shown.push_back(alert.text.toStdString());
+        EXPECT_EQ(shown, c.alerts) << c.name;
+        EXPECT_EQ(b.error_count, static_cast<int>(c.alerts.size())) << c.name;
+        EXPECT_EQ(launcher::without_direction_marks(b.stat_errors_var->get()).toStdString(),
+                  std::to_string(c.alerts.size()) + " / 0")
+            << c.name;
+        b.stop_bot();
+        bot.reset();
+        root.reset();
+    }
 }
 
 // ---- the reader --------------------------------------------------------------------------
@@ -813,7 +907,15 @@ TEST_F(Supervision, AListenerWritesOnlyTheHotkeyLogItStartedWith) {
         for (const auto& entry : fs::directory_iterator(folder)) out.insert(entry.path().filename().string());
         return out;
     };
-    const auto here_before = names_in(fs::current_path());
+    // A working folder of its own: what a path gone astray writes there is this test's alone.
+    const fs::path working = installation::root / "working";
+    fs::create_directories(working);
+    const fs::path was_working = fs::current_path();
+    fs::current_path(working);
+    struct back_to {
+        fs::path folder;
+        ~back_to() { fs::current_path(folder); }
+    } back{was_working};
     const fs::path first_log = paths().HOTKEY_LOG_FILE;
     const fs::path launcher_dir = installation::root;
     constexpr int windows = 12;
@@ -835,7 +937,7 @@ TEST_F(Supervision, AListenerWritesOnlyTheHotkeyLogItStartedWith) {
             EXPECT_TRUE(fs::is_empty(entry.path())) << entry.path();
         }
     }
-    EXPECT_EQ(names_in(fs::current_path()), here_before);
+    EXPECT_EQ(names_in(working), std::set<std::string>{});
 }
 
 TEST_F(Supervision, TwoPressesBetweenTwoPollsBothRunAtTheNextTheToggleFirst) {
@@ -1012,6 +1114,74 @@ TEST_F(Supervision, ClosingWithNoEngineOnlyConfirms) {
     answer = true;
     b.on_close();
     EXPECT_FALSE(root->isVisible());
+}
+
+// The answer to a close question does what it says: the start and stop keys do nothing while
+// it is open, and an engine started meanwhile another way is asked about before anything closes.
+TEST_F(Supervision, TheCloseAnswerActsOnTheEngineAsItIsWhenAnswered) {
+    constexpr platform::UINT mods = platform::MOD_CONTROL | platform::MOD_SHIFT;
+    enum class meanwhile { f5, stop_hotkey, started_elsewhere };
+    struct close_case {
+        const char* name;
+        bool running;           // when the close is asked for
+        meanwhile during;       // while the first question is open
+        std::optional<QString> running_answer;  // to the question about a running engine
+        std::vector<QString> asked;             // the questions' titles, in order
+        bool runs_after;
+        bool closed;
+    };
+    const QString confirm_title = QStringLiteral("إغلاق التطبيق");
+    const QString choice_title = QStringLiteral("تأكيد الإغلاق");
+    const std::vector<close_case> cases{
+        {"F5 under the question of a stopped engine", false, meanwhile::f5, std::nullopt, {confirm_title}, false, true},
+        {"the stop hotkey under the question of a running one", true, meanwhile::stop_hotkey, QStringLiteral("cancel"),
+         {choice_title}, true, false},
+        {"started another way, then stop and close", false, meanwhile::started_elsewhere, QStringLiteral("stop"),
+         {confirm_title, choice_title}, false, true},
+        {"started another way, then cancel", false, meanwhile::started_elsewhere, QStringLiteral("cancel"),
+         {confirm_title, choice_title}, true, false},
+    };
+    for (const auto& c : cases) {
+        auto& b = make();
+        b._hotkey_timer->stop();  // polled here
+        ASSERT_TRUE(spin_until([&] { return desk->hotkeys().size() == 2 && desk->listeners_waiting() == 1; })) << c.name;
+        desk->set_spawn_script({{}, std::nullopt});
+        if (c.running) b.start_bot();
+        std::vector<QString> asked;
+        bool first = true;
+        const auto under_the_question = [&] {
+            if (!first) return;
+            first = false;
+            if (c.during == meanwhile::f5) {
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_F5, Qt::NoModifier);
+                QWidget* focus = QApplication::focusWidget();
+                QApplication::sendEvent(focus != nullptr ? focus : root.get(), &press);
+            } else if (c.during == meanwhile::stop_hotkey) {
+                desk->press_hotkey(mods, 0x53);
+                ASSERT_TRUE(spin_until([&] { return desk->messages_pending() == 0 && desk->listeners_waiting() == 1; }));
+                b._poll_hotkeys();
+            } else {
+                b.start_bot();
+            }
+        };
+        b.confirm = [&](const QString& title, const QString&, const QString&, bool) {
+            asked.push_back(title);
+            under_the_question();
+            return true;
+        };
+        b.choose_on_close = [&](const QString& title, const QString&) {
+            asked.push_back(title);
+            under_the_question();
+            return c.running_answer;
+        };
+        b.on_close();
+        EXPECT_EQ(asked, c.asked) << c.name;
+        EXPECT_EQ(b.engine_running(), c.runs_after) << c.name;
+        EXPECT_EQ(root->isVisible(), !c.closed) << c.name;
+        if (b.engine_running()) b.stop_bot();
+        bot.reset();
+        root.reset();
+    }
 }
 
 }  // namespace

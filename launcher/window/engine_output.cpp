@@ -1,5 +1,9 @@
 #include "window/engine_output.hpp"
 
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
 #include <QRegularExpression>
 
 #include "common/json_store.hpp"
@@ -101,6 +105,72 @@ std::vector<QString> take_alerting_records(std::string& partial, std::string_vie
         }
     }
     return records;
+}
+
+namespace {
+
+// Enough of a record's text (its time of day and message) that a new log never holds the same
+// bytes at the same place.
+constexpr std::uintmax_t seen_bytes = 256;
+
+void keep_last(std::string& seen, std::string_view bytes) {
+    seen.append(bytes);
+    if (seen.size() > seen_bytes) seen.erase(0, seen.size() - seen_bytes);
+}
+
+}  // namespace
+
+log_mark log_end(const std::filesystem::path& file) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(file, ec);
+    if (ec) return {};
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return {};
+    const std::uintmax_t from = size - std::min(size, seen_bytes);
+    in.seekg(static_cast<std::streamoff>(from));
+    std::string tail(static_cast<std::size_t>(size - from), '\0');
+    in.read(tail.data(), static_cast<std::streamsize>(tail.size()));
+    if (!in) return {};  // changed under the read: read as new next time
+    return {size, std::move(tail)};
+}
+
+std::optional<log_gain> read_log_gain(const std::filesystem::path& file, log_mark& mark) {
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) return std::nullopt;  // an error here reads as missing too
+    const auto size = std::filesystem::file_size(file, ec);
+    if (ec) return std::nullopt;
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
+    const auto read_from = [&](std::uintmax_t at) -> std::optional<std::string> {
+        in.clear();
+        in.seekg(static_cast<std::streamoff>(at));
+        if (!in) return std::nullopt;
+        std::string bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>{});
+        if (in.bad()) return std::nullopt;
+        return bytes;
+    };
+    log_gain gain;
+    const std::uintmax_t seen = mark.seen.size();
+    if (size >= mark.offset && mark.offset >= seen) {
+        auto bytes = read_from(mark.offset - seen);
+        if (!bytes) return std::nullopt;
+        if (bytes->size() >= seen && bytes->compare(0, static_cast<std::size_t>(seen), mark.seen) == 0) {
+            gain.bytes = bytes->substr(static_cast<std::size_t>(seen));
+        } else {
+            gain.new_log = true;
+        }
+    } else {
+        gain.new_log = true;
+    }
+    if (gain.new_log) {
+        auto bytes = read_from(0);
+        if (!bytes) return std::nullopt;
+        gain.bytes = std::move(*bytes);
+        mark = {};
+    }
+    mark.offset += gain.bytes.size();
+    keep_last(mark.seen, gain.bytes);
+    return gain;
 }
 
 }  // namespace launcher

@@ -3,6 +3,8 @@
 // return or both end one, delivered with one line feed; a last line without an end comes
 // without one), decoded as UTF-8 with U+FFFD for what does not decode, and told apart as
 // queue snapshots ("STATUS_JSON:" and one JSON value) or log lines.
+#include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -52,5 +54,25 @@ bool read_engine_output(platform::piped_child& child, const std::function<bool(e
 // line end wait in partial for the next piece; lines before the first record of a piece are
 // the end of a record already handed on and are passed over.
 std::vector<QString> take_alerting_records(std::string& partial, std::string_view bytes);
+
+// Where a reader of the engine's log stands: the bytes before offset are read, seen holds the
+// last of them. The engine empties the log as each run starts and on /start while it runs; a
+// log that no longer holds seen just before offset is a new one, to be read from its start.
+struct log_mark {
+    std::uintmax_t offset = 0;
+    std::string seen;
+};
+
+// The mark at the log's end as it is now; at its start when there is no log to read.
+log_mark log_end(const std::filesystem::path& file);
+
+struct log_gain {
+    std::string bytes;     // what the log holds past the mark, or all of a new log
+    bool new_log = false;  // the log was emptied since the mark
+};
+
+// Reads what the log gained since the mark and moves the mark past it; none, the mark kept,
+// when the file is missing or cannot be read.
+std::optional<log_gain> read_log_gain(const std::filesystem::path& file, log_mark& mark);
 
 }  // namespace launcher

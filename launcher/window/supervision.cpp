@@ -216,6 +216,8 @@ void TorvanekBot::start_bot() {
         refused();
         return;
     }
+    // The log as the last run left it, marked before the new one can empty it and write.
+    log_mark log_start = log_end(_engine_log_path);
     std::shared_ptr<platform::piped_child> spawned;
     try {
         const platform::HANDLE job = job_handle.value_or(0);
@@ -239,8 +241,8 @@ void TorvanekBot::start_bot() {
         round_count = 0;
         stat_suicide_var->set(QString::number(suicide_count) + QStringLiteral(" انتحار"));
         stat_rounds_var->set(QString::number(round_count) + QStringLiteral(" جولة"));
-        const auto size = fs::file_size(_engine_log_path, ec);
-        _engine_log_offset = ec ? 0 : size;
+        _engine_log_offset = log_start.offset;
+        _engine_log_seen = std::move(log_start.seen);
         _engine_log_partial.clear();
         alerts.clear();
         _refresh_alerts_view();
@@ -742,7 +744,7 @@ void TorvanekBot::_start_global_hotkeys() {
                 if (*id == 1) {
                     toggle_compact_mode();
                 } else if (*id == 2) {
-                    stop_bot_from_overlay();
+                    if (!asking_to_close_) stop_bot_from_overlay();
                 }
             }
         } catch (const std::exception& e) {
@@ -774,19 +776,43 @@ std::optional<QString> TorvanekBot::_ask_close_choice(const QString& title, cons
     return answer->toString();
 }
 
+namespace {
+// The answer of a question asked with the flag set, the flag as it was once answered.
+template <typename Ask>
+auto asked_with(bool& flag, Ask ask) {
+    struct held {
+        bool& flag;
+        bool was;
+        ~held() { flag = was; }
+    } hold{flag, flag};
+    flag = true;
+    return ask();
+}
+}  // namespace
+
 void TorvanekBot::on_close() {
     if (_compact) exit_compact_mode(true);
-    if (engine_running()) {
-        const auto choice = choose_on_close(QStringLiteral("تأكيد الإغلاق"), QStringLiteral("البوت لين الحين شغّال، شنو تبي تسوي؟"));
-        if (choice == QStringLiteral("minimize")) {
-            minimize_to_tray();
-            return;
+    // Each answer acts on the engine as it is once answered: one started meanwhile (the tray, a
+    // finished set-up) is asked about in turn.
+    for (;;) {
+        if (engine_running()) {
+            const auto choice = asked_with(asking_to_close_, [this] {
+                return choose_on_close(QStringLiteral("تأكيد الإغلاق"), QStringLiteral("البوت لين الحين شغّال، شنو تبي تسوي؟"));
+            });
+            if (choice == QStringLiteral("minimize")) {
+                minimize_to_tray();
+                return;
+            }
+            if (choice != QStringLiteral("stop")) return;
+            _kill_bot_process();
+            break;
         }
-        if (choice != QStringLiteral("stop")) return;
-        _kill_bot_process();
-    } else if (!ask_confirm(QStringLiteral("إغلاق التطبيق"), QStringLiteral("متأكد تبي تسكّر التطبيق؟"), QStringLiteral("إغلاق"),
-                            true)) {
-        return;
+        const bool confirmed = asked_with(asking_to_close_, [this] {
+            return ask_confirm(QStringLiteral("إغلاق التطبيق"), QStringLiteral("متأكد تبي تسكّر التطبيق؟"),
+                               QStringLiteral("إغلاق"), true);
+        });
+        if (!confirmed) return;
+        if (!engine_running()) break;
     }
     closing_ = true;
     tray_icon.reset();

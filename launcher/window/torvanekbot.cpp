@@ -350,6 +350,8 @@ void TorvanekBot::install_keys() {
         const auto* key = static_cast<QKeyEvent*>(event);
         const auto mods = key->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier);
         if (key->key() == Qt::Key_F5) {
+            // Not behind the close question, whose answer goes by the engine's state.
+            if (asking_to_close_) return false;
             ++start_key_presses;
             guarded("starting the engine", [this] { start_bot(); });
         } else if (key->key() == Qt::Key_T && mods == (Qt::ControlModifier | Qt::ShiftModifier)) {

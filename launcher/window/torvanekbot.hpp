@@ -163,6 +163,7 @@ public:
     int round_count = 0;
     std::filesystem::path _engine_log_path;
     std::uintmax_t _engine_log_offset = 0;
+    std::string _engine_log_seen;     // the log's last bytes before the offset, as they were read
     std::string _engine_log_partial;  // the log's bytes after its last complete line
     common::json settings;
     std::map<std::string, QObject*> setting_vars;
@@ -708,6 +709,7 @@ private:
     QRegion frame_shape_;
     bool closing_ = false;
     bool in_close_request_ = false;
+    bool asking_to_close_ = false;  // a close question is open: the start and stop keys wait it out
     std::unique_ptr<widgets::one_shot_timer> hud_job_;
     std::unique_ptr<widgets::one_shot_timer> refresh_job_;
     std::unique_ptr<widgets::one_shot_timer> background_job_;
