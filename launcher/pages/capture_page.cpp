@@ -350,9 +350,12 @@ void TorvanekBot::_start_capture() {
     }
     QImage screenshot;
     try {
-        // The grab in physical pixels too; no window is made inside the scope.
-        const platform::physical_pixels_scope physical;
-        screenshot = window_screenshot(*rect);
+        // The picture is the game's: the launcher's windows standing over it are hidden for the
+        // grab. The grab in physical pixels too; no window is made or shown inside the scope.
+        screenshot = grab_without_own_windows([&rect] {
+            const platform::physical_pixels_scope physical;
+            return window_screenshot(*rect);
+        });
     } catch (const std::exception& e) {
         show_toast(QStringLiteral("فشل التقاط الشاشة: ") + text(e.what()), "error");
         return;

@@ -2,10 +2,64 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
+#include <QApplication>
+#include <QPointer>
+#include <QWidget>
+
+#include "platform/clock.hpp"
 #include "platform/screen.hpp"
+#include "platform/window.hpp"
 
 namespace launcher {
+
+namespace {
+
+// Seconds. The window system takes the hidden windows off the screen within the first limit;
+// the game (or the compositor, a fade-out included) then redraws what they covered.
+constexpr double UNMAP_LIMIT = 1.0;
+constexpr double REDRAW_TIME = 0.35;
+constexpr double STEP = 0.02;
+
+// Keeps the toolkit's events flowing (no user input) until done holds or the time is up.
+void let_the_desktop_catch_up(double seconds, const std::function<bool()>& done) {
+    const double end = platform::monotonic() + seconds;
+    for (;;) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        if (done && done()) return;
+        if (platform::monotonic() >= end) return;
+        platform::sleep(STEP);
+    }
+}
+
+// Shows the windows again in their order, also when the grab throws.
+struct shown_again {
+    std::vector<QPointer<QWidget>> windows;
+    ~shown_again() {
+        for (const auto& w : windows)
+            if (w) w->show();
+    }
+};
+
+}  // namespace
+
+QImage grab_without_own_windows(const std::function<QImage()>& grab) {
+    shown_again hidden;
+    std::vector<platform::HWND> natives;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (!w->isVisible() || w->isMinimized()) continue;
+        natives.push_back(static_cast<platform::HWND>(w->winId()));
+        hidden.windows.emplace_back(w);
+    }
+    if (hidden.windows.empty()) return grab();
+    for (const auto& w : hidden.windows) w->hide();
+    let_the_desktop_catch_up(UNMAP_LIMIT, [&natives] {
+        return std::none_of(natives.begin(), natives.end(), [](platform::HWND h) { return platform::IsWindowVisible(h) != 0; });
+    });
+    let_the_desktop_catch_up(REDRAW_TIME, {});
+    return grab();
+}
 
 QImage window_screenshot(const std::array<platform::LONG, 4>& rect) {
     const auto [left, top, right, bottom] = rect;

@@ -2,6 +2,7 @@
 // The screenshot a capture cuts from: exactly the game window's outer rectangle, its part on
 // the primary monitor grabbed through the platform layer, the rest black.
 #include <array>
+#include <functional>
 
 #include <QImage>
 
@@ -12,5 +13,10 @@ namespace launcher {
 // (left, top, right, bottom) in screen coordinates. Throws platform::capture_error when the
 // rectangle has no area or the grab fails.
 QImage window_screenshot(const std::array<platform::LONG, 4>& rect);
+
+// Runs the grab with the launcher's own windows out of the picture: every visible top-level
+// window is hidden, the desktop is given time to show the game beneath them again, and the
+// windows are shown again once the grab has returned or thrown.
+QImage grab_without_own_windows(const std::function<QImage()>& grab);
 
 }  // namespace launcher

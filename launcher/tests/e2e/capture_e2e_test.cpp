@@ -13,10 +13,12 @@
 #include <QWidget>
 
 #include "../roundtrip/engine_side.hpp"
+#include "common/paths.hpp"
 #include "constants/folder_layout.hpp"
 #include "desktop_input.hpp"
 #include "dialogs/template_capture.hpp"
 #include "platform/platform.hpp"
+#include "platform/screen.hpp"
 #include "test_image.hpp"
 #include "utilities/game_window.hpp"
 #include "widgets/seams.hpp"
@@ -87,6 +89,92 @@ TEST(CaptureOnTheDesktop, ACaptureHoldsTheWindowsPixelsAndTheEngineFindsThem) {
     EXPECT_GT(roundtrip::engine_match_score("inventory"), 0.99);
     roundtrip::engine_stop();
 
+    bot.reset();
+    root.reset();
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+}
+
+// Pixels of the window's picture, at the picture's origin in the image, that are not the test
+// pattern the window paints.
+int foreign_pixels(const QImage& image, int origin_x, int origin_y, int width, int height) {
+    int foreign = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const auto want = x11_test::test_pixel(x, y);
+            if (image.pixel(origin_x + x, origin_y + y) != qRgb(want.r, want.g, want.b)) ++foreign;
+        }
+    return foreign;
+}
+
+QImage screen_part(int left, int top, int width, int height) {
+    const platform::image grab = platform::capture_region(left, top, width, height);
+    QImage out(grab.width, grab.height, QImage::Format_RGB32);
+    for (int y = 0; y < grab.height; ++y)
+        for (int x = 0; x < grab.width; ++x) {
+            const std::uint8_t* bgra = grab.pixel(x, y);
+            out.setPixel(x, y, qRgb(bgra[2], bgra[1], bgra[0]));
+        }
+    return out;
+}
+
+TEST(CaptureOnTheDesktop, TheLauncherStandingOverTheGameIsNotInTheCapture) {
+    const fs::path folder = fs::temp_directory_path() / ("qv_capture_over_" + std::to_string(std::random_device{}()));
+    fs::create_directories(folder / "bot" / "json_files");
+    fs::create_directories(folder / "tmp");
+    launcher::set_layout(launcher::make_folder_layout(folder, folder / "tmp"));
+    std::ofstream(folder / "bot" / "json_files" / "console.json") << R"([{"upper_bound": 50, "lower_bound": 40}])";
+    platform::install(platform::make_desktop_backend());
+
+    const int game_w = 1200, game_h = 700;
+    auto game = launcher_e2e_session().open_window({.x = 0, .y = 0, .width = game_w, .height = game_h});
+    ASSERT_TRUE(game.wait_for_line("ready"));
+    ASSERT_TRUE(wait_until([] {
+        const auto found = launcher::find_ark_window_rect();
+        return found && (*found)[0] == 0 && (*found)[1] == 0;
+    }));
+    const auto rect = *launcher::find_ark_window_rect();
+    x11_test::x_probe probe(launcher_e2e_session().display());
+    int cx = 0, cy = 0;
+    probe.client_origin(static_cast<Window>(*launcher::find_ark_window_hwnd()), cx, cy);
+
+    // The launcher's window over the middle of the game's picture.
+    auto root = std::make_unique<QWidget>();
+    auto bot = std::make_unique<launcher::TorvanekBot>(root.get());
+    bot->_ensure_page("capture");
+    bot->show_page("capture");
+    root->setGeometry(200, 150, 1280, 750);
+    root->show();
+    const int covered_x = 300, covered_y = 250;  // on the screen, inside both windows
+    ASSERT_TRUE(wait_until([&] {
+        return foreign_pixels(screen_part(cx, cy, game_w, game_h), 0, 0, game_w, game_h) > 0 &&
+               root->frameGeometry().contains(covered_x, covered_y);
+    })) << "the launcher does not stand over the game";
+    ASSERT_TRUE(wait_until([&] { return root->isActiveWindow(); }));
+    const QRect placed = root->frameGeometry();
+
+    bot->capture_name_var->set(QStringLiteral("inventory"));
+    bot->_start_capture();
+    ASSERT_FALSE(bot->capture_dialog.isNull());
+    const QImage& shot = bot->capture_dialog->orig_image;
+    ASSERT_EQ(shot.size(), QSize(static_cast<int>(rect[2] - rect[0]), static_cast<int>(rect[3] - rect[1])));
+    EXPECT_EQ(foreign_pixels(shot, cx - static_cast<int>(rect[0]), cy - static_cast<int>(rect[1]), game_w, game_h), 0)
+        << "the capture holds the launcher's pixels";
+
+    // The launcher is back where it stood, with the dialog over it.
+    EXPECT_TRUE(root->isVisible());
+    EXPECT_TRUE(wait_until([&] { return root->frameGeometry() == placed; }))
+        << root->frameGeometry().x() << "," << root->frameGeometry().y() << " for " << placed.x() << "," << placed.y();
+    EXPECT_TRUE(wait_until([&] { return bot->capture_dialog->isActiveWindow(); }));
+    wait_until([] { return false; }, 500ms);  // the dialog's first frames
+    const auto primary = platform::monitor_at(1);
+    ASSERT_TRUE(primary);
+    const fs::path shots = common::path_from_utf8(QV_TEST_OUTPUT_DIR);
+    fs::create_directories(shots);
+    EXPECT_TRUE(screen_part(0, 0, primary->width, primary->height)
+                    .save(QString::fromStdString((shots / "capture_dialog_over_the_game.png").string()), "PNG"));
+
+    bot->capture_dialog->close();
     bot.reset();
     root.reset();
     std::error_code ec;
