@@ -93,6 +93,7 @@ TEST(TextDirection, SlashesAreDrawnWithTheirStretch) {
     label.setFont(QFont("Segoe UI", 11));
     label.setLayoutDirection(Qt::RightToLeft);
     label.adjustSize();
+    label.resize(label.width() + 40, label.height());  // room for the marks the size hint leaves out
     launcher_test::save_shot(label.grab().toImage(), "slashes_in_a_log_line");
 
     struct order_case {
