@@ -1,5 +1,6 @@
 #include "common/json_store.hpp"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cmath>
@@ -116,19 +117,38 @@ bool nested_deeper_than(std::string_view text, std::size_t levels) {
 
 namespace {
 
-read_result unreadable(const fs::path& path, unreadable_cause cause, const std::string& reason) {
+read_result unreadable(const fs::path& path, unreadable_cause cause, const std::string& reason,
+                       const std::string& system_reason = {}) {
     read_result result;
     result.outcome = read_outcome::unreadable;
     result.cause = cause;
+    result.system_reason = system_reason;
+    result.error = path_to_utf8(path) + ": " + reason + (system_reason.empty() ? "" : ": " + system_reason);
+    return result;
+}
+
+read_result malformed(const fs::path& path, malformed_cause cause, const std::string& reason) {
+    read_result result;
+    result.outcome = read_outcome::malformed;
+    result.malformation = cause;
     result.error = path_to_utf8(path) + ": " + reason;
     return result;
 }
 
-read_result malformed(const fs::path& path, const std::string& reason) {
-    read_result result;
-    result.outcome = read_outcome::malformed;
-    result.error = path_to_utf8(path) + ": " + reason;
-    return result;
+// The line and character (from 1) of the byte at `offset` of the text.
+void place_of(std::string_view text, std::size_t offset, read_result& result) {
+    offset = std::min(offset, text.size());
+    result.line = 1;
+    result.column = 1;
+    for (std::size_t i = 0; i < offset; ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte == '\n') {
+            ++result.line;
+            result.column = 1;
+        } else if ((byte & 0xC0) != 0x80) {
+            ++result.column;
+        }
+    }
 }
 
 std::string_view trim_json_white_space(std::string_view text) {
@@ -146,7 +166,7 @@ read_result read_json(const fs::path& path, white_space trimmed) {
     const fs::file_status status = fs::status(path, ec);
     if (status.type() == fs::file_type::not_found) return {};
     if (ec) {
-        return unreadable(path, unreadable_cause::not_examinable, "the path cannot be examined: " + platform::error_text(ec));
+        return unreadable(path, unreadable_cause::not_examinable, "the path cannot be examined", platform::error_text(ec));
     }
     if (fs::is_directory(status)) return unreadable(path, unreadable_cause::folder, "this is a folder, not a file");
 
@@ -154,10 +174,8 @@ read_result read_json(const fs::path& path, white_space trimmed) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         const int code = errno;
-        return unreadable(path, unreadable_cause::open_failed,
-                          "the file cannot be opened for reading" +
-                              (code != 0 ? ": " + platform::error_text(std::error_code(code, std::generic_category()))
-                                         : std::string()));
+        return unreadable(path, unreadable_cause::open_failed, "the file cannot be opened for reading",
+                          code != 0 ? platform::error_text(std::error_code(code, std::generic_category())) : std::string());
     }
     std::string text;
     char chunk[1 << 16];
@@ -176,18 +194,25 @@ read_result read_json(const fs::path& path, white_space trimmed) {
         return result;
     }
     if (body.starts_with("\xEF\xBB\xBF")) {
-        return malformed(path, "the file starts with a UTF-8 byte-order mark, which JSON does not allow");
+        return malformed(path, malformed_cause::byte_order_mark, "the file starts with a UTF-8 byte-order mark, which JSON does not allow");
     }
     if (nested_deeper_than(body)) {
-        return malformed(path, "arrays and objects are nested deeper than " + std::to_string(MAX_JSON_DEPTH) + " levels");
+        return malformed(path, malformed_cause::too_deep, "arrays and objects are nested deeper than " + std::to_string(MAX_JSON_DEPTH) + " levels");
     }
     try {
         read_result result;
         result.document = json::parse(body);
         result.outcome = read_outcome::document;
         return result;
+    } catch (const json::parse_error& e) {
+        // The parser counts from the trimmed text; the place is given in the file as it is.
+        const std::size_t before = static_cast<std::size_t>(body.data() - text.data());
+        const bool short_text = e.byte > body.size();
+        read_result result = malformed(path, short_text ? malformed_cause::cut_short : malformed_cause::not_json, e.what());
+        place_of(text, before + (e.byte > 0 ? e.byte - 1 : 0), result);
+        return result;
     } catch (const json::exception& e) {
-        return malformed(path, e.what());
+        return malformed(path, malformed_cause::not_json, e.what());
     }
 }
 

@@ -159,6 +159,36 @@ TEST_F(JsonStore, TheReasonsOfAnUnusableFile) {
     EXPECT_NE(common::read_json(dir).error.find("folder"), std::string::npos);
 }
 
+// Where a text stops being JSON is told in the file's own lines and characters, blank lines
+// before the value and letters of more than one byte counted as they stand.
+TEST_F(JsonStore, AMalformedFileTellsWhereItStopsBeingJson) {
+    struct place_case {
+        const char* name;
+        std::string text;
+        common::malformed_cause cause;
+        std::size_t line, column;
+    };
+    const std::vector<place_case> cases{
+        {"a stray letter", "{\n    \"a\": 1,\n    x\n}", common::malformed_cause::not_json, 3, 5},
+        {"after blank lines", "\n\n\n{\"a\": ]}", common::malformed_cause::not_json, 4, 7},
+        {"after Arabic letters", "{\"\u0627\u0633\u0645\": \"\xD8\xA7\xD8\xB3\", ?}", common::malformed_cause::not_json, 1, 15},
+        {"cut short", "{\n    \"a\": 1,\n    \"b\": [1, 2", common::malformed_cause::cut_short, 3, 15},
+        {"cut short inside a text", "{\"a\": \"abc\n", common::malformed_cause::cut_short, 1, 11},
+        {"a byte-order mark", "\xEF\xBB\xBF{}", common::malformed_cause::byte_order_mark, 0, 0},
+    };
+    for (const auto& c : cases) {
+        put("f.json", c.text);
+        const auto read = common::read_json(dir / "f.json");
+        EXPECT_EQ(read.outcome, common::read_outcome::malformed) << c.name;
+        EXPECT_EQ(read.malformation, c.cause) << c.name;
+        EXPECT_EQ(read.line, c.line) << c.name;
+        EXPECT_EQ(read.column, c.column) << c.name;
+    }
+    // A document tells no place.
+    put("f.json", "{}");
+    EXPECT_EQ(common::read_json(dir / "f.json").malformation, common::malformed_cause::none);
+}
+
 TEST(Unicode, StrictUtf8) {
     struct row {
         const char* bytes;

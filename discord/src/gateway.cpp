@@ -35,6 +35,7 @@ struct gateway::impl {
     std::uint64_t serial = 0;  // tells the current socket's signals from a dropped one's
     bool running = false;
     bool live = false;
+    bool connected = false;  // the current socket got through its handshake
     bool resuming = false;
     bool ack_pending = false;
     double heartbeat_interval = fallback_heartbeat_interval;
@@ -112,6 +113,10 @@ struct gateway::impl {
             socket->setSslConfiguration(tls);
         }
 #endif
+        connected = false;
+        QObject::connect(socket, &QWebSocket::connected, &context, [this, id] {
+            if (id == serial) connected = true;
+        });
         QObject::connect(socket, &QWebSocket::textMessageReceived, &context, [this, id](const QString& text) {
             if (id == serial) on_text(text.toStdString());
         });
@@ -204,9 +209,19 @@ struct gateway::impl {
 
     void on_lost() {
         const int code = socket ? static_cast<int>(socket->closeCode()) : 0;
+        // A socket that never connected has no close code of its own (it reads as a normal
+        // closure); what failed is the connection, in the library's words.
+        const bool never_connected = socket && !connected;
+        const std::string reason = socket ? socket->errorString().toStdString() : std::string();
         end_socket(0);
         live = false;
         if (!running) return;
+        if (never_connected) {
+            log(log_level::warning, "the connection to the Discord gateway could not be made (" +
+                                        (reason.empty() ? std::string("no reason given") : reason) + "), reconnecting");
+            schedule_reconnect();
+            return;
+        }
         if (is_fatal_close_code(code)) {
             fail("Discord ended the connection: " + close_code_meaning(code) + " (close code " + std::to_string(code) + ")");
             return;

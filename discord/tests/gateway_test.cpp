@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -290,7 +292,15 @@ TEST_F(client_fixture, a_gateway_that_cannot_be_reached_is_retried_after_the_bac
     bot->start(fake::test_token);
     ASSERT_TRUE(wait_until([&] { return timers->pending_count() == 1; }));
     EXPECT_NEAR(timers->pending_delays()[0], 0.5, 1e-9);
-    EXPECT_TRUE(logged("gateway connection lost"));
+    // The line says the connection could not be made, with the library's reason, and not
+    // that a connection was lost.
+    const auto line = std::find_if(log_lines.begin(), log_lines.end(), [](const std::string& l) {
+        return l.find("the connection to the Discord gateway could not be made (") != std::string::npos;
+    });
+    ASSERT_NE(line, log_lines.end());
+    EXPECT_NE(line->find("refused"), std::string::npos) << *line;
+    EXPECT_FALSE(logged("gateway connection lost"));
+    EXPECT_FALSE(logged("normal closure"));
     timers->advance(0.5);
     ASSERT_TRUE(wait_until([&] { return timers->pending_count() == 1 && timers->pending_delays()[0] > 0.9; }));
     EXPECT_NEAR(timers->pending_delays()[0], 1.0, 1e-9);

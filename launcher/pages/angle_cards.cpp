@@ -61,19 +61,18 @@ void TorvanekBot::_register_angle_reload() {
 void run_holder(TorvanekBot& bot, const TorvanekBot::angle_holder& h) {
     parts::clear_frame(h.holder);
     for (int section : h.sections) bot._angle_refusals.erase(section);
-    QString reason;
+    QString text;
     try {
         h.build(h.holder);
         return;
     } catch (const json_store_error& e) {
-        reason = QString::fromStdString(settings_rules::shown_store_message(e.what()));
+        text = parts::read_failure(e);
     } catch (const std::invalid_argument& e) {
-        reason = QString::fromStdString(e.what());
+        text = QStringLiteral("ما قدرت أقرأ الملف: ") + QString::fromStdString(e.what());
     } catch (const nlohmann::json::exception& e) {
-        reason = QString::fromStdString(e.what());
+        text = QStringLiteral("ما قدرت أقرأ الملف: ") + QString::fromStdString(e.what());
     }
     parts::clear_frame(h.holder);
-    const QString text = QStringLiteral("ما قدرت أقرأ الملف: ") + reason;
     bot._ang_note(bot._ang_card(h.holder, h.icon, h.title), text);
     for (int section : h.sections) bot._angle_refusals[section] = text;
 }

@@ -90,7 +90,7 @@ void TorvanekBot::save_all_angles() {
             return;
         }
     } catch (const json_store_error& e) {
-        show_toast(page_parts::read_failure(e.what()), "error");
+        show_toast(page_parts::read_failure(e), "error");
         return;
     }
 
@@ -100,13 +100,13 @@ void TorvanekBot::save_all_angles() {
         try {
             content = load_json(profile_path(base), fallback);
         } catch (const json_store_error& e) {
-            show_toast(page_parts::read_failure(e.what()), "error");
+            show_toast(page_parts::read_failure(e), "error");
             return false;
         }
         try {
             save_json(profile_path(base), change(std::move(content)));
         } catch (const json_store_error& e) {
-            show_toast(page_parts::write_failure(e.what()), "error");
+            show_toast(page_parts::write_failure(e), "error");
             return false;
         }
         return true;
@@ -116,7 +116,7 @@ void TorvanekBot::save_all_angles() {
             try {
                 return _shared_angle_station_names("pego");
             } catch (const json_store_error& e) {
-                show_toast(page_parts::read_failure(e.what()), "error");
+                show_toast(page_parts::read_failure(e), "error");
                 return std::nullopt;
             }
         }();
@@ -135,7 +135,7 @@ void TorvanekBot::save_all_angles() {
     try {
         save_json(profile_path("polymer_angles"), values.polymer);
     } catch (const json_store_error& e) {
-        show_toast(page_parts::write_failure(e.what()), "error");
+        show_toast(page_parts::write_failure(e), "error");
         return;
     }
     show_toast(QStringLiteral("تم الحفظ"), "success");

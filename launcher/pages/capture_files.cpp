@@ -9,6 +9,7 @@
 #include "common/paths.hpp"
 #include "constants/folder_layout.hpp"
 #include "constants/settings_labels.hpp"
+#include "pages/page_parts.hpp"
 #include "platform/error_text.hpp"
 #include "utilities/json_store.hpp"
 
@@ -127,7 +128,7 @@ std::optional<capture_outcome> read_captures(const fs::path& file, common::json&
     try {
         document = load_json(file, common::json::object());
     } catch (const json_store_error& e) {
-        return failure(result::read_failed, file_read_error_text(e.what()));
+        return failure(result::read_failed, page_parts::read_failure(e));
     }
     if (!document.is_object()) {
         return failure(result::read_failed, file_read_error_text(common::path_to_utf8(file) + ": the top level is not a JSON object"));
@@ -139,7 +140,7 @@ std::optional<capture_outcome> write_captures(const fs::path& file, const common
     try {
         save_json(file, document);
     } catch (const json_store_error& e) {
-        return failure(result::write_failed, file_write_error_text(e.what()));
+        return failure(result::write_failed, page_parts::write_failure(e));
     }
     return std::nullopt;
 }

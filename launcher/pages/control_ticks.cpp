@@ -21,6 +21,7 @@
 #include "constants/folder_layout.hpp"
 #include "constants/palette.hpp"
 #include "pages/control_page.hpp"
+#include "pages/page_parts.hpp"
 #include "platform/clock.hpp"
 #include "utilities/brightness.hpp"
 #include "utilities/game_window.hpp"
@@ -203,7 +204,7 @@ std::vector<QString> TorvanekBot::_supported_resolutions_list() {
         custom = load_json(layout().JSON_DIR / "roi_regions_custom.json", common::json::object());
     } catch (const json_store_error& error) {
         // The page still builds; the file stays as it is.
-        const QString message = QStringLiteral("ما قدرت أقرأ الملف: ") + QString::fromUtf8(error.what());
+        const QString message = page_parts::read_failure(error);
         QMetaObject::invokeMethod(
             root, [this, message] { show_toast(message, "warning"); }, Qt::QueuedConnection);
         return resolutions;

@@ -6,6 +6,8 @@
 #include <algorithm>
 
 #include "pages/settings_store.hpp"
+#include "utilities/json_store.hpp"
+#include "utilities/path_text.hpp"
 #include "utilities/guard.hpp"
 #include "utilities/text_direction.hpp"
 #include "widgets/wrapped_label.hpp"
@@ -148,12 +150,58 @@ QString isolated_store_message(const std::string& message) {
 
 }  // namespace
 
+QString store_problem_text(const json_store_error& error) {
+    const auto number = [](std::size_t n) { return ltr_run(QString::number(n)); };
+    const auto place = [&] {
+        return QStringLiteral("عند السطر ") + number(error.line()) + QStringLiteral("، العمود ") + number(error.column());
+    };
+    switch (error.problem()) {
+        case store_problem::shape:
+            return QStringLiteral("محتواه مو بالشكل اللي يتوقعه البرنامج");
+        case store_problem::folder:
+            return QStringLiteral("هذا مجلد مو ملف");
+        case store_problem::open_failed:
+            return QStringLiteral("ما انفتح للقراءة") +
+                   (error.system_reason().empty() ? QString()
+                                                  : QStringLiteral(" (") + ltr_run(QString::fromStdString(error.system_reason())) +
+                                                        QStringLiteral(")"));
+        case store_problem::read_failed:
+            return QStringLiteral("انقطعت قراءته");
+        case store_problem::not_utf8:
+            return QStringLiteral("محتواه مو نص ") + ltr_run(QStringLiteral("UTF-8")) + QStringLiteral(" سليم");
+        case store_problem::byte_order_mark:
+            return QStringLiteral("يبدأ بعلامة ترتيب البايتات (") + ltr_run(QStringLiteral("BOM")) +
+                   QStringLiteral(") اللي ما يقبلها ") + ltr_run(QStringLiteral("JSON"));
+        case store_problem::too_deep:
+            return QStringLiteral("القوائم فيه متداخلة أعمق من ") + number(common::MAX_JSON_DEPTH) + QStringLiteral(" مستوى");
+        case store_problem::not_json:
+            if (error.line() == 0) return QStringLiteral("فيه خطأ بصيغة ") + ltr_run(QStringLiteral("JSON"));
+            return QStringLiteral("فيه خطأ بصيغة ") + ltr_run(QStringLiteral("JSON")) + QStringLiteral(" ") + place();
+        case store_problem::cut_short:
+            return QStringLiteral("الملف ناقص، ينقطع ") + place();
+        case store_problem::write_failed:
+        case store_problem::other:
+            break;
+    }
+    return isolated_store_message(error.reason());
+}
+
+namespace {
+
+QString failure(const QString& lead, const std::exception& error) {
+    if (const auto* store = dynamic_cast<const json_store_error*>(&error))
+        return lead + ltr_run(qt_text(store->path())) + QStringLiteral(" - ") + store_problem_text(*store);
+    return lead + isolated_store_message(error.what());
+}
+
+}  // namespace
+
 QString read_failure(const std::string& message) {
     return QStringLiteral("ما قدرت أقرأ الملف: ") + isolated_store_message(message);
 }
 
-QString write_failure(const std::string& message) {
-    return QStringLiteral("ما قدرت أحفظ الملف: ") + isolated_store_message(message);
-}
+QString read_failure(const std::exception& error) { return failure(QStringLiteral("ما قدرت أقرأ الملف: "), error); }
+
+QString write_failure(const std::exception& error) { return failure(QStringLiteral("ما قدرت أحفظ الملف: "), error); }
 
 }  // namespace launcher::page_parts

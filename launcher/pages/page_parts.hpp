@@ -1,6 +1,7 @@
 #pragma once
 // Small pieces the settings, Discord and profile pages are laid out with: a vertical stack on
 // a frame, labels in the palette's colours, and a label that answers clicks and the pointer.
+#include <exception>
 #include <functional>
 #include <string>
 
@@ -9,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "constants/fonts_and_sizes.hpp"
+#include "utilities/json_store.hpp"
 
 namespace launcher::page_parts {
 
@@ -62,9 +64,12 @@ protected:
 // The colour a label shows (its style sheet's "color"), for tests and re-colouring.
 void set_label_colour(QLabel* label, const std::string& fg, const std::string& bg);
 
-// The toasts and notes of a file that could not be read or written: the store's message,
-// shown as the user should see it.
+// The toasts and notes of a file that could not be read or written: a store's error as its
+// path, isolated, and its reason in words; another error's message, isolated.
 QString read_failure(const std::string& message);
-QString write_failure(const std::string& message);
+QString read_failure(const std::exception& error);
+QString write_failure(const std::exception& error);
+// A store error's reason in words, its line and column among them.
+QString store_problem_text(const json_store_error& error);
 
 }  // namespace launcher::page_parts

@@ -69,7 +69,7 @@ std::optional<json> TorvanekBot::_read_station_list(const std::filesystem::path&
         rules::check_record_list(list, common::path_to_utf8(path));
         return list;
     } catch (const std::exception& e) {
-        show_toast(parts::read_failure(e.what()), "error");
+        show_toast(parts::read_failure(e), "error");
         return std::nullopt;
     }
 }
@@ -79,7 +79,7 @@ bool TorvanekBot::_write_station_list(const std::filesystem::path& path, const j
         save_json(path, list);
         return true;
     } catch (const json_store_error& e) {
-        show_toast(parts::write_failure(e.what()), "error");
+        show_toast(parts::write_failure(e), "error");
         return false;
     }
 }
@@ -297,7 +297,7 @@ void TorvanekBot::refresh_pego_tree() {
         rules::check_record_list(list, common::path_to_utf8(layout().PEGO_FILE));
     } catch (const std::exception& e) {
         // The table stays empty and the reason takes its place: an empty table reads as no stations.
-        const QString reason = parts::read_failure(e.what());
+        const QString reason = parts::read_failure(e);
         if (pego_read_error) {
             pego_read_error->setText(reason);
             // Sized for its text, as a wrapped label made with it would be.

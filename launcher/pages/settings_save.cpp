@@ -57,7 +57,7 @@ bool TorvanekBot::_write_settings(const json& record) {
         try {
             rules::load_settings_record(layout().SETTINGS_FILE);
         } catch (const json_store_error& e) {
-            show_toast(page_parts::read_failure(e.what()), "error");
+            show_toast(page_parts::read_failure(e), "error");
             return false;
         }
     }
@@ -65,7 +65,7 @@ bool TorvanekBot::_write_settings(const json& record) {
         save_json(layout().SETTINGS_FILE, record);
         return true;
     } catch (const json_store_error& e) {
-        show_toast(page_parts::write_failure(e.what()), "error");
+        show_toast(page_parts::write_failure(e), "error");
         return false;
     }
 }
@@ -154,7 +154,7 @@ void TorvanekBot::copy_singleplayer_angles_to_official() {
     try {
         next = rules::load_settings_record(paths.SETTINGS_FILE);
     } catch (const json_store_error& e) {
-        show_toast(page_parts::read_failure(e.what()), "error");
+        show_toast(page_parts::read_failure(e), "error");
         return;
     }
     const auto singleplayer_yaw = next.find(std::string(rules::YAW_SINGLEPLAYER));
@@ -170,7 +170,7 @@ void TorvanekBot::copy_singleplayer_angles_to_official() {
         try {
             content = load_json(from, json());
         } catch (const json_store_error& e) {
-            show_toast(page_parts::read_failure(e.what()), "error");
+            show_toast(page_parts::read_failure(e), "error");
             return;
         }
         if (content.is_null()) {
@@ -180,7 +180,7 @@ void TorvanekBot::copy_singleplayer_angles_to_official() {
         try {
             save_json(to, content);
         } catch (const json_store_error& e) {
-            show_toast(page_parts::write_failure(e.what()), "error");
+            show_toast(page_parts::write_failure(e), "error");
             return;
         }
     }
@@ -224,7 +224,7 @@ void TorvanekBot::_choose_theme(const std::string& key) {
         save_json(layout().APP_STATE_FILE, next);
     } catch (const json_store_error& e) {
         // app_state stays as it was, so the next click tries again.
-        show_toast(page_parts::write_failure(e.what()), "error");
+        show_toast(page_parts::write_failure(e), "error");
         return;
     }
     app_state = std::move(next);

@@ -77,7 +77,7 @@ json world_yaw(const json& record, bool singleplayer) {
 json load_settings_record(const std::filesystem::path& path) {
     const json file = load_json(path, json::object());
     if (!file.is_object()) {
-        throw json_store_error(path, common::path_to_utf8(path) + ": the settings are not a JSON object");
+        throw json_store_error(path, common::path_to_utf8(path) + ": the settings are not a JSON object", store_problem::shape);
     }
     json record = DEFAULT_SETTINGS();
     for (const auto& [key, value] : file.items()) record[key] = value;

@@ -205,13 +205,14 @@ void TorvanekBot::refresh_vaults_section() {
     try {
         path = profile_path("vaults");
         data = load_json(path, json::array());
-        if (!data.is_array()) throw json_store_error(path, common::path_to_utf8(path) + ": not a list of vaults");
+        if (!data.is_array()) throw json_store_error(path, common::path_to_utf8(path) + ": not a list of vaults", store_problem::shape);
         for (const auto& record : data) {
-            if (!record.is_object()) throw json_store_error(path, common::path_to_utf8(path) + ": a vault that is not an object");
+            if (!record.is_object()) throw json_store_error(path, common::path_to_utf8(path) + ": a vault that is not an object",
+                                                        store_problem::shape);
         }
     } catch (const json_store_error& e) {
         // Until a rebuild reads the file, nothing is written over it.
-        _vaults_read_error = parts::read_failure(e.what());
+        _vaults_read_error = parts::read_failure(e);
         const auto& p = palette();
         auto* reason = parts::wrapped_label(vaults_list_frame, *_vaults_read_error, p.TEXT_MUTED, p.BG_CARD, FONT_LABEL, 700);
         reason->setObjectName(QStringLiteral("vaults_error"));
@@ -248,7 +249,7 @@ bool TorvanekBot::_vault_write_allowed() {
     try {
         now = profile_path("vaults");
     } catch (const json_store_error& e) {
-        show_toast(parts::read_failure(e.what()), "error");
+        show_toast(parts::read_failure(e), "error");
         return false;
     }
     if (now != _vaults_path) {
@@ -263,7 +264,7 @@ void TorvanekBot::_write_vaults() {
     try {
         save_json(_vaults_path, vaults_data);
     } catch (const json_store_error& e) {
-        show_toast(parts::write_failure(e.what()),
+        show_toast(parts::write_failure(e),
                    "error");
     }
     refresh_vaults_section();
@@ -298,7 +299,7 @@ void TorvanekBot::save_vault(std::size_t index) {
     try {
         save_json(_vaults_path, vaults_data);
     } catch (const json_store_error& e) {
-        show_toast(parts::write_failure(e.what()),
+        show_toast(parts::write_failure(e),
                    "error");
         refresh_vaults_section();
         return;

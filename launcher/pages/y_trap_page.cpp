@@ -163,12 +163,13 @@ void TorvanekBot::_refresh_y_trap_list(bool quiet) {
         if (!data.is_array()) data = json::array();  // left in the file until a write
         for (const auto& record : data) {
             if (!record.is_object()) {
-                throw json_store_error(path, common::path_to_utf8(path) + ": the list holds " + record.dump() + ", not a station");
+                throw json_store_error(path, common::path_to_utf8(path) + ": the list holds " + record.dump() + ", not a station",
+                                       store_problem::shape);
             }
         }
     } catch (const json_store_error& e) {
         // Until a refresh reads the file, nothing is written over it.
-        _y_trap_read_error = parts::read_failure(e.what());
+        _y_trap_read_error = parts::read_failure(e);
         y_trap_data = json::array();
         auto* reason = parts::wrapped_label(y_trap_list_frame, *_y_trap_read_error, p.TEXT_MUTED, p.BG_MAIN, FONT_LABEL, 700);
         reason->setObjectName(QStringLiteral("y_trap_error"));
@@ -348,7 +349,7 @@ bool TorvanekBot::_y_trap_write_allowed() {
     try {
         now = profile_path("y_trap_stations");
     } catch (const json_store_error& e) {
-        show_toast(parts::read_failure(e.what()), "error");
+        show_toast(parts::read_failure(e), "error");
         return false;
     }
     if (now != _y_trap_path) {
@@ -365,7 +366,7 @@ bool TorvanekBot::_write_y_trap_list() {
         save_json(_y_trap_path, y_trap_data);
         return true;
     } catch (const json_store_error& e) {
-        show_toast(parts::write_failure(e.what()), "error");
+        show_toast(parts::write_failure(e), "error");
     }
     // The list in memory already holds the change: the cards follow the file again.
     _refresh_y_trap_list(true);

@@ -13,6 +13,7 @@
 #include "constants/folder_layout.hpp"
 #include "constants/fonts_and_sizes.hpp"
 #include "constants/palette.hpp"
+#include "pages/page_parts.hpp"
 #include "pages/settings_store.hpp"
 #include "platform/standard_streams.hpp"
 #include "utilities/json_store.hpp"
@@ -39,13 +40,15 @@ std::filesystem::path private_temp_folder() {
     return path_from_qt(folder);
 }
 
+QString unusable_file_text(const json_store_error& error) {
+    // The path once, isolated, so a folder of either script reads as it is written.
+    return rtl(QStringLiteral("تعذّرت قراءة الملف:")) + QStringLiteral("\n") + rtl(ltr_run(qt_text(error.path()))) +
+           QStringLiteral("\n\n") + rtl(page_parts::store_problem_text(error)) + QStringLiteral("\n\n") +
+           rtl(QStringLiteral("لم يُغيَّر الملف. أصلحه أو احذفه ثم شغّل البرنامج من جديد."));
+}
+
 void show_unusable_file(const json_store_error& error) {
-    const QString message = rtl(QStringLiteral("تعذّرت قراءة الملف:")) + QStringLiteral("\n") +
-                            qt_text(error.path()) + QStringLiteral("\n\n") +
-                            QString::fromStdString(settings_rules::shown_store_message(error.what())) +
-                            QStringLiteral("\n\n") +
-                            rtl(QStringLiteral("لم يُغيَّر الملف. أصلحه أو احذفه ثم شغّل البرنامج من جديد."));
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("TORVANEKBOT"), message, QMessageBox::Ok);
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("TORVANEKBOT"), unusable_file_text(error), QMessageBox::Ok);
     box.setLayoutDirection(Qt::RightToLeft);
     box.exec();
 }

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <functional>
 
+#include <QString>
+
 class QApplication;
 
 namespace launcher {
@@ -29,7 +31,8 @@ struct startup_options {
 // it), the user's own temporary folder on Windows.
 std::filesystem::path private_temp_folder();
 
-// The message box of an unusable data file: the file, the parser's message, what to do.
+// The message box of an unusable data file: the file, what is wrong with it, what to do.
+QString unusable_file_text(const json_store_error& error);
 void show_unusable_file(const json_store_error& error);
 
 // Start-up after the toolkit exists.

@@ -314,6 +314,20 @@ TEST_F(SelfUpdate, AProbeThatThrowsIsNoAnswerAndTheScheduleGoesOn) {
     EXPECT_EQ(status(), current_text());
 }
 
+// A build without an update address has nobody to ask: the user reads that, not a check of
+// the connection; the background check stays silent.
+TEST_F(SelfUpdate, ACopyWithoutAnUpdateAddressSaysSo) {
+    make();
+    bot->update_page_url.clear();
+    build_card();
+    offer(std::nullopt);
+    check(false);
+    EXPECT_TRUE(toasts().empty());
+    check(true);
+    EXPECT_EQ(toasts(), (std::vector<toast_seen>{{"info", QStringLiteral("هذي النسخة ما فيها عنوان للتحديثات - ما تقدر تتحقق منها")}}));
+    EXPECT_EQ(status(), current_text());
+}
+
 TEST_F(SelfUpdate, TheBackgroundToastComesOnceAUserChecksEveryOne) {
     make();
     build_card();

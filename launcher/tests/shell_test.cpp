@@ -728,7 +728,7 @@ TEST_F(Shell, AFailedAlwaysOnTopWriteChangesNothingAndSaysWhy) {
     const auto state = [this] { return paths().APP_STATE_FILE; };
     const std::vector<failure_case> cases{
         {"a folder at the file's path", false, [&] { std::filesystem::create_directories(state()); }, "replacing the file failed"},
-        {"a list in the file", true, [&] { write(state(), "[1, 2]"); }, "not a JSON object"},
+        {"a list in the file", true, [&] { write(state(), "[1, 2]"); }, "محتواه مو بالشكل اللي يتوقعه البرنامج"},
         {"a folder that takes no new file", false,
          [&] {
              write(state(), "{}");

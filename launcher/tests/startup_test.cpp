@@ -4,13 +4,18 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QLabel>
 #include <QMessageBox>
+#include <QTextLayout>
 #include <QTimer>
 #include <QWidget>
 
+#include "common/paths.hpp"
 #include "launcher_fixture.hpp"
+#include "render_shots.hpp"
 #include "startup/startup.hpp"
 #include "utilities/json_store.hpp"
+#include "utilities/text_direction.hpp"
 #include "window/torvanekbot.hpp"
 
 namespace {
@@ -78,13 +83,21 @@ TEST_F(Startup, EachUnusableFileShowsTheBoxUntilAnsweredEndsWithOneAndKeepsTheFi
         const char* what;
         bool settings;      // else app_state.json
         const char* bytes;  // nullptr: a folder in its place
+        QString reason;     // the words the box gives
+    };
+    const auto place = [](int line, int column) {
+        return QStringLiteral("عند السطر ") + launcher::ltr_run(QString::number(line)) + QStringLiteral("، العمود ") +
+               launcher::ltr_run(QString::number(column));
     };
     const unusable cases[] = {
-        {"settings not UTF-8", true, "{\"server_number\": \"\xff\xfe\"}"},
-        {"settings cut short", true, "{\"lag_offset\": 1.5,"},
-        {"settings with a byte-order mark", true, "\xEF\xBB\xBF{}"},
-        {"a folder as the settings", true, nullptr},
-        {"launcher state with a byte-order mark", false, "\xEF\xBB\xBF{}"},
+        {"settings not UTF-8", true, "{\"server_number\": \"\xff\xfe\"}", QStringLiteral("محتواه مو نص ")},
+        {"settings cut short", true, "{\n    \"lag_offset\": 1.5,", QStringLiteral("الملف ناقص، ينقطع ") + place(2, 23)},
+        {"settings not JSON", true, "{\"lag_offset\": 1.5 x}", QStringLiteral("فيه خطأ بصيغة ") +
+                                                                  launcher::ltr_run(QStringLiteral("JSON")) +
+                                                                  QStringLiteral(" ") + place(1, 20)},
+        {"settings with a byte-order mark", true, "\xEF\xBB\xBF{}", QStringLiteral("يبدأ بعلامة ترتيب البايتات")},
+        {"a folder as the settings", true, nullptr, QStringLiteral("هذا مجلد مو ملف")},
+        {"launcher state with a byte-order mark", false, "\xEF\xBB\xBF{}", QStringLiteral("يبدأ بعلامة ترتيب البايتات")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -117,7 +130,12 @@ TEST_F(Startup, EachUnusableFileShowsTheBoxUntilAnsweredEndsWithOneAndKeepsTheFi
         EXPECT_EQ(start(o), 1);
         answer.stop();
         EXPECT_TRUE(still_up);
-        EXPECT_TRUE(shown.contains(QString::fromStdString(file.string()))) << shown.toStdString();
+        // The path once, isolated; the reason in words, not the parser's text.
+        const QString path = QString::fromStdString(file.string());
+        EXPECT_EQ(shown.count(path), 1) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(launcher::ltr_run(path))) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(c.reason)) << shown.toStdString();
+        EXPECT_FALSE(shown.contains(QStringLiteral("json.exception"))) << shown.toStdString();
         if (c.bytes) {
             EXPECT_EQ(read(file), c.bytes);
         } else {
@@ -125,6 +143,48 @@ TEST_F(Startup, EachUnusableFileShowsTheBoxUntilAnsweredEndsWithOneAndKeepsTheFi
         }
         for (auto* widget : QApplication::topLevelWidgets()) EXPECT_FALSE(widget->isVisible()) << "a window is left open";
     }
+}
+
+// From a folder with Arabic letters the path reads as it is written: its pieces stand left to
+// right in their order, the Arabic folder name among them.
+TEST_F(Startup, TheBoxLaysAPathInAnArabicFolderOutAsWritten) {
+    const fs::path folder = root / common::path_from_utf8("محمد تجربة") / "bot";
+    fs::create_directories(folder);
+    const fs::path file = folder / "settings.json";
+    write(file, "{\"a\": ");
+    QString text;
+    try {
+        launcher::load_json(file, common::json::object());
+        FAIL() << "the file was read";
+    } catch (const launcher::json_store_error& e) {
+        text = launcher::unusable_file_text(e);
+    }
+    const QString line = text.split('\n').value(1);
+    QTextLayout layout(line, QFont("Segoe UI", 10));
+    QTextOption option;
+    option.setTextDirection(Qt::RightToLeft);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine laid = layout.createLine();
+    laid.setLineWidth(100000);
+    layout.endLayout();
+    // The middle of a piece's second character: away from the edges where the runs meet.
+    const auto x_of = [&](const QString& piece) {
+        const int at = static_cast<int>(line.indexOf(piece)) + 1;
+        EXPECT_GE(at, 1) << piece.toStdString();
+        return (laid.cursorToX(at) + laid.cursorToX(at + 1)) / 2;
+    };
+    const qreal first_word = x_of(QStringLiteral("محمد")), second_word = x_of(QStringLiteral("تجربة"));
+    EXPECT_LT(second_word, first_word) << "the folder name reads right to left inside the path";
+    EXPECT_LT(x_of(QString::fromStdString(common::path_to_utf8(file))), second_word);
+    EXPECT_LT(first_word, x_of(QStringLiteral("bot")));
+    EXPECT_LT(x_of(QStringLiteral("bot")), x_of(QStringLiteral("settings.json")));
+
+    QLabel shown(text);
+    shown.setLayoutDirection(Qt::RightToLeft);
+    shown.setFont(QFont("Segoe UI", 16));
+    shown.adjustSize();
+    launcher_test::save_shot(shown.grab().toImage(), "unusable_file_box_arabic_folder");
 }
 
 TEST_F(Startup, AnUnusableLauncherStateEndsWithOne) {

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <QIcon>
+#include <QLabel>
 #include <QRandomGenerator>
+#include <QTextLayout>
 #include <QWidget>
 
 #include "constants/palette.hpp"
 #include "launcher_fixture.hpp"
+#include "render_shots.hpp"
 #include "platform/brightness.hpp"
 #include "platform/job.hpp"
 #include "utilities/brightness.hpp"
@@ -60,6 +63,16 @@ TEST(TextDirection, ALineIsLaidOutRightToLeftWithItsLatinStretchesIsolated) {
          rtl(u("تم تشغيل البوت ") + iso("(quorvel 1.0.7)"))},
         {"brackets around a stretch stay with the sentence", u("اضغط (yaw pitch) هنا"),
          rtl(u("اضغط (") + iso("yaw pitch") + u(") هنا"))},
+        {"a path's slashes, its brackets with the sentence",
+         u("راح يعتمد على القوالب (assets/icons1282x747/)، التقطها"),
+         rtl(u("راح يعتمد على القوالب (") + iso("assets/icons1282x747/") + u(")، التقطها"))},
+        {"a command's leading slash", u("اكتب الأمر /start بأي قناة"),
+         rtl(u("اكتب الأمر ") + iso("/start") + u(" بأي قناة"))},
+        {"a command at the line's end", u("اكتب /start"), rtl(u("اكتب ") + iso("/start"))},
+        {"a path with backslashes", u("نسخت إلى \\server\\bot\\ خلاص"),
+         rtl(u("نسخت إلى ") + iso("\\server\\bot\\") + u(" خلاص"))},
+        {"a slash between Arabic words stays", u("نعم / لا"), rtl(u("نعم / لا"))},
+        {"a slash apart from the Latin word stays", u("شغّل ARK / بعدين"), rtl(u("شغّل ") + iso("ARK") + u(" / بعدين"))},
         {"Arabic alone", u("تم إيقاف البوت ١٢"), rtl(u("تم إيقاف البوت ١٢"))},
         {"line by line, ends kept", u("a b\r\nب\n"), rtl(iso("a b")) + u("\r\n") + rtl(u("ب")) + u("\n")},
         {"empty", QString(), QString()},
@@ -68,6 +81,61 @@ TEST(TextDirection, ALineIsLaidOutRightToLeftWithItsLatinStretchesIsolated) {
         const QString shown = launcher::rtl_line(c.line);
         EXPECT_EQ(shown, c.shown) << c.name;
         EXPECT_EQ(launcher::without_direction_marks(shown), c.line) << c.name << ": nothing but marks added";
+    }
+}
+
+// As drawn right to left: the path keeps its closing slash after its last letters and stays
+// between its brackets, and the command keeps its slash before it.
+TEST(TextDirection, SlashesAreDrawnWithTheirStretch) {
+    const QString engine_line = QString::fromUtf8("راح يعتمد على القوالب (assets/icons1282x747/)، التقطها");
+    const QString command_line = QString::fromUtf8("اكتب الأمر /start");
+    QLabel label(launcher::rtl_line(engine_line) + '\n' + launcher::rtl_line(command_line));
+    label.setFont(QFont("Segoe UI", 11));
+    label.setLayoutDirection(Qt::RightToLeft);
+    label.adjustSize();
+    label.resize(label.width() + 40, label.height());  // room for the marks the size hint leaves out
+    launcher_test::save_shot(label.grab().toImage(), "slashes_in_a_log_line");
+
+    struct order_case {
+        const char* name;
+        QString line;
+        int left, right;  // indexes in the plain line: the first is drawn left of the second
+    };
+    const int open = static_cast<int>(engine_line.indexOf('(')), close = static_cast<int>(engine_line.indexOf(')'));
+    const int seven = close - 2, last_slash = close - 1, slash = static_cast<int>(command_line.indexOf('/'));
+    const std::vector<order_case> cases{
+        {"the closing slash after the last digit", engine_line, seven, last_slash},
+        {"the closing slash inside the brackets", engine_line, close, last_slash},
+        {"the path inside the brackets", engine_line, open + 1, open},
+        {"the command's slash before its word", command_line, slash, slash + 1},
+    };
+    for (const auto& c : cases) {
+        const QString shown = launcher::rtl_line(c.line);
+        // The index of a character of the plain line in the shown one, past the marks.
+        const auto shown_index = [&](int plain) {
+            int seen = -1;
+            for (int i = 0; i < shown.size(); ++i) {
+                if (launcher::without_direction_marks(QString(shown[i])).isEmpty()) continue;
+                if (++seen == plain) return i;
+            }
+            return -1;
+        };
+        QTextLayout layout(shown, QFont("Segoe UI", 11));
+        QTextOption option;
+        option.setTextDirection(Qt::RightToLeft);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        line.setLineWidth(100000);
+        layout.endLayout();
+        const auto centre = [&](int plain) {
+            int at = shown_index(plain);
+            return (line.cursorToX(&at, QTextLine::Leading) + [&] {
+                int again = shown_index(plain);
+                return line.cursorToX(&again, QTextLine::Trailing);
+            }()) / 2;
+        };
+        EXPECT_LT(centre(c.left), centre(c.right)) << c.name;
     }
 }
 

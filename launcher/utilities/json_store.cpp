@@ -11,6 +11,38 @@ namespace launcher {
 
 using common::json;
 
+json_store_error json_store_error::of_read(const std::filesystem::path& path, const common::read_result& read) {
+    using common::malformed_cause;
+    using common::unreadable_cause;
+    store_problem problem = store_problem::other;
+    switch (read.cause) {
+        case unreadable_cause::folder: problem = store_problem::folder; break;
+        case unreadable_cause::open_failed: problem = store_problem::open_failed; break;
+        case unreadable_cause::read_failed: problem = store_problem::read_failed; break;
+        case unreadable_cause::not_utf8: problem = store_problem::not_utf8; break;
+        case unreadable_cause::not_examinable:
+        case unreadable_cause::none: break;
+    }
+    switch (read.malformation) {
+        case malformed_cause::byte_order_mark: problem = store_problem::byte_order_mark; break;
+        case malformed_cause::too_deep: problem = store_problem::too_deep; break;
+        case malformed_cause::not_json: problem = store_problem::not_json; break;
+        case malformed_cause::cut_short: problem = store_problem::cut_short; break;
+        case malformed_cause::none: break;
+    }
+    json_store_error error(path, read.error, problem);
+    error.line_ = read.line;
+    error.column_ = read.column;
+    error.system_reason_ = read.system_reason;
+    return error;
+}
+
+std::string json_store_error::reason() const {
+    const std::string text = what();
+    const std::string lead = common::path_to_utf8(path_) + ": ";
+    return text.starts_with(lead) ? text.substr(lead.size()) : text;
+}
+
 common::json load_json(const std::filesystem::path& path, common::json default_value) {
     auto read = common::read_json(path, common::white_space::unicode);
     switch (read.outcome) {
@@ -21,9 +53,9 @@ common::json load_json(const std::filesystem::path& path, common::json default_v
             // A path that cannot even be looked at counts as absent; anything else that is
             // there but unusable (a folder, an unreadable file, not UTF-8) is the caller's error.
             if (read.cause == common::unreadable_cause::not_examinable) return default_value;
-            throw json_store_error(path, read.error);
+            throw json_store_error::of_read(path, read);
         case common::read_outcome::malformed:
-            throw json_store_error(path, read.error);
+            throw json_store_error::of_read(path, read);
         case common::read_outcome::document:
             break;
     }
@@ -39,7 +71,7 @@ void save_json(const std::filesystem::path& path, const common::json& data) {
     try {
         common::write_json(path, data, options);
     } catch (const common::write_error& e) {
-        throw json_store_error(path, e.what());
+        throw json_store_error(path, e.what(), store_problem::write_failed);
     }
 }
 
@@ -53,7 +85,8 @@ std::filesystem::path profile_path(std::string_view base_name) {
     const auto& paths = layout();
     const json settings = load_json(paths.SETTINGS_FILE, DEFAULT_SETTINGS());
     if (!settings.is_object()) {
-        throw json_store_error(paths.SETTINGS_FILE, common::path_to_utf8(paths.SETTINGS_FILE) + ": the settings are not a JSON object");
+        throw json_store_error(paths.SETTINGS_FILE, common::path_to_utf8(paths.SETTINGS_FILE) + ": the settings are not a JSON object",
+                               store_problem::shape);
     }
     const auto it = settings.find("singleplayer");
     const bool singleplayer = it != settings.end() && truthy(*it);

@@ -13,17 +13,44 @@
 
 namespace launcher {
 
+// What is wrong with a file, for the words the user reads.
+enum class store_problem {
+    other,
+    shape,  // a JSON value, but not of the form its reader needs
+    folder,
+    open_failed,
+    read_failed,
+    not_utf8,
+    byte_order_mark,
+    too_deep,
+    not_json,   // at line(), column()
+    cut_short,  // ends before its value does, at line(), column()
+    write_failed,
+};
+
 // A file that is there but cannot be used: a folder, unreadable, not UTF-8, a byte-order mark, not one
 // JSON value (NaN and infinity included), or a write that failed. The text names the path
-// and the reason; `path` is the file.
+// and the reason (in English, for logs); `path` is the file.
 class json_store_error : public std::runtime_error {
 public:
-    json_store_error(std::filesystem::path path, const std::string& what)
-        : std::runtime_error(what), path_(std::move(path)) {}
+    json_store_error(std::filesystem::path path, const std::string& what, store_problem problem = store_problem::other)
+        : std::runtime_error(what), path_(std::move(path)), problem_(problem) {}
+    // The error of a read that gave no document.
+    static json_store_error of_read(const std::filesystem::path& path, const common::read_result& read);
+
     const std::filesystem::path& path() const { return path_; }
+    store_problem problem() const { return problem_; }
+    std::size_t line() const { return line_; }
+    std::size_t column() const { return column_; }
+    const std::string& system_reason() const { return system_reason_; }
+    // The text without the path that leads it.
+    std::string reason() const;
 
 private:
     std::filesystem::path path_;
+    store_problem problem_ = store_problem::other;
+    std::size_t line_ = 0, column_ = 0;
+    std::string system_reason_;
 };
 
 common::json load_json(const std::filesystem::path& path, common::json default_value);

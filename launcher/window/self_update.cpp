@@ -133,7 +133,11 @@ bool TorvanekBot::_update_available() const {
 
 void TorvanekBot::_on_update_answer(const std::optional<std::string>& latest, bool user_initiated) {
     if (!latest) {
-        if (user_initiated) show_toast(QStringLiteral("ما قدرت أتصل بالموقع - تأكد من الإنترنت"), "error");
+        // A build without an update address asks nobody: the connection is not what failed.
+        if (user_initiated && update_page_url.empty())
+            show_toast(QStringLiteral("هذي النسخة ما فيها عنوان للتحديثات - ما تقدر تتحقق منها"), "info");
+        else if (user_initiated)
+            show_toast(QStringLiteral("ما قدرت أتصل بالموقع - تأكد من الإنترنت"), "error");
     } else {
         latest_version = *latest;
         if (_update_available()) {

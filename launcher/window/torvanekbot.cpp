@@ -848,7 +848,8 @@ void TorvanekBot::toggle_always_on_top() {
     // A state file that holds something else is the user's: it is not written over.
     if (!app_state.is_object()) {
         const std::u8string shown = path.u8string();
-        throw json_store_error(path, std::string(shown.begin(), shown.end()) + ": the launcher state is not a JSON object");
+        throw json_store_error(path, std::string(shown.begin(), shown.end()) + ": the launcher state is not a JSON object",
+                               store_problem::shape);
     }
     // Written from a copy and adopted once written: a failed write changes nothing.
     common::json next = app_state;
@@ -869,7 +870,7 @@ void TorvanekBot::_set_always_on_top(const common::json& value) {
             toggle_always_on_top();
         } catch (const json_store_error& e) {
             failed = true;
-            show_toast(page_parts::write_failure(e.what()), "error");
+            show_toast(page_parts::write_failure(e), "error");
         } catch (...) {
             failed = true;
             throw;

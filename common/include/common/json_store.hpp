@@ -32,6 +32,14 @@ enum class unreadable_cause {
     not_utf8,        // its bytes are not valid UTF-8
 };
 
+enum class malformed_cause {
+    none,             // the outcome is not malformed
+    byte_order_mark,  // the text starts with a UTF-8 byte-order mark
+    too_deep,         // nested deeper than MAX_JSON_DEPTH
+    not_json,         // the parser stopped at `line`, `column`
+    cut_short,        // the text ends before its value does (at `line`, `column`)
+};
+
 // Which white space around the document counts as nothing: JSON's own four (space, tab, line
 // feed, carriage return), or every Unicode White_Space character (U+00A0, form feed, U+3000...).
 enum class white_space { json, unicode };
@@ -41,6 +49,10 @@ struct read_result {
     json document;       // set for read_outcome::document
     std::string error;   // for malformed and unreadable: names the path and the reason
     unreadable_cause cause = unreadable_cause::none;
+    malformed_cause malformation = malformed_cause::none;
+    // Where the parser stopped, in the file's own lines and characters, from 1; 0 when unknown.
+    std::size_t line = 0, column = 0;
+    std::string system_reason;  // for unreadable: the system's words for it, when it gave any
 
     bool ok() const { return outcome == read_outcome::document; }
 };
