@@ -190,6 +190,7 @@ TEST_F(HotkeyListener, EveryStopIsTakenByTheLayersWait) {
         EXPECT_TRUE(stopped);
         EXPECT_TRUE(listener.thread_ended());
         EXPECT_EQ(fresh.messages_pending(), 0u) << "the quit was left in the queue";
+        EXPECT_TRUE(fresh.hotkeys().empty()) << "the layer still holds the thread's hotkeys";
         EXPECT_EQ(fresh.events_of(event_kind::register_hotkey).size(), c.registrations);
     }
 }

@@ -43,37 +43,31 @@ bool may_call(hotkey_listener::shared& state) {
     return !state.released;
 }
 
-bool stopping(hotkey_listener::shared& state) {
+// Whether the thread may begin its next registration: not once it is stopping. The first check
+// is also the one of a thread stopped before it ran (a loaded machine may start it after its
+// window went): it never reaches the layer, which may be gone by then.
+bool may_register(hotkey_listener::shared& state) {
     std::lock_guard lock(state.mutex);
-    return state.stopping;
+    if (state.stopping) return false;
+    state.in_layer = true;
+    return true;
 }
 
 void listen(const std::shared_ptr<hotkey_listener::shared>& state, const std::filesystem::path& log_file) {
-    {
-        // Stopped before it ran, as a loaded machine may start it after its window went: it
-        // never reaches the layer, which may be gone by now.
-        std::lock_guard lock(state->mutex);
-        if (state->stopping) {
-            state->ended = true;
-            return;
-        }
-        state->in_layer = true;
-    }
     try {
-        state->thread_id = platform::GetCurrentThreadId();
         constexpr platform::UINT mask = platform::MOD_CONTROL | platform::MOD_SHIFT | platform::MOD_NOREPEAT;
         bool registered_any = false;
         for (const auto& [id, vk] : {std::pair{1, 0x4DU}, std::pair{2, 0x53U}}) {
-            if (stopping(*state) || !may_call(*state)) break;
+            if (!may_register(*state)) break;
+            if (!registered_any) state->thread_id = platform::GetCurrentThreadId();
             registered_any = true;
             if (!platform::RegisterHotKey(0, id, mask, vk))
                 _hotkey_log(log_file, "hotkey " + std::to_string(id) + " unavailable (another app already uses it)");
         }
         // Until the layer's wait takes the quit, also when the stop came meanwhile: the layer
-        // forgets the thread's hotkeys only then. Nothing of the layer is held before the first
-        // registration.
+        // lets go of the thread's hotkeys only then.
         platform::MSG msg;
-        while ((registered_any || !stopping(*state)) && may_call(*state)) {
+        while (registered_any && may_call(*state)) {
             if (platform::GetMessageW(&msg, 0, 0, 0) <= 0) break;
             if (msg.message != platform::WM_HOTKEY) continue;
             std::lock_guard lock(state->mutex);

@@ -1342,6 +1342,7 @@ bool desktop::register_hotkey(HWND hwnd, int id, UINT modifiers, UINT vk) {
         if (other == id || combination == key) return false;  // already registered
     }
     hotkeys_.push_back({id, key});
+    hotkey_threads_.push_back(current_thread_id());
     return true;
 }
 
@@ -1411,7 +1412,15 @@ int desktop::get_message(MSG& msg, HWND, UINT, UINT) {
     if (found == queue->messages.end()) return 0;
     msg = found->msg;
     queue->messages.erase(found);
-    return msg.message == WM_QUIT ? 0 : 1;
+    if (msg.message != WM_QUIT) return 1;
+    l.unlock();
+    lock desktop_lock(mutex_);
+    for (std::size_t i = hotkeys_.size(); i-- > 0;) {
+        if (hotkey_threads_[i] != self) continue;
+        hotkeys_.erase(hotkeys_.begin() + static_cast<std::ptrdiff_t>(i));
+        hotkey_threads_.erase(hotkey_threads_.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    return 0;
 }
 
 bool desktop::is_iconic(HWND hwnd) { return window_minimised(hwnd); }

@@ -266,7 +266,9 @@ public:
     void quit_messages();
     int listeners_waiting() const;  // threads inside GetMessageW right now
     std::size_t messages_pending() const;  // posted and not yet taken
-    std::vector<std::pair<int, std::pair<UINT, UINT>>> hotkeys() const;  // id, (modifiers, vk)
+    // id, (modifiers, vk). A thread's go when its wait takes a quit, as the X11 layer forgets a
+    // listener then (Windows frees them as the thread ends, which follows).
+    std::vector<std::pair<int, std::pair<UINT, UINT>>> hotkeys() const;
     ~desktop() override;
 
     // --- backend ---
@@ -472,6 +474,7 @@ private:
     };
     std::shared_ptr<message_queue> messages_ = std::make_shared<message_queue>();
     std::vector<std::pair<int, std::pair<UINT, UINT>>> hotkeys_;
+    std::vector<DWORD> hotkey_threads_;  // the thread that registered each of hotkeys_
     std::set<std::pair<UINT, UINT>> refused_hotkeys_;
 };
 
