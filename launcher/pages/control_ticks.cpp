@@ -206,7 +206,7 @@ std::vector<QString> TorvanekBot::_supported_resolutions_list() {
         // The page still builds; the file stays as it is.
         const QString message = page_parts::read_failure(error);
         QMetaObject::invokeMethod(
-            root, [this, message] { show_toast(message, "warning"); }, Qt::QueuedConnection);
+            _timers.get(), [this, message] { show_toast(message, "warning"); }, Qt::QueuedConnection);
         return resolutions;
     }
     if (custom.is_object()) {

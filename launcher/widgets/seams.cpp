@@ -35,6 +35,10 @@ std::function<int(const QString&, const QFont&)>& measure_override() {
 
 }  // namespace
 
+timer_context::timer_context(QObject* owner) : object_(new QObject(owner)) {}
+
+void timer_context::end() { delete object_.data(); }
+
 one_shot_timer::one_shot_timer(QObject* owner, std::string_view what) : owner_(owner), what_(what) {}
 
 one_shot_timer::~one_shot_timer() {

@@ -15,6 +15,23 @@ class QTimer;
 
 namespace launcher::widgets {
 
+// A child of its owner that its holder deletes as it goes, or that goes with the owner if that
+// goes first: the owner or context of timers and queued calls into the holder, so none of them
+// runs once either has gone.
+class timer_context {
+public:
+    explicit timer_context(QObject* owner);
+    ~timer_context() { end(); }
+    timer_context(const timer_context&) = delete;
+    timer_context& operator=(const timer_context&) = delete;
+
+    QObject* get() const { return object_.data(); }
+    void end();  // deletes it now, and with it its timers and its pending calls
+
+private:
+    QPointer<QObject> object_;
+};
+
 // One pending callback at most: a new start replaces the pending one. The callback runs
 // guarded and never after the owner is gone.
 class one_shot_timer {

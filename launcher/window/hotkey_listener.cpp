@@ -20,7 +20,8 @@ struct hotkey_listener::shared {
     std::condition_variable ended_signal;
     std::deque<int> presses;
     std::atomic<platform::DWORD> thread_id{0};  // 0 until the thread is inside the layer
-    std::atomic<bool> stopping{false};
+    bool stopping = false;  // its owner asked it to end
+    bool released = false;  // its owner's stop returned while it went on: it calls the layer no more
     bool in_layer = false;  // it has begun to call the layer
     bool ended = false;
 };
@@ -35,26 +36,39 @@ void end(hotkey_listener::shared& state) {
     state.ended_signal.notify_all();
 }
 
+// Whether the thread may make its next call into the layer: never once its owner's stop has
+// returned, as the layer (and main) may be gone by then.
+bool may_call(hotkey_listener::shared& state) {
+    std::lock_guard lock(state.mutex);
+    return !state.released;
+}
+
+// Whether the thread may begin its next registration: not once it is stopping. The first check
+// is also the one of a thread stopped before it ran (a loaded machine may start it after its
+// window went): it never reaches the layer, which may be gone by then.
+bool may_register(hotkey_listener::shared& state) {
+    std::lock_guard lock(state.mutex);
+    if (state.stopping) return false;
+    state.in_layer = true;
+    return true;
+}
+
 void listen(const std::shared_ptr<hotkey_listener::shared>& state, const std::filesystem::path& log_file) {
-    {
-        // Stopped before it ran, as a loaded machine may start it after its window went: it
-        // never reaches the layer, which may be gone by now.
-        std::lock_guard lock(state->mutex);
-        if (state->stopping) {
-            state->ended = true;
-            return;
-        }
-        state->in_layer = true;
-    }
     try {
-        state->thread_id = platform::GetCurrentThreadId();
         constexpr platform::UINT mask = platform::MOD_CONTROL | platform::MOD_SHIFT | platform::MOD_NOREPEAT;
+        bool registered_any = false;
         for (const auto& [id, vk] : {std::pair{1, 0x4DU}, std::pair{2, 0x53U}}) {
+            if (!may_register(*state)) break;
+            if (!registered_any) state->thread_id = platform::GetCurrentThreadId();
+            registered_any = true;
             if (!platform::RegisterHotKey(0, id, mask, vk))
                 _hotkey_log(log_file, "hotkey " + std::to_string(id) + " unavailable (another app already uses it)");
         }
+        // Until the layer's wait takes the quit, also when the stop came meanwhile: the layer
+        // lets go of the thread's hotkeys only then.
         platform::MSG msg;
-        while (!state->stopping && platform::GetMessageW(&msg, 0, 0, 0) > 0) {
+        while (registered_any && may_call(*state)) {
+            if (platform::GetMessageW(&msg, 0, 0, 0) <= 0) break;
             if (msg.message != platform::WM_HOTKEY) continue;
             std::lock_guard lock(state->mutex);
             state->presses.push_back(static_cast<int>(msg.wParam));
@@ -69,8 +83,12 @@ void listen(const std::shared_ptr<hotkey_listener::shared>& state, const std::fi
 
 }  // namespace
 
-hotkey_listener::hotkey_listener(std::filesystem::path log_file) : state_(std::make_shared<shared>()) {
-    thread_ = std::thread([state = state_, log_file = std::move(log_file)] { listen(state, log_file); });
+hotkey_listener::hotkey_listener(std::filesystem::path log_file, std::function<void()> first)
+    : state_(std::make_shared<shared>()) {
+    thread_ = std::thread([state = state_, log_file = std::move(log_file), first = std::move(first)] {
+        if (first) first();
+        listen(state, log_file);
+    });
 }
 
 hotkey_listener::~hotkey_listener() { stop(); }
@@ -83,7 +101,12 @@ std::optional<int> hotkey_listener::take() {
     return id;
 }
 
-bool hotkey_listener::stop() {
+bool hotkey_listener::thread_ended() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->ended;
+}
+
+bool hotkey_listener::stop(std::chrono::milliseconds patience) {
     if (!thread_.joinable()) return true;
     std::unique_lock lock(state_->mutex);
     state_->stopping = true;
@@ -93,16 +116,19 @@ bool hotkey_listener::stop() {
         thread_.detach();
         return true;
     }
-    // The quit is posted again until it is taken: the thread may not have a queue yet.
-    for (int tries = 0; tries < 150 && !state_->ended; ++tries) {
-        if (const platform::DWORD id = state_->thread_id; id != 0) {
+    // The quit is posted until the layer takes it in: a thread that has no queue yet is refused.
+    constexpr auto period = std::chrono::milliseconds(20);
+    bool posted = false;
+    for (auto waited = std::chrono::milliseconds(0); waited < patience && !state_->ended; waited += period) {
+        if (const platform::DWORD id = state_->thread_id; id != 0 && !posted) {
             lock.unlock();
-            platform::PostThreadMessageW(id, platform::WM_QUIT, 0, 0);
+            posted = platform::PostThreadMessageW(id, platform::WM_QUIT, 0, 0) != 0;
             lock.lock();
         }
-        state_->ended_signal.wait_for(lock, std::chrono::milliseconds(20), [this] { return state_->ended; });
+        state_->ended_signal.wait_for(lock, period, [this] { return state_->ended; });
     }
     const bool ended = state_->ended;
+    if (!ended) state_->released = true;
     lock.unlock();
     if (ended) {
         thread_.join();

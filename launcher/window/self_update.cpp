@@ -105,7 +105,7 @@ void TorvanekBot::_after_update(int delay_ms, std::function<void()> action) {
         update_testing::hook()(delay_ms, std::move(action));
         return;
     }
-    QTimer::singleShot(delay_ms, root, [action = std::move(action)] { guarded("the update's timer", action); });
+    QTimer::singleShot(delay_ms, _timers.get(), [action = std::move(action)] { guarded("the update's timer", action); });
 }
 
 // ---- the check --------------------------------------------------------------------------------

@@ -479,7 +479,7 @@ void TorvanekBot::_toggle_technical_log() {
     // In a short window the shown card pushes the button below the fold: once the column has
     // its new height, the log is scrolled into view, with the button under it when both fit.
     QMetaObject::invokeMethod(
-        control_scroll,
+        _timers.get(),
         [this] {
             guarded("bringing the log into view", [this] {
                 if (!log_visible) return;
@@ -753,7 +753,7 @@ void TorvanekBot::_start_global_hotkeys() {
     };
     // A timer of its own, not the controls' one-shot seam: it never stops, and tests call the
     // poll themselves.
-    _hotkey_timer = new QTimer(root);
+    _hotkey_timer = new QTimer(_timers.get());
     _hotkey_timer->setSingleShot(true);
     QObject::connect(_hotkey_timer, &QTimer::timeout, _hotkey_timer, [this] {
         guarded("polling the hotkeys", _poll_hotkeys);

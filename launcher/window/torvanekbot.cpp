@@ -308,6 +308,7 @@ TorvanekBot::TorvanekBot(QWidget* root_window) : root(root_window) {
 }
 
 TorvanekBot::~TorvanekBot() {
+    _timers.end();  // no timer or queued call reaches the window while it goes
     end_brightness_steps(this);
     _hotkey_listener.reset();  // its thread ends here, not in the program's exit
     close_supervision_link(_link);  // no worker posts to this window from now on
@@ -1033,15 +1034,15 @@ void TorvanekBot::minimize_to_tray() {
 }
 
 void TorvanekBot::_tray_show() {
-    QTimer::singleShot(0, root, [this] { guarded("showing the launcher again", [this] { _restore_from_tray(); }); });
+    QTimer::singleShot(0, _timers.get(), [this] { guarded("showing the launcher again", [this] { _restore_from_tray(); }); });
 }
 
 void TorvanekBot::_tray_stop_bot() {
-    QTimer::singleShot(0, root, [this] { guarded("stopping the engine", [this] { stop_bot(); }); });
+    QTimer::singleShot(0, _timers.get(), [this] { guarded("stopping the engine", [this] { stop_bot(); }); });
 }
 
 void TorvanekBot::_tray_quit() {
-    QTimer::singleShot(0, root, [this] { guarded("quitting the launcher", [this] { _quit_from_tray(); }); });
+    QTimer::singleShot(0, _timers.get(), [this] { guarded("quitting the launcher", [this] { _quit_from_tray(); }); });
 }
 
 void TorvanekBot::_restore_from_tray() {

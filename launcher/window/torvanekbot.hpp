@@ -146,6 +146,9 @@ public:
 
     // State of the launcher, in the order it is made.
     QWidget* root;
+    // The owner or context of every timer and single shot that calls into the window (the
+    // controls' one-shot timers end with their own objects): ended first as the window goes.
+    widgets::timer_context _timers{root};
     std::shared_ptr<platform::piped_child> process;  // the engine of the last start; none after a stop
     std::string current_page = "control";
     std::vector<QPointer<QWidget>> _toasts;
@@ -352,7 +355,7 @@ public:
     void _start_global_hotkeys();
     std::function<void()> _poll_hotkeys;  // the GUI thread's side of the listener
     std::unique_ptr<hotkey_listener> _hotkey_listener;
-    QTimer* _hotkey_timer = nullptr;      // every 120 ms, for the life of the window
+    QTimer* _hotkey_timer = nullptr;      // every 120 ms, for the life of the window; in _timers
     std::unique_ptr<widgets::one_shot_timer> _compact_job;  // the entry 600 ms after a start
     std::vector<alert_entry> alerts;
     bool log_visible = false;

@@ -1299,8 +1299,25 @@ void desktop::set_hotkey_refused(UINT modifiers, UINT vk, bool refused) {
     }
 }
 
+void desktop::hold_hotkey_registrations(bool held) {
+    {
+        std::lock_guard l(messages_->mutex);
+        messages_->hold_registrations = held;
+    }
+    messages_->arrived.notify_all();
+}
+
+int desktop::registrations_held() const {
+    std::lock_guard l(messages_->mutex);
+    return messages_->registrations_held;
+}
+
+std::size_t desktop::refused_posts() const {
+    std::lock_guard l(messages_->mutex);
+    return messages_->refused_posts;
+}
+
 bool desktop::register_hotkey(HWND hwnd, int id, UINT modifiers, UINT vk) {
-    lock l(mutex_);
     event e;
     e.kind = event_kind::register_hotkey;
     e.hwnd = hwnd;
@@ -1308,12 +1325,24 @@ bool desktop::register_hotkey(HWND hwnd, int id, UINT modifiers, UINT vk) {
     e.flags = modifiers;
     e.vk = static_cast<BYTE>(vk);
     record(e);
+    {
+        // A held registration waits outside the desktop's lock; the thread's queue comes once
+        // its call is through.
+        const DWORD self = current_thread_id();
+        std::unique_lock q(messages_->mutex);
+        ++messages_->registrations_held;
+        messages_->arrived.wait(q, [&] { return !messages_->hold_registrations || messages_->closed; });
+        --messages_->registrations_held;
+        messages_->queued_threads.insert(self);
+    }
+    lock l(mutex_);
     const std::pair<UINT, UINT> key{modifiers & ~MOD_NOREPEAT, vk};
     if (refused_hotkeys_.contains(key)) return false;
     for (const auto& [other, combination] : hotkeys_) {
         if (other == id || combination == key) return false;  // already registered
     }
     hotkeys_.push_back({id, key});
+    hotkey_threads_.push_back(current_thread_id());
     return true;
 }
 
@@ -1339,6 +1368,10 @@ bool desktop::post_thread_message(DWORD thread_id, UINT message, WPARAM wparam, 
     msg.lParam = lparam;
     {
         std::lock_guard l(messages_->mutex);
+        if (thread_id != 0 && !messages_->queued_threads.contains(thread_id)) {
+            ++messages_->refused_posts;
+            return false;
+        }
         messages_->messages.push_back({msg, thread_id});
     }
     messages_->arrived.notify_all();
@@ -1367,6 +1400,7 @@ int desktop::get_message(MSG& msg, HWND, UINT, UINT) {
     const std::shared_ptr<message_queue> queue = messages_;
     const DWORD self = current_thread_id();
     std::unique_lock l(queue->mutex);
+    queue->queued_threads.insert(self);
     const auto next_for_me = [&] {
         return std::find_if(queue->messages.begin(), queue->messages.end(),
                             [&](const auto& p) { return p.thread == 0 || p.thread == self; });
@@ -1378,7 +1412,15 @@ int desktop::get_message(MSG& msg, HWND, UINT, UINT) {
     if (found == queue->messages.end()) return 0;
     msg = found->msg;
     queue->messages.erase(found);
-    return msg.message == WM_QUIT ? 0 : 1;
+    if (msg.message != WM_QUIT) return 1;
+    l.unlock();
+    lock desktop_lock(mutex_);
+    for (std::size_t i = hotkeys_.size(); i-- > 0;) {
+        if (hotkey_threads_[i] != self) continue;
+        hotkeys_.erase(hotkeys_.begin() + static_cast<std::ptrdiff_t>(i));
+        hotkey_threads_.erase(hotkey_threads_.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    return 0;
 }
 
 bool desktop::is_iconic(HWND hwnd) { return window_minimised(hwnd); }

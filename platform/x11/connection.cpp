@@ -144,6 +144,24 @@ connection::~connection() {
     if (it != known().by_display.end() && it->second == &errors_) known().by_display.erase(it);
 }
 
+namespace connection_testing {
+
+connection_errors* errors_of(Display* d) {
+    std::lock_guard lock(known().mutex);
+    return platform::x11::errors_of(d);
+}
+
+void give_address(Display* d, connection_errors* errors) {
+    std::lock_guard lock(known().mutex);
+    if (errors == nullptr) {
+        known().by_display.erase(d);
+    } else {
+        known().by_display[d] = errors;
+    }
+}
+
+}  // namespace connection_testing
+
 bool connection::alive() const { return !errors_.lost.load(); }
 
 std::uint64_t connection::error_count() const { return errors_.count.load(); }

@@ -97,6 +97,13 @@ private:
     std::uint64_t start_;
 };
 
+namespace connection_testing {
+// The record Xlib's callbacks find for a display, and a record put there as a connection
+// opened at the same address puts its own (a closed display's address may be given again).
+connection_errors* errors_of(Display* d);
+void give_address(Display* d, connection_errors* errors);  // none: forgotten
+}  // namespace connection_testing
+
 // Window properties, empty when absent or of another type. Format-32 items come as longs.
 std::optional<std::vector<long>> long_property(connection& c, Window w, Atom property, Atom type);
 std::optional<std::string> byte_property(connection& c, Window w, Atom property, Atom type);

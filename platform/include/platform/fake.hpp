@@ -252,14 +252,23 @@ public:
     // refused combination cannot be registered (another program holds it). A press, and a
     // message posted here, reach any waiting thread; quit_messages ends one message loop once;
     // replacing this desktop ends them all. Each thread has an id of its own (the first to ask
-    // has engine_thread_id): PostThreadMessageW reaches that thread's wait alone.
+    // has engine_thread_id): PostThreadMessageW reaches that thread's wait alone, and is
+    // refused, as on Windows, while the thread has no queue yet: a thread has one once a
+    // RegisterHotKey of its own has got through, or it has waited for a message.
     void set_hotkey_refused(UINT modifiers, UINT vk, bool refused = true);
+    // While held, RegisterHotKey waits, as on a starved X server, until let go (or the desktop
+    // is replaced); the thread has no queue while it waits.
+    void hold_hotkey_registrations(bool held);
+    int registrations_held() const;  // threads waiting in a held RegisterHotKey right now
+    std::size_t refused_posts() const;  // PostThreadMessageW calls refused for want of a queue
     bool press_hotkey(UINT modifiers, UINT vk);  // false when nothing holds the combination
     void post_message_to_listener(UINT message, WPARAM wparam);
     void quit_messages();
     int listeners_waiting() const;  // threads inside GetMessageW right now
     std::size_t messages_pending() const;  // posted and not yet taken
-    std::vector<std::pair<int, std::pair<UINT, UINT>>> hotkeys() const;  // id, (modifiers, vk)
+    // id, (modifiers, vk). A thread's go when its wait takes a quit, as the X11 layer forgets a
+    // listener then (Windows frees them as the thread ends, which follows).
+    std::vector<std::pair<int, std::pair<UINT, UINT>>> hotkeys() const;
     ~desktop() override;
 
     // --- backend ---
@@ -458,9 +467,14 @@ private:
         std::deque<posted> messages;
         bool closed = false;  // the desktop is gone: every wait answers 0
         int waiting = 0;
+        std::set<DWORD> queued_threads;  // the threads that have a queue
+        std::size_t refused_posts = 0;
+        bool hold_registrations = false;
+        int registrations_held = 0;
     };
     std::shared_ptr<message_queue> messages_ = std::make_shared<message_queue>();
     std::vector<std::pair<int, std::pair<UINT, UINT>>> hotkeys_;
+    std::vector<DWORD> hotkey_threads_;  // the thread that registered each of hotkeys_
     std::set<std::pair<UINT, UINT>> refused_hotkeys_;
 };
 

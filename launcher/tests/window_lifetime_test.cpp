@@ -1,0 +1,198 @@
+// What outlives the main window: its timers and single shots once the window is gone while its
+// root lives, and its hotkey listener's thread once the listener is stopped.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+#include <QPointer>
+#include <QTimerEvent>
+#include <QWidget>
+
+#include "constants/palette.hpp"
+#include "launcher_fixture.hpp"
+#include "platform/fake.hpp"
+#include "window/hotkey_listener.hpp"
+#include "window/torvanekbot.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using launcher::TorvanekBot;
+using platform::fake::event_kind;
+
+bool spin_until(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        QCoreApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+// The objects the toolkit keeps timers for: everything under root, and the single shots with a
+// delay, which wait in objects of the event dispatcher's own.
+std::vector<QPointer<QObject>> timer_holders(QObject* root) {
+    std::vector<QPointer<QObject>> out;
+    for (QObject* o : root->findChildren<QObject*>()) out.emplace_back(o);
+    for (QObject* o : QAbstractEventDispatcher::instance()->children()) out.emplace_back(o);
+    return out;
+}
+
+std::vector<int> pending_intervals(QObject* root) {
+    std::vector<int> out;
+    for (const auto& holder : timer_holders(root)) {
+        for (const auto& timer : QAbstractEventDispatcher::instance()->registeredTimers(holder))
+            out.push_back(timer.interval);
+    }
+    return out;
+}
+
+// Runs the queued calls, then fires every pending timer now, as if the longest one's time had
+// passed, and again for the timers those armed.
+void run_past_every_timer(QObject* root) {
+    for (int round = 0; round < 3; ++round) {
+        QCoreApplication::sendPostedEvents();
+        for (const auto& holder : timer_holders(root)) {
+            if (!holder) continue;
+            for (const auto& timer : QAbstractEventDispatcher::instance()->registeredTimers(holder)) {
+                if (!holder) break;
+                QTimerEvent event(timer.timerId);
+                QCoreApplication::sendEvent(holder, &event);
+            }
+        }
+    }
+    QCoreApplication::sendPostedEvents();
+}
+
+class WindowLifetime : public launcher_test::installation {
+protected:
+    void SetUp() override {
+        installation::SetUp();
+        launcher::settle_theme();
+        desk->set_monitors({{0, 0, 1920, 1080}});
+        desk->set_work_areas({{0, 0, 1920, 1040}});
+    }
+    void TearDown() override {
+        bot.reset();
+        window_root.reset();
+        installation::TearDown();
+    }
+    std::unique_ptr<QWidget> window_root;
+    std::unique_ptr<TorvanekBot> bot;
+};
+
+// The window goes while its root lives on: the hotkeys' poll, the tray's actions and the first
+// update check (8 s after the start) were all pending, and none of them runs into it.
+TEST_F(WindowLifetime, AWindowGoneBeforeItsRootLeavesNoTimerThatCallsIt) {
+    window_root = std::make_unique<QWidget>();
+    bot = std::make_unique<TorvanekBot>(window_root.get());
+    bot->_tray_show();
+    bot->_tray_stop_bot();
+    bot->_tray_quit();
+    const auto pending = pending_intervals(window_root.get());
+    ASSERT_THAT(pending, ::testing::Contains(120)) << "the hotkeys' poll";
+    ASSERT_THAT(pending, ::testing::Contains(8000)) << "the first update check";
+    ::testing::internal::CaptureStderr();
+    bot.reset();
+    run_past_every_timer(window_root.get());
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said.find(" failed: "), std::string::npos) << said;
+    EXPECT_TRUE(window_root->isVisible()) << "nothing closed or hid the root";
+}
+
+// ---- the hotkey listener's thread and the layer ----
+
+class HotkeyListener : public launcher_test::installation {
+protected:
+    fs::path log() const { return root / "hotkeys.log"; }
+};
+
+// A gate the listener's thread waits at before anything else, as a loaded machine starts it late.
+struct gate {
+    std::mutex mutex;
+    std::condition_variable opened_signal;
+    bool opened = false;
+    void wait() {
+        std::unique_lock lock(mutex);
+        opened_signal.wait(lock, [this] { return opened; });
+    }
+    void open() {
+        {
+            std::lock_guard lock(mutex);
+            opened = true;
+        }
+        opened_signal.notify_all();
+    }
+};
+
+TEST_F(HotkeyListener, StoppedBeforeItsThreadRanItNeverReachesTheLayer) {
+    auto late = std::make_shared<gate>();
+    launcher::hotkey_listener listener(log(), [late] { late->wait(); });
+    EXPECT_TRUE(listener.stop());
+    late->open();
+    ASSERT_TRUE(spin_until([&] { return listener.thread_ended(); })) << "it waits inside the layer";
+    EXPECT_TRUE(desk->events_of(event_kind::register_hotkey).empty());
+    EXPECT_EQ(desk->listeners_waiting(), 0);
+}
+
+// Held up inside its first registration (a starved X server) past the stop's patience: once let
+// go, it makes neither the second registration nor a wait.
+TEST_F(HotkeyListener, AStopThatGaveUpLeavesAThreadThatCallsTheLayerNoMore) {
+    desk->hold_hotkey_registrations(true);
+    launcher::hotkey_listener listener(log());
+    ASSERT_TRUE(spin_until([&] { return desk->registrations_held() == 1; }));
+    EXPECT_FALSE(listener.stop(std::chrono::milliseconds(0)));
+    desk->hold_hotkey_registrations(false);
+    ASSERT_TRUE(spin_until([&] { return listener.thread_ended(); })) << "it went on into the layer and waits there";
+    EXPECT_EQ(desk->events_of(event_kind::register_hotkey).size(), 1u);
+    EXPECT_EQ(desk->listeners_waiting(), 0);
+}
+
+// Every stop ends in the layer's wait taking the quit (the X11 layer lets go of the thread's
+// connection and grabs only then), also a stop that comes while the thread is still registering
+// and has no queue to post the quit to yet.
+TEST_F(HotkeyListener, EveryStopIsTakenByTheLayersWait) {
+    struct stop_case {
+        const char* name;
+        bool inside_the_first_registration;
+        std::size_t registrations;
+    };
+    const stop_case cases[] = {
+        {"stopped while it waits for a message", false, 2},
+        {"stopped inside its first registration, before it has a queue", true, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto& fresh = platform::fake::install();
+        fresh.hold_hotkey_registrations(c.inside_the_first_registration);
+        launcher::hotkey_listener listener(log());
+        ASSERT_TRUE(spin_until([&] {
+            return c.inside_the_first_registration ? fresh.registrations_held() == 1 : fresh.listeners_waiting() == 1;
+        }));
+        bool stopped = false;
+        std::thread stopper([&] { stopped = listener.stop(); });
+        if (c.inside_the_first_registration) {
+            EXPECT_TRUE(spin_until([&] { return fresh.refused_posts() >= 1; }));
+            fresh.hold_hotkey_registrations(false);
+        }
+        stopper.join();
+        EXPECT_TRUE(stopped);
+        EXPECT_TRUE(listener.thread_ended());
+        EXPECT_EQ(fresh.messages_pending(), 0u) << "the quit was left in the queue";
+        EXPECT_TRUE(fresh.hotkeys().empty()) << "the layer still holds the thread's hotkeys";
+        EXPECT_EQ(fresh.events_of(event_kind::register_hotkey).size(), c.registrations);
+    }
+}
+
+}  // namespace
