@@ -132,22 +132,28 @@ std::vector<TorvanekBot::row_pair> TorvanekBot::_build_y_trap_group_rows(QWidget
 
     const font_spec small{"Segoe UI", 9};
     auto* header = new QWidget(wrap);
+    header->setObjectName(QStringLiteral("angle_group_heads"));
     parts::fill(header, p.BG_CARD);
     auto* heads = new QHBoxLayout(header);
     heads->setContentsMargins(0, 0, 0, 0);
     heads->setSpacing(0);
-    const auto heading = [&](const QString& text, int width) {
+    // The headings' line is laid out as each row is: the two narrow columns one width, the
+    // field's column taking the rest, so each heading stands over its column.
+    const auto heading = [&](const QString& text) {
         auto* label = parts::label(header, text, p.TEXT_MUTED, p.BG_CARD, small);
         label->setAlignment(Qt::AlignCenter);
-        if (width > 0) label->setFixedWidth(char_width(label, width));
         return label;
     };
-    heads->addWidget(heading(QStringLiteral("جلوس"), 8));
+    auto* crouched_head = heading(QStringLiteral("جلوس"));
+    const int narrow = char_width(crouched_head, 8);
+    crouched_head->setFixedWidth(narrow);
+    heads->addWidget(crouched_head);
     heads->addSpacing(2);
-    heads->addWidget(heading(QStringLiteral("yaw pitch"), 0));
+    heads->addWidget(heading(QStringLiteral("yaw pitch")), 1);
     heads->addSpacing(2);
-    heads->addWidget(heading(QStringLiteral("#"), 8));
-    heads->addStretch(1);
+    auto* number_head = heading(QStringLiteral("#"));
+    number_head->setFixedWidth(narrow);
+    heads->addWidget(number_head);
     stack->addWidget(header);
 
     std::vector<row_pair> row_vars;
@@ -171,14 +177,14 @@ std::vector<TorvanekBot::row_pair> TorvanekBot::_build_y_trap_group_rows(QWidget
                                           "border: 1px solid %3; } QCheckBox::indicator:checked { background: %2; }")
                                .arg(QString::fromStdString(p.BG_CARD), QString::fromStdString(p.ACCENT),
                                     QString::fromStdString(p.BORDER)));
-        box->setFixedWidth(char_width(box, 8));
+        box->setFixedWidth(narrow);
         QObject::connect(box, &QCheckBox::toggled, crouched.get(), [raw = crouched.get()](bool on) { raw->set(on); });
         QObject::connect(crouched.get(), &widgets::BoolVariable::changed, box, [box](bool on) { box->setChecked(on); });
         auto angle = _make_angle_var(row_data[0], row_data[1]);
         auto* entry = new widgets::RoundedEntry(row, angle, 17, "center");
         auto* number = parts::label(row, QString::number(i + 1), p.TEXT_MUTED, p.BG_CARD, small);
         number->setAlignment(Qt::AlignCenter);
-        number->setFixedWidth(char_width(number, 8));
+        number->setFixedWidth(narrow);
         line->addWidget(box);
         line->addSpacing(2);
         line->addWidget(entry, 1);

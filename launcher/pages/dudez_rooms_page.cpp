@@ -71,8 +71,12 @@ QLabel* elided(QLabel* label) {
 
 QWidget* TorvanekBot::_build_dudez_page(QWidget* parent, bool show_header) {
     const auto& p = palette();
-    auto [page, body] = _station_page(parent, show_header, QStringLiteral("dudez_rooms_page"), QStringLiteral("غرف الدودز"),
-                                      QStringLiteral("كل زوج دودز (يمين ويسار) مجمّع ببطاقة وحدة - دبل كليك على البطاقة للتعديل"));
+    // Everything under the header or the tab row scrolls as one, so a short window still shows
+    // whole room cards.
+    auto [page, canvas, body] =
+        _station_page(parent, show_header, QStringLiteral("dudez_rooms_page"), QStringLiteral("dudez_canvas"),
+                      QStringLiteral("غرف الدودز"),
+                      QStringLiteral("كل زوج دودز (يمين ويسار) مجمّع ببطاقة وحدة - دبل كليك على البطاقة للتعديل"));
     auto* stack = parts::stack_of(body);
 
     // The visit delay: title and hint from the right edge, the entry and its save from the left.
@@ -126,10 +130,9 @@ QWidget* TorvanekBot::_build_dudez_page(QWidget* parent, bool show_header) {
     stack->addWidget(toolbar);
     stack->addSpacing(14);
 
-    auto [canvas, list_frame] = list_area(body, QStringLiteral("dudez_canvas"), QStringLiteral("dudez_list_frame"));
-
-    dudez_list_frame = list_frame;
+    dudez_list_frame = list_frame(body, QStringLiteral("dudez_list_frame"));
     dudez_canvas = canvas;
+    widgets::bind_mousewheel_scroll(canvas, body);
     refresh_dudez_tree();
     return page;
 }

@@ -89,15 +89,15 @@ std::optional<dialogs::edit_answer> TorvanekBot::_ask_station_form(const QString
     return ask_station_edit ? ask_station_edit(title, fields) : dialogs::ask_edit(root, title, fields);
 }
 
-std::pair<QWidget*, QWidget*> TorvanekBot::_station_page(QWidget* parent, bool show_header, const QString& name,
-                                                       const QString& title, const QString& subtitle) {
+std::tuple<QWidget*, QScrollArea*, QWidget*> TorvanekBot::_station_page(QWidget* parent, bool show_header,
+                                                                       const QString& name, const QString& canvas_name,
+                                                                       const QString& title, const QString& subtitle) {
     const auto& p = palette();
     QWidget* page = parent ? parts::frame(parent, p.BG_MAIN) : _empty_page();
     page->setObjectName(name);
     if (show_header) page_header(page, title, subtitle);
-    auto* body = parts::frame(page, p.BG_MAIN, 32, 0, 32, 24);
-    parts::stack_of(page)->addWidget(body, 1);
-    return {page, body};
+    auto [canvas, body] = scrolled_column(page, canvas_name);
+    return {page, canvas, body};
 }
 
 QWidget* TorvanekBot::_build_pego_page(QWidget* parent, bool show_header) {

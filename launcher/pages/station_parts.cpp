@@ -1,5 +1,7 @@
 #include "pages/station_parts.hpp"
 
+#include <algorithm>
+
 #include <QApplication>
 
 #include "constants/palette.hpp"
@@ -47,33 +49,40 @@ QWidget* card_inner(QWidget* body) {
     return inner;
 }
 
-std::pair<QScrollArea*, QWidget*> list_area(QWidget* body, const QString& canvas_name, const QString& list_name,
-                                            const QString& sheet) {
+std::pair<QScrollArea*, QWidget*> scrolled_column(QWidget* page, const QString& canvas_name) {
     const auto& p = palette();
-    auto* outer = new QWidget(body);
-    page_parts::fill(outer, p.BG_MAIN);
-    outer->setLayoutDirection(Qt::LeftToRight);
-    auto* across = new QHBoxLayout(outer);
-    across->setContentsMargins(0, 0, 0, 0);
+    auto* column = new QWidget(page);
+    page_parts::fill(column, p.BG_MAIN);
+    column->setLayoutDirection(Qt::LeftToRight);
+    auto* across = new QHBoxLayout(column);
+    auto* bar = new widgets::DiscordScrollbar(column, nullptr, p.BG_MAIN);
+    // The bar stands in the right margin: the cards keep the body's whole width.
+    across->setContentsMargins(32, 0, std::max(0, 32 - bar->w), 24);
     across->setSpacing(0);
-    auto* canvas = new QScrollArea(outer);
+    auto* canvas = new QScrollArea(column);
     canvas->setObjectName(canvas_name);
     canvas->setLayoutDirection(QApplication::layoutDirection());
     canvas->setFrameShape(QFrame::NoFrame);
+    canvas->setFocusPolicy(Qt::NoFocus);
     canvas->setWidgetResizable(true);  // the cards always span the whole width
     canvas->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    canvas->setStyleSheet(QStringLiteral("QScrollArea { background: %1; border: 0; }").arg(qtext(p.BG_MAIN)) + sheet);
-    auto* list_frame = page_parts::frame(nullptr, p.BG_MAIN);
-    list_frame->setObjectName(list_name);
-    page_parts::stack_of(list_frame)->setAlignment(Qt::AlignTop);
-    canvas->setWidget(list_frame);
+    canvas->setStyleSheet(QStringLiteral("QScrollArea { background: %1; border: 0; }").arg(qtext(p.BG_MAIN)));
+    auto* body = page_parts::frame(nullptr, p.BG_MAIN);
+    canvas->setWidget(body);
     canvas->viewport()->setAutoFillBackground(false);
-    auto* bar = new widgets::DiscordScrollbar(outer, nullptr, p.BG_MAIN);
     widgets::attach_scrollbar(canvas, bar);
     across->addWidget(canvas, 1);
     across->addWidget(bar);
-    page_parts::stack_of(body)->addWidget(outer, 1);
-    return {canvas, list_frame};
+    page_parts::stack_of(page)->addWidget(column, 1);
+    return {canvas, body};
+}
+
+QWidget* list_frame(QWidget* body, const QString& list_name) {
+    auto* list = page_parts::frame(body, palette().BG_MAIN);
+    list->setObjectName(list_name);
+    page_parts::stack_of(list)->setAlignment(Qt::AlignTop);
+    page_parts::stack_of(body)->addWidget(list, 1);
+    return list;
 }
 
 }  // namespace launcher::station_parts

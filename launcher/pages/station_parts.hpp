@@ -1,6 +1,6 @@
 #pragma once
 // What the station list pages share: the answers of their forms, a record's text fields, their
-// framed rows, switch card and scrolling list.
+// framed rows, switch card and scrolling column.
 #include <string>
 #include <utility>
 
@@ -30,10 +30,12 @@ std::pair<QWidget*, QHBoxLayout*> line_frame(QWidget* parent, const std::string&
 // the sides, 12 px above and below) that takes its rows.
 QWidget* card_inner(QWidget* body);
 
-// The scrolling list below a station page's toolbar, filling the rest of the body: the view at
-// the physical left, its thin bar at the physical right, the list frame always as wide as the
-// view. `sheet` is added to the view's own style sheet.
-std::pair<QScrollArea*, QWidget*> list_area(QWidget* body, const QString& canvas_name, const QString& list_name,
-                                            const QString& sheet = {});
+// A station page's column under its header (or the tab row), which scrolls as one once the
+// window is too short for its cards: the view at the physical left, its thin bar in the right
+// margin, the body inside it always as wide as the view.
+std::pair<QScrollArea*, QWidget*> scrolled_column(QWidget* page, const QString& canvas_name);
+
+// The frame at the end of the body that takes a station list's cards, from the top.
+QWidget* list_frame(QWidget* body, const QString& list_name);
 
 }  // namespace launcher::station_parts

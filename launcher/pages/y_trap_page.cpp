@@ -91,8 +91,14 @@ QWidget* separator(QWidget* parent, int left, int right) {
 
 QWidget* TorvanekBot::_build_y_trap_page(QWidget* parent, bool show_header) {
     const auto& p = palette();
-    auto [page, body] = _station_page(parent, show_header, QStringLiteral("y_trap_page"), QStringLiteral("Y-TRAP"),
-                                      QStringLiteral("نظام منفصل تماماً عن وضع y-trap بالإعدادات - محطات فخ crop يزورها البوت بدال فولت البذور"));
+    // Everything under the tab row scrolls as one: in a short window the switch card and the
+    // toolbar move away, and an opened station's group of points is seen whole.
+    auto [page, canvas, body] =
+        _station_page(parent, show_header, QStringLiteral("y_trap_page"), QStringLiteral("y_trap_canvas"),
+                      QStringLiteral("Y-TRAP"),
+                      QStringLiteral("نظام منفصل تماماً عن وضع y-trap بالإعدادات - محطات فخ crop يزورها البوت بدال فولت البذور"));
+    canvas->setStyleSheet(canvas->styleSheet() + QStringLiteral(" QLineEdit { background: %1; color: %2; border: 0; }")
+                                                     .arg(qtext(p.BG_FIELD), qtext(p.TEXT_PRIMARY)));
     auto* stack = parts::stack_of(body);
 
     // The enable card.
@@ -132,12 +138,9 @@ QWidget* TorvanekBot::_build_y_trap_page(QWidget* parent, bool show_header) {
     stack->addWidget(toolbar);
     stack->addSpacing(14);
 
-    auto [canvas, list_frame] =
-        list_area(body, QStringLiteral("y_trap_canvas"), QStringLiteral("y_trap_list"),
-                  QStringLiteral(" QLineEdit { background: %1; color: %2; border: 0; }").arg(qtext(p.BG_FIELD), qtext(p.TEXT_PRIMARY)));
-
-    y_trap_list_frame = list_frame;
+    y_trap_list_frame = list_frame(body, QStringLiteral("y_trap_list"));
     y_trap_canvas = canvas;
+    widgets::bind_mousewheel_scroll(canvas, body);
     y_trap_row_vars.clear();
     _y_trap_open.clear();
     // A world switch or a copy refills the list from the stored world's file, silently: the

@@ -4,6 +4,7 @@
 // must stay readable in a short window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -16,6 +17,7 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QAbstractTextDocumentLayout>
+#include <QCheckBox>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
@@ -54,9 +56,20 @@ struct window_size {
 const std::vector<window_size> SIZES{{1360, 870}, {1280, 750}};
 // The pego page also on the screens that clamp the window below its minimum.
 const std::vector<window_size> SHORT_SIZES{{1360, 870}, {1280, 750}, {1360, 768}, {1280, 720}, {1260, 700}};
+// The window's smallest size and the one a 1280x720 screen clamps it to.
+const std::vector<window_size> SMALL_SIZES{{1280, 750}, {1260, 700}};
+const std::string THREE_TRAPS = R"([{"name": "trap001", "dudez_station": "غرفة الدودز الشمالية", "dudez_side": "right"},
+                                    {"name": "trap002", "dudez_station": "DUDEZPAIR 002", "dudez_side": "left"},
+                                    {"name": "trap003", "dudez_station": "DUDEZPAIR 003", "dudez_side": "right"}])";
 const std::vector<std::string> THEMES{"dark", "ark"};
 const std::vector<std::string> PAGES{"control", "settings", "dudez", "pego", "deposit", "industry",
                                      "discord", "templates", "capture", "about"};
+
+// The program's direction for one scope: the pages' scrolled bodies take the application's.
+struct right_to_left {
+    right_to_left() { QApplication::setLayoutDirection(Qt::RightToLeft); }
+    ~right_to_left() { QApplication::setLayoutDirection(Qt::LeftToRight); }
+};
 
 class Layout : public launcher_test::installation {
 protected:
@@ -101,6 +114,30 @@ protected:
         return bot->pages.at(page);
     }
     QImage grab_window() const { return root->grab().toImage(); }
+    // Three Y-TRAP stations in both worlds' files, before the window is opened.
+    void write_traps() {
+        for (const char* file : {"y_trap_stations_official.json", "y_trap_stations_singleplayer.json"})
+            write(paths().JSON_DIR / file, THREE_TRAPS);
+    }
+    // The dudez hub's Y-TRAP tab with its first station opened by a press on its name.
+    QWidget* opened_y_trap() {
+        QWidget* page = show("dudez");
+        QTest::mousePress(page->findChildren<launcher::widgets::TabButton*>().at(1), Qt::LeftButton);
+        settle();
+        auto* name = bot->y_trap_list_frame->findChild<QWidget*>(QStringLiteral("y_trap_name"));
+        EXPECT_NE(name, nullptr);
+        if (name) QTest::mousePress(name, Qt::LeftButton);
+        settle();
+        return page;
+    }
+    // Scrolls the view so the widget's top is at its top, or as near as the view goes.
+    static void scroll_to(QAbstractScrollArea* canvas, QWidget* widget) {
+        auto* area = qobject_cast<QScrollArea*>(canvas);
+        ASSERT_NE(area, nullptr);
+        QScrollBar* bar = area->verticalScrollBar();
+        bar->setValue(std::min(widget->mapTo(area->widget(), QPoint(0, 0)).y(), bar->maximum()));
+        QApplication::processEvents();
+    }
 
     std::unique_ptr<launcher::widgets::testing::manual_timers> timers;
     std::unique_ptr<QWidget> root;
@@ -126,18 +163,95 @@ std::vector<launcher::widgets::Card*> shown_cards(QWidget* page, QWidget* window
     return out;
 }
 
+// A widget's rectangle in the window's coordinates.
+QRect in_window(const QWidget* widget, const QWidget* window) { return {widget->mapTo(window, QPoint(0, 0)), widget->size()}; }
+
+// The view of a scroll area, whose content may lie partly outside it.
+bool is_scrolled_view(const QWidget* widget) {
+    const auto* area = widget->parentWidget() ? qobject_cast<const QAbstractScrollArea*>(widget->parentWidget()) : nullptr;
+    return area && area->viewport() == widget;
+}
+
+// The first ancestor that cuts the widget (or the scroll area it is scrolled in), up to the
+// window: nullptr when none does, so all of it can be seen, once scrolled to where it is in a view.
+const QWidget* cutting_ancestor(const QWidget* widget, const QWidget* window) {
+    const QWidget* inner = widget;
+    for (const QWidget* up = widget->parentWidget(); up; up = up->parentWidget()) {
+        if (is_scrolled_view(up)) {
+            inner = up->parentWidget();
+            continue;
+        }
+        if (up == inner) continue;
+        if (!in_window(up, window).contains(in_window(inner, window))) return up;
+        if (up == window) break;
+    }
+    return nullptr;
+}
+
+// Shown whole: its rectangle inside every ancestor's up to the window, each scrolled view's included.
+bool seen_whole(const QWidget* widget, const QWidget* window) {
+    if (!widget->isVisibleTo(window)) return false;
+    const QRect at = in_window(widget, window);
+    for (const QWidget* up = widget->parentWidget(); up; up = up->parentWidget()) {
+        if (!in_window(up, window).contains(at)) return false;
+        if (up == window) break;
+    }
+    return true;
+}
+
+std::string described(const QWidget* widget) {
+    const auto* label = qobject_cast<const QLabel*>(widget);
+    return std::string(widget->metaObject()->className()) + " " +
+           (label ? label->text().left(30).toStdString() : widget->objectName().toStdString());
+}
+
+// Every control that the window shows lies whole inside its card, its row and the window (a
+// scrolled view aside: there it lies whole inside what it scrolls), and keeps the size its
+// text needs, so no word or field is cut off.
+void expect_controls_whole(const QWidget* holder, const QWidget* window, const std::string& where) {
+    namespace w = launcher::widgets;
+    int seen = 0;
+    for (auto* c : holder->findChildren<QWidget*>()) {
+        // A card's own corner pieces are no controls.
+        if (!c->isVisibleTo(window) || qobject_cast<w::Card*>(c->parentWidget())) continue;
+        const auto* label = qobject_cast<QLabel*>(c);
+        const bool canvas = qobject_cast<w::Canvas*>(c) != nullptr;
+        if (!label && !canvas && !qobject_cast<QCheckBox*>(c) && !qobject_cast<QTreeWidget*>(c)) continue;
+        ++seen;
+        const std::string what = where + ": " + described(c);
+        if (const QWidget* cut = cutting_ancestor(c, window)) {
+            ADD_FAILURE() << what << " is cut by " << described(cut) << " at " << in_window(cut, window).x() << ","
+                          << in_window(cut, window).y();
+            continue;
+        }
+        if (label && label->wordWrap()) {
+            EXPECT_GE(c->height(), label->heightForWidth(label->width())) << what << ": its lines";
+        } else if (label) {
+            EXPECT_GE(c->width(), label->sizeHint().width()) << what << ": its text";
+            EXPECT_GE(c->height(), label->sizeHint().height()) << what << ": its text";
+        } else {
+            EXPECT_GE(c->height(), canvas ? c->sizeHint().height() : c->minimumSizeHint().height()) << what;
+        }
+    }
+    EXPECT_GT(seen, 0) << where;
+}
+
+// Every page at both sizes in both themes, its controls whole, saved for a look by eye.
 TEST_F(Layout, ShotsOfEveryPageAtBothSizesInBothThemes) {
     for (const auto& theme : THEMES) {
         for (const auto& size : SIZES) {
             auto& b = open(theme, size);
+            const std::string at = theme + "_" + size.name();
             for (const auto& key : PAGES) {
                 show(key);
-                launcher_test::save_shot(grab_window(), "layout_" + theme + "_" + size.name() + "_" + key);
+                expect_controls_whole(root.get(), root.get(), at + " " + key);
+                launcher_test::save_shot(grab_window(), "layout_" + at + "_" + key);
             }
             show("control");
             b._toggle_technical_log();
             settle();
-            launcher_test::save_shot(grab_window(), "layout_" + theme + "_" + size.name() + "_control_log");
+            expect_controls_whole(root.get(), root.get(), at + " control with the log");
+            launcher_test::save_shot(grab_window(), "layout_" + at + "_control_log");
         }
     }
 }
@@ -375,22 +489,120 @@ TEST_F(Layout, ThePegoPageKeepsEveryControlWholeAndReachable) {
     }
 }
 
-// The Y-TRAP tab and the guide at both sizes, for a look by eye.
-TEST_F(Layout, ShotsOfTheYTrapTabAndTheGuide) {
-    const std::string traps = R"([{"name": "trap001", "dudez_station": "غرفة الدودز الشمالية", "dudez_side": "right"},
-                                  {"name": "trap002", "dudez_station": "DUDEZPAIR 002", "dudez_side": "left"}])";
-    for (const char* file : {"y_trap_stations_official.json", "y_trap_stations_singleplayer.json"})
-        write(paths().JSON_DIR / file, traps);
-    for (const auto& size : SIZES) {
+// In a short window each group of eight points of an opened station can be brought whole into
+// view, its fields with it: nothing above the list keeps it in a slot.
+TEST_F(Layout, AnOpenedStationsGroupsOfPointsComeWholeIntoView) {
+    const right_to_left direction;
+    write_traps();
+    launcher::install_font_substitutes();
+    for (const auto& size : SMALL_SIZES) {
         open("dark", size);
-        QWidget* page = show("dudez");
-        QTest::mousePress(page->findChildren<launcher::widgets::TabButton*>().at(1), Qt::LeftButton);  // Y-TRAP
-        settle();
+        opened_y_trap();
+        const auto groups = bot->y_trap_list_frame->findChildren<QWidget*>(QStringLiteral("angle_group"));
+        ASSERT_EQ(groups.size(), 3u) << size.name();
+        for (QWidget* group : groups) {
+            const auto rows = group->findChildren<QWidget*>(QStringLiteral("angle_group_row"));
+            ASSERT_EQ(rows.size(), 8u);
+            scroll_to(bot->y_trap_canvas, rows.front());
+            const std::string where = size.name() + " " + group->findChild<QLabel*>(QStringLiteral("group_title"))->text().toStdString();
+            for (QWidget* row : rows) {
+                EXPECT_TRUE(seen_whole(row, root.get())) << where;
+                auto* field = row->findChild<launcher::widgets::RoundedEntry*>();
+                ASSERT_NE(field, nullptr);
+                EXPECT_TRUE(seen_whole(field, root.get())) << where;
+            }
+        }
+        scroll_to(bot->y_trap_canvas, groups.at(0));
+        launcher_test::save_shot(grab_window(), "layout_y_trap_opened_" + size.name());
+    }
+}
+
+// The dudez rooms tab of a short window shows several whole room cards at once.
+TEST_F(Layout, TheRoomsTabShowsWholeRoomCardsInAShortWindow) {
+    const right_to_left direction;
+    std::string rooms = "[";
+    for (int i = 1; i <= 8; ++i) {
+        const std::string tp = "DUDEZPAIR00" + std::to_string((i + 1) / 2);
+        rooms += std::string(i > 1 ? ", " : "") + R"({"name": "dudez)" + std::to_string(i) + R"(", "teleporter": ")" + tp +
+                 R"(", "resource_type": "element", "side": ")" + (i % 2 ? "right" : "left") +
+                 R"(", "berry_station": "DUDEZBERRYSTATION"})";
+    }
+    write(paths().DUDEZ_FILE, rooms + "]");
+    launcher::install_font_substitutes();
+    for (const auto& size : SMALL_SIZES) {
+        open("dark", size);
+        show("dudez");
+        const auto cards = bot->dudez_list_frame->findChildren<launcher::widgets::Card*>(QStringLiteral("dudez_room_card"));
+        ASSERT_EQ(cards.size(), 4u);
+        scroll_to(bot->dudez_canvas, cards.at(0));
+        int whole = 0;
+        for (auto* card : cards) whole += seen_whole(card, root.get()) ? 1 : 0;
+        EXPECT_GE(whole, 2) << size.name();
+        launcher_test::save_shot(grab_window(), "layout_dudez_rooms_" + size.name());
+    }
+}
+
+// Each heading of a point table stands over its column in every row: the crouch boxes, the
+// fields and the row numbers, on the Y-TRAP card and the deposit and industry pages.
+TEST_F(Layout, EachPointTableHeadingStandsOverItsColumn) {
+    const right_to_left direction;
+    write_traps();
+    open("dark", SIZES[1]);
+    std::map<std::string, int> tables;
+    const auto check = [&](const std::string& page_key, QWidget* holder) {
+        for (QWidget* group : holder->findChildren<QWidget*>(QStringLiteral("angle_group"))) {
+            ++tables[page_key];
+            auto* heads = group->findChild<QWidget*>(QStringLiteral("angle_group_heads"));
+            ASSERT_NE(heads, nullptr);
+            std::map<QString, QLabel*> heading;
+            for (auto* label : heads->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) heading[label->text()] = label;
+            ASSERT_EQ(heading.size(), 3u);
+            const auto span = [group](const QWidget* widget) {
+                const int left = widget->mapTo(group, QPoint(0, 0)).x();
+                return std::pair{left, left + widget->width()};
+            };
+            for (QWidget* row : group->findChildren<QWidget*>(QStringLiteral("angle_group_row"))) {
+                const std::vector<std::pair<QString, QWidget*>> columns{
+                    {QStringLiteral("جلوس"), row->findChild<QCheckBox*>()},
+                    {QStringLiteral("yaw pitch"), row->findChild<launcher::widgets::RoundedEntry*>()},
+                    {QStringLiteral("#"), row->findChild<QLabel*>(QString(), Qt::FindDirectChildrenOnly)}};
+                for (const auto& [text, cell] : columns) {
+                    ASSERT_NE(cell, nullptr) << page_key;
+                    ASSERT_EQ(heading.count(text), 1u) << text.toStdString();
+                    const auto [head_left, head_right] = span(heading[text]);
+                    const auto [cell_left, cell_right] = span(cell);
+                    const int middle = (head_left + head_right) / 2;
+                    EXPECT_TRUE(middle >= cell_left && middle <= cell_right)
+                        << page_key << " " << text.toStdString() << ": heading " << head_left << ".." << head_right
+                        << ", cells " << cell_left << ".." << cell_right;
+                }
+            }
+        }
+    };
+    opened_y_trap();
+    check("y_trap", bot->y_trap_list_frame);
+    for (const std::string key : {"deposit", "industry"}) check(key, show(key));
+    for (const std::string key : {"y_trap", "deposit", "industry"}) EXPECT_GT(tables[key], 0) << key;
+}
+
+// The Y-TRAP tab with an opened station and the guide, at both sizes and the size of a
+// 1280x720 screen: every control whole, saved for a look by eye.
+TEST_F(Layout, ShotsOfTheYTrapTabAndTheGuide) {
+    const right_to_left direction;
+    write_traps();
+    std::vector<window_size> sizes = SIZES;
+    sizes.push_back(SMALL_SIZES.back());
+    for (const auto& size : sizes) {
+        open("dark", size);
+        opened_y_trap();
+        ASSERT_EQ(bot->y_trap_list_frame->findChildren<QWidget*>(QStringLiteral("angle_group_row")).size(), 24u);
+        expect_controls_whole(root.get(), root.get(), "y_trap " + size.name());
         launcher_test::save_shot(grab_window(), "layout_y_trap_" + size.name());
         auto* guide = new launcher::dialogs::GuideDialog(root.get(), QStringLiteral("دليل ربط البوت بالديسكورد"),
                                                          QStringLiteral("🔗 دليل ربط البوت بالديسكورد"),
                                                          launcher::discord_guide_steps());
         QApplication::processEvents();
+        expect_controls_whole(guide, guide, "guide " + size.name());
         launcher_test::save_shot(guide->grab().toImage(), "layout_guide_" + size.name());
         guide->canvas->verticalScrollBar()->setValue(guide->canvas->verticalScrollBar()->maximum() / 2);
         QApplication::processEvents();

@@ -11,6 +11,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -666,9 +667,10 @@ public:
         ask_station_edit;
     std::optional<dialogs::edit_answer> _ask_station_form(const QString& title, const std::vector<dialogs::edit_field>& fields);
     // A station page: its frame (in the parent, else the content), the header when asked, and
-    // the body below it.
-    std::pair<QWidget*, QWidget*> _station_page(QWidget* parent, bool show_header, const QString& name,
-                                                const QString& title, const QString& subtitle);
+    // the scrolling column below it with the body it scrolls.
+    std::tuple<QWidget*, QScrollArea*, QWidget*> _station_page(QWidget* parent, bool show_header, const QString& name,
+                                                               const QString& canvas_name, const QString& title,
+                                                               const QString& subtitle);
     // ---- end of the station list pages ----
     // ---- Y-TRAP stations tab (pages/y_trap_page.cpp) ----
     // The page's builder is declared with the dudez hub's tabs above.
