@@ -15,6 +15,7 @@
 #include "pages/settings_store.hpp"
 #include "pages/station_parts.hpp"
 #include "pages/station_rules.hpp"
+#include "platform/error_text.hpp"
 #include "utilities/json_store.hpp"
 #include "widgets/card_frame.hpp"
 #include "widgets/double_click.hpp"
@@ -145,7 +146,7 @@ void TorvanekBot::refresh_dudez_tree() {
         rules::check_record_list(data, common::path_to_utf8(layout().DUDEZ_FILE));
     } catch (const std::exception& e) {
         // The list stays empty and says why; nothing is written until the file reads again.
-        const QString reason = parts::read_failure(e.what());
+        const QString reason = parts::read_failure(platform::exception_text(e));
         auto* note = parts::wrapped_label(dudez_list_frame, reason, p.TEXT_MUTED, p.BG_MAIN, FONT_LABEL, 700);
         note->setObjectName(QStringLiteral("dudez_read_error"));
         list_stack->addSpacing(40);

@@ -18,6 +18,7 @@
 #include "pages/settings_store.hpp"
 #include "pages/station_parts.hpp"
 #include "pages/station_rules.hpp"
+#include "platform/error_text.hpp"
 #include "utilities/json_store.hpp"
 #include "widgets/card_frame.hpp"
 #include "widgets/ghost_button.hpp"
@@ -69,7 +70,7 @@ std::optional<json> TorvanekBot::_read_station_list(const std::filesystem::path&
         rules::check_record_list(list, common::path_to_utf8(path));
         return list;
     } catch (const std::exception& e) {
-        show_toast(parts::read_failure(e.what()), "error");
+        show_toast(parts::read_failure(platform::exception_text(e)), "error");
         return std::nullopt;
     }
 }
@@ -297,7 +298,7 @@ void TorvanekBot::refresh_pego_tree() {
         rules::check_record_list(list, common::path_to_utf8(layout().PEGO_FILE));
     } catch (const std::exception& e) {
         // The table stays empty and the reason takes its place: an empty table reads as no stations.
-        const QString reason = parts::read_failure(e.what());
+        const QString reason = parts::read_failure(platform::exception_text(e));
         if (pego_read_error) {
             pego_read_error->setText(reason);
             // Sized for its text, as a wrapped label made with it would be.
