@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 
+#include "platform/error_text.hpp"
 #include "source/console_output.hpp"
 #include "source/discord_commands/channel_ids.hpp"
 #include "source/discord_commands/commands.hpp"
@@ -74,7 +75,7 @@ void register_on_ready(discord::client& bot) {
             try {
                 announce_ready(bot, info);
             } catch (const std::exception& failure) {
-                bot.report_error("the ready handler", failure.what());
+                bot.report_error("the ready handler", platform::exception_text(failure));
             }
         });
     });

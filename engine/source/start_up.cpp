@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/clock.hpp"
+#include "platform/error_text.hpp"
 #include "platform/window.hpp"
 #include "discord/errors.hpp"
 #include "source/console_output.hpp"
@@ -65,7 +66,8 @@ int start() {
         console_output::print_error_line("ERROR:" + e.kind() + ": " + e.what());
         return 1;
     } catch (const std::exception& e) {
-        console_output::print_error_line(std::string("ERROR:the settings could not be loaded: ") + e.what());
+        console_output::print_error_line(std::string("ERROR:the settings could not be loaded: ") +
+                                         platform::exception_text(e));
         return 1;
     }
     if (!settings::current().discord_enabled) {
@@ -73,7 +75,7 @@ int start() {
             run_without_discord();
             return 0;
         } catch (const std::exception& e) {
-            fail_start(e.what());
+            fail_start(platform::exception_text(e));
             return 1;
         } catch (const escalated_error& e) {
             fail_start(e.what());
@@ -84,7 +86,7 @@ int start() {
         discord_start::run_with_discord();
         return 0;
     } catch (const std::exception& e) {
-        fail_start(discord::hide_secret(e.what(), settings::current().discord_api_key));
+        fail_start(discord::hide_secret(platform::exception_text(e), settings::current().discord_api_key));
         console_output::print_line(discord_start::API_KEY_HINT, true);
         return 1;
     }

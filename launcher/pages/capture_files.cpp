@@ -165,7 +165,8 @@ capture_outcome save_capture(const capture_target& target, const std::string& na
         try {
             write_capture_image(capture_image_path(*target.assets_dir, key, name), cropped);
         } catch (const std::exception& e) {
-            return failure(result::image_failed, QStringLiteral("فشل حفظ صورة القالب: ") + text(e.what()));
+            return failure(result::image_failed,
+                           QStringLiteral("فشل حفظ صورة القالب: ") + text(platform::exception_text(e)));
         }
     }
     if (auto stop = write_captures(target.roi_file, document)) return *stop;

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "pages/settings_store.hpp"
+#include "platform/error_text.hpp"
 #include "utilities/json_store.hpp"
 #include "utilities/path_text.hpp"
 #include "utilities/guard.hpp"
@@ -191,7 +192,7 @@ namespace {
 QString failure(const QString& lead, const std::exception& error) {
     if (const auto* store = dynamic_cast<const json_store_error*>(&error))
         return lead + ltr_run(qt_text(store->path())) + QStringLiteral(" - ") + store_problem_text(*store);
-    return lead + isolated_store_message(error.what());
+    return lead + isolated_store_message(platform::exception_text(error));
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "pages/settings_store.hpp"
 #include "pages/station_parts.hpp"
 #include "pages/station_rules.hpp"
+#include "platform/error_text.hpp"
 #include "utilities/json_store.hpp"
 #include "widgets/card_frame.hpp"
 #include "widgets/ghost_button.hpp"

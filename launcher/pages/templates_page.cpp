@@ -28,6 +28,7 @@
 #include "pages/template_library.hpp"
 #include "platform/clipboard.hpp"
 #include "platform/error_text.hpp"
+#include "platform/files.hpp"
 #include "rendering/imaging.hpp"
 #include "utilities/guard.hpp"
 #include "utilities/path_text.hpp"
@@ -227,8 +228,9 @@ void TorvanekBot::refresh_templates_list() {
     } catch (const std::exception& e) {
         // A folder that cannot be listed still lets the page build: one muted line says why.
         list_parts::clear(templates_list_body);
-        auto* line = list_parts::label(templates_list_body, QStringLiteral("ما قدرت أقرأ الملف: ") + text(e.what()),
-                                       palette().TEXT_MUTED, to_qfont(FONT_LABEL), palette().BG_MAIN);
+        const QString why = QStringLiteral("ما قدرت أقرأ الملف: ") + text(platform::exception_text(e));
+        auto* line =
+            list_parts::label(templates_list_body, why, palette().TEXT_MUTED, to_qfont(FONT_LABEL), palette().BG_MAIN);
         line->setWordWrap(true);
         templates_list_body->layout()->addWidget(line);
     }
@@ -308,10 +310,12 @@ void TorvanekBot::add_template_from_clipboard() {
         }
     }
     try {
-        fs::create_directories(folder);
+        if (const auto refused = platform::make_folders(folder)) {
+            throw std::system_error(refused, common::path_to_utf8(folder));
+        }
         common::write_text_atomically(path, to_crlf(*clip));
     } catch (const std::exception& e) {
-        show_toast(QStringLiteral("ما قدرت أحفظ القالب: ") + text(e.what()), "error");
+        show_toast(QStringLiteral("ما قدرت أحفظ القالب: ") + text(platform::exception_text(e)), "error");
         return;
     }
     refresh_templates_list();

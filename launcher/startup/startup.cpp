@@ -15,6 +15,7 @@
 #include "constants/palette.hpp"
 #include "pages/page_parts.hpp"
 #include "pages/settings_store.hpp"
+#include "platform/error_text.hpp"
 #include "platform/standard_streams.hpp"
 #include "utilities/json_store.hpp"
 #include "utilities/path_text.hpp"
@@ -83,7 +84,7 @@ int start(QApplication& app, const startup_options& options) {
         window.reset();  // before its root
         return 0;
     } catch (const std::exception& e) {
-        report_failed_start(step, e.what());
+        report_failed_start(step, platform::exception_text(e));
         return 1;
     }
 }
@@ -98,7 +99,7 @@ int run(int argc, char** argv) {
         options.report_unusable_file = show_unusable_file;
         return start(app, options);
     } catch (const std::exception& e) {
-        report_failed_start("starting the toolkit", e.what());
+        report_failed_start("starting the toolkit", platform::exception_text(e));
         return 1;
     }
 }

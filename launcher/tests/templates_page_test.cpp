@@ -1,6 +1,7 @@
 // The templates page: its header, the add, copy and delete operations through the clipboard,
 // the cards, a folder that cannot be listed, and its screenshot.
 #include <cmath>
+#include <cstdlib>
 
 #include <QScrollArea>
 #include <QLayout>
@@ -11,7 +12,10 @@
 #include <QTextLayout>
 
 #include "pages/template_library.hpp"
+#include "common/paths.hpp"
 #include "platform/clipboard.hpp"
+#include "platform/error_text.hpp"
+#include "platform/files.hpp"
 #include "utilities/resources.hpp"
 #include "utilities/text_direction.hpp"
 #include "pages_fixture.hpp"
@@ -116,6 +120,31 @@ TEST_F(TemplatesPage, AddingWritesCrLfAndTheCardCopyingGivesLf) {
     EXPECT_EQ(desk->clipboard(), clip);
     EXPECT_EQ(last_toast(), QStringLiteral("اننسخ القالب \"  Main Base: A/B \" - افتح أداة القوالب باللعبة واضغط IMPORT"));
     (void)b;
+}
+
+// The reason is the system's, in UTF-8 whatever the code page (the Arabic one is run as a test of its own).
+TEST_F(TemplatesPage, AFolderThatCannotBeMadeSaysWhyInTheSystemsWordsAsUtf8) {
+    const fs::path plain = paths().TEMPLATES_DIR.parent_path() / "plain";
+    write(plain, "x");
+    for (const fs::path& templates : {plain, plain / "templates"}) {
+        launcher::folder_layout changed = paths();
+        changed.TEMPLATES_DIR = templates;
+        launcher::set_layout(changed);
+        bot.reset();
+        root.reset();
+        page();
+        add(R"({"name": "a", "entries": [{}]})");
+        const std::error_code why = platform::make_folders(templates);
+        ASSERT_TRUE(why) << templates;
+        const QString reason = QString::fromStdString(platform::error_text(why));
+        EXPECT_EQ(last_toast(), QStringLiteral("ما قدرت أحفظ القالب: ") +
+                                    QString::fromStdString(common::path_to_utf8(templates)) + QStringLiteral(": ") + reason);
+        EXPECT_FALSE(last_toast().contains(QChar::ReplacementCharacter)) << last_toast().toStdString();
+        EXPECT_EQ(last_toast_colour(), launcher::palette().DANGER);
+        if (const char* page = std::getenv("QV_EXPECT_ANSI_CODE_PAGE"); page && std::string(page) == "1256") {
+            EXPECT_TRUE(reason.contains(QStringLiteral("ال"))) << reason.toStdString();  // Arabic: its article
+        }
+    }
 }
 
 TEST_F(TemplatesPage, BadClipboardsWriteNothing) {

@@ -21,6 +21,7 @@
 #include "constants/folder_layout.hpp"
 #include "constants/palette.hpp"
 #include "platform/code_signing.hpp"
+#include "platform/error_text.hpp"
 #include "platform/process.hpp"
 #include "utilities/guard.hpp"
 #include "utilities/text_direction.hpp"
@@ -306,7 +307,7 @@ void TorvanekBot::_download_and_install_update(const update_order& order) {
         post_to_gui(box, "closing for the installer",
                     [this] { _after_update(1500, [this] { _close_for_update(); }); });
     } catch (const std::exception& e) {
-        fail(QStringLiteral("فشل تنزيل التحديث: ") + QString::fromUtf8(e.what()));
+        fail(QStringLiteral("فشل تنزيل التحديث: ") + QString::fromStdString(platform::exception_text(e)));
     }
 }
 

@@ -84,5 +84,11 @@ std::int64_t write_stamp(const std::filesystem::path& file, std::error_code& ec)
     return std::chrono::duration_cast<std::chrono::duration<std::int64_t, std::ratio<1, 10'000'000>>>(since).count();
 }
 
+std::error_code make_folders(const std::filesystem::path& folder) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    return ec;
+}
+
 }  // namespace platform
 #endif

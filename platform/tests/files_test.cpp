@@ -64,6 +64,25 @@ TEST_F(FileSteps, AWriteStampTellsARewriteOfTheSameSizeApart) {
     EXPECT_TRUE(ec);
 }
 
+TEST_F(FileSteps, MakingFoldersMakesTheMissingOnesAndSaysWhyItCannot) {
+    const fs::path deep = dir / u8"قوالب" / "a" / "b";
+    EXPECT_FALSE(platform::make_folders(deep));
+    EXPECT_TRUE(fs::is_directory(deep));
+    EXPECT_FALSE(platform::make_folders(deep));  // there already
+    EXPECT_FALSE(platform::make_folders(dir / u8"قوالب" / "a" / "b" / "c"));
+    EXPECT_TRUE(fs::is_directory(deep / "c"));
+    put(dir / "plain", "x");
+    for (const fs::path& refused : {dir / "plain", dir / "plain" / "templates", dir / "plain" / "a" / "b"}) {
+        const std::error_code ec = platform::make_folders(refused);
+        EXPECT_TRUE(ec) << refused;
+#ifdef _WIN32
+        // Windows' own code, which its own words describe.
+        EXPECT_EQ(ec.category(), std::system_category()) << refused << ": " << ec.message();
+#endif
+    }
+    EXPECT_TRUE(fs::is_regular_file(dir / "plain"));
+}
+
 #ifndef _WIN32
 TEST_F(FileSteps, OwnerOnlyLeavesReadAndWriteForTheOwnerAlone) {
     put(dir / "token.json", "{}");

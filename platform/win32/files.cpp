@@ -127,4 +127,20 @@ std::int64_t write_stamp(const std::filesystem::path& file, std::error_code& ec)
                                      data.ftLastWriteTime.dwLowDateTime);
 }
 
+// Made from the outermost missing folder in; a folder made meanwhile by another counts as made.
+std::error_code make_folders(const std::filesystem::path& folder) {
+    if (folder.empty()) return {};
+    const ::DWORD attributes = ::GetFileAttributesW(folder.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return {};
+    const std::filesystem::path parent = folder.parent_path();
+    if (parent != folder && parent != folder.root_path() && !parent.empty()) {
+        if (const auto ec = make_folders(parent)) return ec;
+    }
+    if (::CreateDirectoryW(folder.c_str(), nullptr)) return {};
+    const ::DWORD error = ::GetLastError();
+    const ::DWORD now = ::GetFileAttributesW(folder.c_str());
+    if (error == ERROR_ALREADY_EXISTS && now != INVALID_FILE_ATTRIBUTES && (now & FILE_ATTRIBUTE_DIRECTORY)) return {};
+    return win32::windows_error(error);
+}
+
 }  // namespace platform

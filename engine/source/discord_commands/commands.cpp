@@ -6,6 +6,7 @@
 #include "common/numbers.hpp"
 #include "common/text.hpp"
 #include "platform/clock.hpp"
+#include "platform/error_text.hpp"
 #include "source/discord_commands/channel_ids.hpp"
 #include "source/discord_commands/discord_seams.hpp"
 #include "source/discord_commands/log_forwarding.hpp"
@@ -40,7 +41,7 @@ auto while_alive(const std::weak_ptr<discord_commands>& weak, std::string what, 
         try {
             call(*self, std::forward<decltype(args)>(args)...);
         } catch (const std::exception& failure) {
-            self->bot.report_error(what, failure.what());
+            self->bot.report_error(what, platform::exception_text(failure));
         } catch (...) {
             self->bot.report_error(what, "an unknown error");
         }
@@ -196,7 +197,7 @@ void discord_commands::forward_pass(const std::shared_ptr<forwarder_state>& stat
     try {
         log_forwarding::hold(state->held, log_forwarding::read_new_logs(dudezlogs::LOG_FILE, state->held.end));
     } catch (const std::exception& failure) {
-        loop_failed(*state, "reading the log for the log channel", failure.what());
+        loop_failed(*state, "reading the log for the log channel", platform::exception_text(failure));
         next_forward_pass(state);
         return;
     }

@@ -5,6 +5,7 @@
 
 #include "common/paths.hpp"
 #include "platform/clock.hpp"
+#include "platform/error_text.hpp"
 #include "source/console_output.hpp"
 
 namespace source::logs::dudezlogs {
@@ -214,7 +215,7 @@ void handler::handle(const log_record& record) noexcept {
         emit(record);
     } catch (const std::exception& e) {
         console_output::print_error_line("--- Logging error --- a record of " + record.function +
-                                         " could not be written: " + e.what());
+                                         " could not be written: " + platform::exception_text(e));
     } catch (...) {
         console_output::print_error_line("--- Logging error --- a record of " + record.function +
                                          " could not be written");

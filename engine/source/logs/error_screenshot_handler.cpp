@@ -9,6 +9,7 @@
 #include "common/json_store.hpp"
 #include "common/paths.hpp"
 #include "platform/clock.hpp"
+#include "platform/error_text.hpp"
 #include "platform/screen.hpp"
 #include "source/logs/dudezlogs.hpp"
 
@@ -138,7 +139,7 @@ void ErrorScreenshotHandler::emit(const log_record& record) {
         _last = now;  // a failed attempt holds off the next one too
         take_shot(record, now);
     } catch (const std::exception& e) {
-        last_error_ = e.what();
+        last_error_ = platform::exception_text(e);
     } catch (...) {
         last_error_ = "unknown error";
     }

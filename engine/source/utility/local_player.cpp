@@ -9,6 +9,7 @@
 
 #include "common/parse_float.hpp"
 #include "common/paths.hpp"
+#include "platform/error_text.hpp"
 #include "platform/process.hpp"
 #include "source/console_output.hpp"
 
@@ -143,7 +144,7 @@ fs::path get_base_path() {
         _base_path = root;
         return root;
     } catch (const std::exception& failure) {
-        console_output::print_line(std::string(failure.what()) +
+        console_output::print_line(platform::exception_text(failure) +
                                 " PLEASE OPEN UP ARK TO FIX THIS ERROR THEN RESTART THE SCRIPT", true);
         std::throw_with_nested(game_files_error("ARK Survival Ascended is not running, cannot locate game files."));
     }

@@ -20,6 +20,10 @@ std::error_code replace_file(const std::filesystem::path& from, const std::files
 std::error_code copy_access(const std::filesystem::path& model, const std::filesystem::path& fresh);
 // Writes what the system still holds of a file, or of a folder's entries, to the disk.
 std::error_code flush_to_disk(const std::filesystem::path& file_or_folder);
+// Makes a folder and the folders above it that are missing; nothing when it is there. The error
+// is the system's own (Windows: CreateDirectoryW's, where the standard library's reports only a
+// C library code).
+std::error_code make_folders(const std::filesystem::path& folder);
 // This process's id, and whether a process with that id runs: a writer's temporary file
 // carries its id, and one whose writer no longer runs is left over.
 std::uint32_t current_process_id();
