@@ -131,7 +131,7 @@ TEST_F(Startup, EachUnusableFileShowsTheBoxUntilAnsweredEndsWithOneAndKeepsTheFi
         answer.stop();
         EXPECT_TRUE(still_up);
         // The path once, isolated; the reason in words, not the parser's text.
-        const QString path = QString::fromStdString(file.string());
+        const QString path = QString::fromStdString(common::path_to_utf8(file));
         EXPECT_EQ(shown.count(path), 1) << shown.toStdString();
         EXPECT_TRUE(shown.contains(launcher::ltr_run(path))) << shown.toStdString();
         EXPECT_TRUE(shown.contains(c.reason)) << shown.toStdString();

@@ -172,7 +172,7 @@ TEST(CaptureOnTheDesktop, TheLauncherStandingOverTheGameIsNotInTheCapture) {
     const fs::path shots = common::path_from_utf8(QV_TEST_OUTPUT_DIR);
     fs::create_directories(shots);
     EXPECT_TRUE(screen_part(0, 0, primary->width, primary->height)
-                    .save(QString::fromStdString((shots / "capture_dialog_over_the_game.png").string()), "PNG"));
+                    .save(QString::fromStdString(common::path_to_utf8(shots / "capture_dialog_over_the_game.png")), "PNG"));
 
     bot->capture_dialog->close();
     bot.reset();
