@@ -18,8 +18,8 @@
 #include <QTimerEvent>
 #include <QWidget>
 
-#include "constants/palette.hpp"
 #include "launcher_fixture.hpp"
+#include "pages_fixture.hpp"
 #include "platform/fake.hpp"
 #include "window/hotkey_listener.hpp"
 #include "window/torvanekbot.hpp"
@@ -75,40 +75,26 @@ void run_past_every_timer(QObject* root) {
     QCoreApplication::sendPostedEvents();
 }
 
-class WindowLifetime : public launcher_test::installation {
-protected:
-    void SetUp() override {
-        installation::SetUp();
-        launcher::settle_theme();
-        desk->set_monitors({{0, 0, 1920, 1080}});
-        desk->set_work_areas({{0, 0, 1920, 1040}});
-    }
-    void TearDown() override {
-        bot.reset();
-        window_root.reset();
-        installation::TearDown();
-    }
-    std::unique_ptr<QWidget> window_root;
-    std::unique_ptr<TorvanekBot> bot;
-};
+// The shared window fixture, without its manual timers: these tests need the toolkit's own.
+class WindowLifetime : public launcher_test::main_window {};
 
 // The window goes while its root lives on: the hotkeys' poll, the tray's actions and the first
 // update check (8 s after the start) were all pending, and none of them runs into it.
 TEST_F(WindowLifetime, AWindowGoneBeforeItsRootLeavesNoTimerThatCallsIt) {
-    window_root = std::make_unique<QWidget>();
-    bot = std::make_unique<TorvanekBot>(window_root.get());
+    root = std::make_unique<QWidget>();
+    bot = std::make_unique<TorvanekBot>(root.get());
     bot->_tray_show();
     bot->_tray_stop_bot();
     bot->_tray_quit();
-    const auto pending = pending_intervals(window_root.get());
+    const auto pending = pending_intervals(root.get());
     ASSERT_THAT(pending, ::testing::Contains(120)) << "the hotkeys' poll";
     ASSERT_THAT(pending, ::testing::Contains(8000)) << "the first update check";
     ::testing::internal::CaptureStderr();
     bot.reset();
-    run_past_every_timer(window_root.get());
+    run_past_every_timer(root.get());
     const std::string said = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(said.find(" failed: "), std::string::npos) << said;
-    EXPECT_TRUE(window_root->isVisible()) << "nothing closed or hid the root";
+    EXPECT_TRUE(root->isVisible()) << "nothing closed or hid the root";
 }
 
 // ---- the hotkey listener's thread and the layer ----
