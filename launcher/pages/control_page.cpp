@@ -4,6 +4,9 @@
 #include <cmath>
 #include <functional>
 #include <stdexcept>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include <QEvent>
 #include <QFontMetrics>
@@ -144,7 +147,8 @@ private:
 // A card that keeps its content at the content's own height from the top: squeezed, the
 // content is cut at the bottom instead of crushed, above the first row of rows_body that would
 // not show whole. The content's height is the one for the card's width, so wrapped lines take
-// the room they need.
+// the room they need. Rows not shown, cut or never listed, are counted in the footer, which
+// stands right under the last whole row.
 class clipping_card : public widgets::Card {
 public:
     explicit clipping_card(QWidget* parent) : Card(parent), content(new QWidget(this)) {
@@ -152,12 +156,27 @@ public:
     }
     QPointer<QWidget> rows_body;
     int rows_bottom_pad = 0;  // kept free below the last whole row
-    QSize sizeHint() const override { return {content->sizeHint().width(), content_height()}; }
-    // Shorter than its content when the column is short, but never less than readable.
-    QSize minimumSizeHint() const override { return {0, std::min(content_height(), readable ? readable() : 0)}; }
+    QSize sizeHint() const override { return {content->sizeHint().width(), content_height() + listed_footer()}; }
+    // Shorter than its content when the column is short, but never less than readable, with
+    // room for the footer once there is more than one row to tell of.
+    QSize minimumSizeHint() const override {
+        if (!readable) return {0, 0};
+        const bool several = unlisted_ > 0 || (rows_body && rows_body->layout() && rows_body->layout()->count() > 1);
+        return {0, std::min(sizeHint().height(), readable() + (several ? footer_height() : 0))};
+    }
 
     QWidget* content;
     std::function<int()> readable;
+    QLabel* footer = nullptr;               // a child of the card, placed by it
+    std::function<QString(int)> footer_text;  // for the number of rows not shown
+
+    // Rows of the list that were never made, counted in the footer with those cut.
+    void set_unlisted(int count) {
+        if (count == unlisted_) return;
+        unlisted_ = count;
+        updateGeometry();
+        cut_later();
+    }
 
 protected:
     void resizeEvent(QResizeEvent* event) override {
@@ -178,6 +197,9 @@ private:
     int content_height() const {
         return content->hasHeightForWidth() && width() > 0 ? content->heightForWidth(width()) : content->sizeHint().height();
     }
+    int footer_height() const { return footer ? footer->sizeHint().height() : 0; }
+    // The footer's room when rows were never made: the card asks for it beside its content.
+    int listed_footer() const { return unlisted_ > 0 ? footer_height() : 0; }
     void place() {
         const int before = content->height();
         content->setGeometry(0, 0, width(), content_height());
@@ -190,22 +212,49 @@ private:
         cut_queued_ = true;
         QMetaObject::invokeMethod(this, [this] { cut_at_whole_rows(); }, Qt::QueuedConnection);
     }
+    // Where the rows are cut to leave reserve free above the bottom pad, and how many are cut.
+    // The newest row is never cut: a card a little short of it shows it without its pad, and
+    // one far too short shows as much of it as there is room for, never an empty card.
+    std::pair<int, int> cut_for(const std::vector<QRect>& rows, int reserve) const {
+        int cut = content->height(), count = 0;
+        for (std::size_t i = 1; i < rows.size(); ++i) {
+            if (rows[i].bottom() < height() - rows_bottom_pad - reserve) continue;
+            cut = std::min(cut, rows[i].top());
+            ++count;
+        }
+        return {cut, count};
+    }
     void cut_at_whole_rows() {
         cut_queued_ = false;
         if (rows_body.isNull() || !content->isAncestorOf(rows_body)) return;
-        int cut = content->height();
+        std::vector<QRect> rows;
         for (auto* row : rows_body->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
             if (row->isHidden()) continue;
-            const QRect r(row->mapTo(content, QPoint(0, 0)), row->size());
-            if (r.bottom() >= height() - rows_bottom_pad) cut = std::min(cut, r.top());
+            rows.emplace_back(row->mapTo(content, QPoint(0, 0)), row->size());
         }
+        auto [cut, cut_rows] = cut_for(rows, unlisted_ > 0 ? footer_height() : 0);
+        // The footer takes the place of the rows it tells of.
+        if (cut_rows > 0 && unlisted_ == 0) std::tie(cut, cut_rows) = cut_for(rows, footer_height());
         if (cut >= content->height()) {
             content->clearMask();
         } else {
             content->setMask(QRegion(0, 0, content->width(), cut));
         }
+        if (footer == nullptr) return;
+        const int hidden = unlisted_ + cut_rows;
+        if (hidden == 0 || !footer_text) {
+            footer->hide();
+            return;
+        }
+        footer->setText(footer_text(hidden));
+        const QRect body(rows_body->mapTo(this, QPoint(0, 0)), rows_body->size());
+        const int top = cut_rows > 0 ? cut : body.bottom() + 1;
+        footer->setGeometry(body.left(), top, body.width(), footer_height());
+        footer->raise();
+        footer->show();
     }
     bool cut_queued_ = false;
+    int unlisted_ = 0;
 };
 
 // How far apart the lines of a text in this font are painted, Arabic included: the Arabic
@@ -682,6 +731,17 @@ QWidget* TorvanekBot::_build_control_page() {
             newest = row->hasHeightForWidth() ? row->heightForWidth(body->width()) : row->sizeHint().height();
         }
         return 14 + alerts_header->sizeHint().height() + 6 + std::max(lines, newest) + 14;
+    };
+    alerts_card->footer = plain_label(alerts_card, QString(), p.TEXT_MUTED, font("Segoe UI", 9));
+    alerts_card->footer->setObjectName(QStringLiteral("alerts_more"));
+    alerts_card->footer->setContentsMargins(0, 4, 0, 0);
+    alerts_card->footer->hide();
+    alerts_card->footer_text = [](int count) {
+        return QStringLiteral("و ") + QString::number(count) +
+               QStringLiteral(" تنبيه أقدم (اضغط \"عرض السجل التقني\" لعرض الكل)");
+    };
+    _alerts_unlisted = [card = QPointer<clipping_card>(alerts_card)](int count) {
+        if (card) card->set_unlisted(count);
     };
 
     // 8. The technical log card: filled here, hidden until the toggle shows it; it takes all

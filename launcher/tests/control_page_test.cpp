@@ -801,21 +801,26 @@ TEST_F(ControlPage, ThePageFitsTheWindowAndTheAlertsAndLogGiveUpHeightFirst) {
 // Alerts already shown, then the log shown and hidden again: the newest alert stays whole
 // each time, at every size the page is tried at.
 TEST_F(ControlPage, TheNewestAlertStaysWholeWhenTheLogIsShownAndHidden) {
-    for (const auto& [w, h] : std::vector<std::pair<int, int>>{{1360, 870}, {1280, 750}, {1360, 1000}, {1920, 1040}}) {
-        const std::string where = std::to_string(w) + "x" + std::to_string(h);
+    for (const auto& [w, h] : std::vector<std::pair<int, int>>{{1360, 870}, {1280, 750}, {1360, 1000}, {1920, 1040}})
+    for (bool traceback_newest : {false, true}) {
+        const std::string where = std::to_string(w) + "x" + std::to_string(h) +
+                                  (traceback_newest ? ", the traceback newest" : ", the warning newest");
         auto& b = make();
         root->resize(w, h);
         for (int i = 0; i < 40 && timers->fire_next(); ++i) desk->advance(0.5);
-        // The start-up failure, a record whose message a traceback carries on, a warning.
+        // The start-up failure, a warning, a record whose message a traceback carries on, in
+        // either order: the newest is the tallest row or a short one.
         b.append_log(QString::fromUtf8("ERROR:لم تظهر نافذة لعبة ARK: Survival Ascended خلال 120 ثانية - شغّل اللعبة "
                                        "قبل أو أثناء تشغيل البوت\n"));
         run_engine();
+        const auto warning = [&] { b.append_log(QStringLiteral("12:00:02 - WARNING - feed - berries low\n")); };
+        if (traceback_newest) warning();
         append_log("12:00:01 - ERROR - execute_task - task snail1 raised an exception, skipping this round:\r\n"
                    "  raised inside snail1.execute()\r\nsource::utility::template_regions::region_not_captured_error: "
                    "no captured template/coordinates for 'inventory' at 1920x1080 - open the control panel's "
                    "\"Template Capture Tool\" page and capture it first\r\n");
         b._tick_recovery_counts();
-        b.append_log(QStringLiteral("12:00:02 - WARNING - feed - berries low\n"));
+        if (!traceback_newest) warning();
         lay_out();
         for (int i = 0; i < 40 && timers->fire_next(); ++i) desk->advance(0.5);
         lay_out();
@@ -834,6 +839,88 @@ TEST_F(ControlPage, TheNewestAlertStaysWholeWhenTheLogIsShownAndHidden) {
             ASSERT_EQ(b.log_visible, log);
             lay_out();
             EXPECT_TRUE(newest_whole()) << where << (log ? ": the log shown" : ": the log hidden");
+        }
+    }
+}
+
+// A card the column leaves shorter than it asks for still shows its newest alert: whole while
+// the card holds it, its pad given up first, and its top when even that is too little.
+TEST_F(ControlPage, AnAlertsCardShorterThanItAsksForStillShowsTheNewestAlert) {
+    auto& b = make();
+    root->resize(1360, 870);
+    for (int i = 0; i < 40 && timers->fire_next(); ++i) desk->advance(0.5);
+    b._take_engine_record(QStringLiteral("12:00:01 - WARNING - main - berries low"));
+    b._take_engine_record(QStringLiteral(
+        "12:00:02 - ERROR - execute_task - task DUDEZRENDER raised an exception, skipping this round:\n"
+        "  raised inside DUDEZRENDER.execute()\nsource::utility::template_::region_not_captured_error: no captured "
+        "template/coordinates for 'inventory' at 1922x1107 - open the control panel's \"Template Capture Tool\" page "
+        "and capture it first"));
+    lay_out();
+    auto* card = card_of(b.alerts_body);
+    QWidget* content = b.alerts_body->parentWidget();
+    const auto newest = [&] { return b.alerts_body->findChildren<QWidget*>("alert_row").value(0); };
+    ASSERT_NE(newest(), nullptr);
+    const QRect row = in(newest(), content);
+    for (int short_by : {1, 14, row.height()}) {
+        const int h = row.bottom() + 15 - short_by;  // 14 px of pad below the row when not short
+        card->setFixedHeight(h);
+        lay_out();
+        ASSERT_EQ(card->height(), h);
+        const QRegion shown = content->mask().isEmpty() ? QRegion(content->rect()) : content->mask();
+        const std::string where = "the card " + std::to_string(short_by) + " px short";
+        EXPECT_TRUE(shown.contains(QRect(row.topLeft(), QSize(row.width(), std::min(row.height(), h - row.top())))))
+            << where << ": the newest alert is cut away";
+        if (row.bottom() < h) {
+            EXPECT_TRUE(shown.contains(row)) << where << ": whole while the card holds it";
+        }
+    }
+}
+
+// However many alerts there are and however short the card, each one that does not show whole
+// is counted in the line under the last whole row, which itself shows whole in the card.
+TEST_F(ControlPage, EveryAlertTheCardDoesNotShowIsCountedUnderTheRowsItShows) {
+    const QString long_error = QStringLiteral(
+        "12:00:01 - ERROR - execute_task - task snail1 raised an exception, skipping this round: no captured "
+        "template/coordinates for 'inventory' at 1920x1080 - open the control panel's \"Template Capture Tool\" "
+        "page and capture it first\n");
+    for (const auto& [w, h] : std::vector<std::pair<int, int>>{{1280, 750}, {1360, 870}, {1920, 1040}}) {
+        for (int count : {1, 2, 3, 4, 6}) {
+            auto& b = make();
+            root->resize(w, h);
+            for (int i = 0; i < 40 && timers->fire_next(); ++i) desk->advance(0.5);
+            for (int i = 0; i < count; ++i)
+                b.append_log(i % 2 == 0 ? long_error : QStringLiteral("12:00:02 - WARNING - feed - berries low\n"));
+            for (bool log : {false, true, false}) {
+                if (b.log_visible != log) b._toggle_technical_log();
+                lay_out();
+                const std::string where = std::to_string(w) + "x" + std::to_string(h) + ", " + std::to_string(count) +
+                                          " alerts" + (log ? ", the log shown" : "");
+                auto* card = card_of(b.alerts_body);
+                QWidget* content = b.alerts_body->parentWidget();
+                const QRegion shown = content->mask().isEmpty() ? QRegion(content->rect()) : content->mask();
+                int whole = 0, last_bottom = 0;
+                for (auto* row : b.alerts_body->findChildren<QWidget*>("alert_row")) {
+                    const QRect r = in(row, content);
+                    if (!shown.contains(r) || r.bottom() >= card->height()) continue;
+                    ++whole;
+                    last_bottom = std::max(last_bottom, in(row, card).bottom());
+                }
+                ASSERT_GE(whole, 1) << where << ": the newest alert shows";
+                auto* more = card->findChild<QLabel*>("alerts_more");
+                ASSERT_NE(more, nullptr);
+                const int hidden = count - whole;
+                if (hidden == 0) {
+                    EXPECT_TRUE(more->isHidden()) << where;
+                    continue;
+                }
+                ASSERT_FALSE(more->isHidden()) << where << ": " << hidden << " alerts not shown and no line says so";
+                EXPECT_TRUE(more->text().startsWith(QStringLiteral("و ") + QString::number(hidden) + QStringLiteral(" ")))
+                    << where << ": " << more->text().toStdString();
+                const QRect line = in(more, card);
+                EXPECT_GT(line.top(), last_bottom) << where << ": under the rows";
+                EXPECT_LT(line.bottom(), card->height()) << where << ": whole in the card";
+                EXPECT_GE(line.height(), more->sizeHint().height()) << where;
+            }
         }
     }
 }

@@ -578,8 +578,9 @@ TEST_F(Supervision, AlertsKeepThirtyAndShowFour) {
     auto& b = make();
     const auto rows = [&] { return b.alerts_body->findChildren<QWidget*>("alert_row").size(); };
     const auto more = [&]() -> QString {
-        auto* l = b.alerts_body->findChild<QLabel*>("alerts_more");
-        return l ? l->text() : QString();
+        QCoreApplication::processEvents();
+        auto* l = b.alerts_body->parentWidget()->parentWidget()->findChild<QLabel*>("alerts_more");
+        return l && !l->isHidden() ? l->text() : QString();
     };
     EXPECT_EQ(rows(), 0);
     EXPECT_TRUE(b.alerts_body->findChild<QLabel*>()->text().contains("ما فيه أخطاء"));

@@ -417,6 +417,7 @@ void TorvanekBot::_refresh_alerts_view() {
                                  to_qfont(FONT_LABEL));
         none->setContentsMargins(0, 6, 0, 6);
         box->addWidget(none, 0, Qt::AlignRight | Qt::AlignAbsolute);
+        if (_alerts_unlisted) _alerts_unlisted(0);
         return;
     }
     const std::size_t shown = std::min<std::size_t>(alerts.size(), 4);
@@ -448,15 +449,8 @@ void TorvanekBot::_refresh_alerts_view() {
         items->addWidget(time);
         box->addWidget(row);
     }
-    if (alerts.size() > 4) {
-        auto* more = engine_text_label(alerts_body,
-                                 QStringLiteral("و ") + QString::number(alerts.size() - 4) +
-                                     QStringLiteral(" تنبيه أقدم (اضغط \"عرض السجل التقني\" لعرض الكل)"),
-                                 p.TEXT_MUTED, font_of("Segoe UI", 9));
-        more->setObjectName(QStringLiteral("alerts_more"));
-        more->setContentsMargins(0, 4, 0, 0);
-        box->addWidget(more, 0, Qt::AlignRight | Qt::AlignAbsolute);
-    }
+    // The older ones are told of under the rows, with those the card has no room for.
+    if (_alerts_unlisted) _alerts_unlisted(static_cast<int>(alerts.size() - shown));
 }
 
 void TorvanekBot::clear_log() {

@@ -521,6 +521,7 @@ public:
     QLabel* tasks_placeholder = nullptr;
     std::vector<std::pair<QString, QLabel*>> resolution_labels;
     QWidget* alerts_body = nullptr;
+    std::function<void(int)> _alerts_unlisted;  // the alerts made no row for, told of under the rows
     widgets::GhostButton* log_toggle_btn = nullptr;
     widgets::GhostButton* shots_btn = nullptr;
     widgets::Card* _log_card = nullptr;
