@@ -197,10 +197,11 @@ void CompactOverlay::_make_passive(QWidget* win, bool click_through) {
     // and the taskbar reads the extended style only when a window is shown.
     if (!(win->windowFlags() & Qt::WindowStaysOnTopHint)) win->setWindowFlag(Qt::WindowStaysOnTopHint, true);
     platform::HWND hwnd = 0;
+    platform::LONG ex = 0;
     try {
         const auto native = static_cast<platform::HWND>(win->winId());  // makes the native window exist
         hwnd = platform::GetAncestor(native, platform::GA_ROOT);
-        platform::LONG ex = platform::GetWindowLongW(hwnd, platform::GWL_EXSTYLE);
+        ex = platform::GetWindowLongW(hwnd, platform::GWL_EXSTYLE);
         ex |= platform::WS_EX_TOOLWINDOW | platform::WS_EX_NOACTIVATE | platform::WS_EX_TOPMOST;
         if (click_through) ex |= platform::WS_EX_TRANSPARENT;
         platform::SetWindowLongW(hwnd, platform::GWL_EXSTYLE, ex);
@@ -211,6 +212,8 @@ void CompactOverlay::_make_passive(QWidget* win, bool click_through) {
     win->show();
     if (hwnd == 0) return;
     try {
+        // Again once shown: a window manager takes some of these only from a mapped window.
+        platform::SetWindowLongW(hwnd, platform::GWL_EXSTYLE, ex);
         platform::SetWindowPos(hwnd, platform::HWND_TOPMOST, 0, 0, 0, 0,
                                platform::SWP_NOSIZE | platform::SWP_NOMOVE | platform::SWP_NOACTIVATE |
                                    platform::SWP_SHOWWINDOW);

@@ -278,11 +278,14 @@ TEST_F(CompactCardTest, ShowingMakesBothWindowsPassiveAndPutsTheControlsAbove) {
     const platform::HWND card_hwnd = handle(&card), controls_hwnd = handle(card.controls);
     const platform::DWORD passive = 0x80 | 0x08000000 | 0x8;
     const auto styles = desk->events_of(event_kind::set_window_long);
-    ASSERT_EQ(styles.size(), 2u);
-    EXPECT_EQ(styles[0].hwnd, card_hwnd);
-    EXPECT_EQ(styles[0].flags, passive | 0x20);  // click-through: the card only
-    EXPECT_EQ(styles[1].hwnd, controls_hwnd);
-    EXPECT_EQ(styles[1].flags, passive);
+    // Each window's style is set before it shows and once more when shown.
+    ASSERT_EQ(styles.size(), 4u);
+    for (int i : {0, 1}) {
+        EXPECT_EQ(styles[i].hwnd, card_hwnd);
+        EXPECT_EQ(styles[i].flags, passive | 0x20);  // click-through: the card only
+        EXPECT_EQ(styles[2 + i].hwnd, controls_hwnd);
+        EXPECT_EQ(styles[2 + i].flags, passive);
+    }
     for (const auto& a : desk->events_of(event_kind::display_affinity)) EXPECT_EQ(a.flags, 0x11u);
     EXPECT_EQ(desk->display_affinity(card_hwnd), 0x11u);
     EXPECT_EQ(desk->display_affinity(controls_hwnd), 0x11u);
