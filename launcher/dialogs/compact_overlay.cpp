@@ -176,7 +176,6 @@ void CompactOverlay::paintEvent(QPaintEvent*) {
 
 void CompactOverlay::show_passive(int x, int y) {
     setGeometry(x, y, W, H);
-    show();
     _make_passive(this, true);
     controls->adjustSize();
     const QSize wanted = controls->sizeHint();
@@ -185,7 +184,6 @@ void CompactOverlay::show_passive(int x, int y) {
     const QImage drawn = controls->grab().toImage();
     const QRegion shape = shape_of(drawn, parse_colour(launcher::palette().ARK_HUD_OUTSIDE));
     if (!shape.isEmpty()) controls->setMask(shape);
-    controls->show();
     _make_passive(controls, false);
 }
 
@@ -195,24 +193,32 @@ void CompactOverlay::hide() {
 }
 
 void CompactOverlay::_make_passive(QWidget* win, bool click_through) {
-    if (!(win->windowFlags() & Qt::WindowStaysOnTopHint)) {
-        const bool shown = win->isVisible();
-        win->setWindowFlag(Qt::WindowStaysOnTopHint, true);  // this hides the window again
-        if (shown) win->show();
-    }
+    // In this order: a change of the flags makes the toolkit compute the native styles afresh,
+    // and the taskbar reads the extended style only when a window is shown.
+    if (!(win->windowFlags() & Qt::WindowStaysOnTopHint)) win->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    platform::HWND hwnd = 0;
+    platform::LONG ex = 0;
     try {
         const auto native = static_cast<platform::HWND>(win->winId());  // makes the native window exist
-        const platform::HWND hwnd = platform::GetAncestor(native, platform::GA_ROOT);
-        platform::LONG ex = platform::GetWindowLongW(hwnd, platform::GWL_EXSTYLE);
+        hwnd = platform::GetAncestor(native, platform::GA_ROOT);
+        ex = platform::GetWindowLongW(hwnd, platform::GWL_EXSTYLE);
         ex |= platform::WS_EX_TOOLWINDOW | platform::WS_EX_NOACTIVATE | platform::WS_EX_TOPMOST;
         if (click_through) ex |= platform::WS_EX_TRANSPARENT;
         platform::SetWindowLongW(hwnd, platform::GWL_EXSTYLE, ex);
         platform::SetWindowDisplayAffinity(hwnd, platform::WDA_EXCLUDEFROMCAPTURE);
+    } catch (...) {
+        hwnd = 0;  // the window stays on top through the toolkit
+    }
+    win->show();
+    if (hwnd == 0) return;
+    try {
+        // Again once shown: a window manager takes some of these only from a mapped window.
+        platform::SetWindowLongW(hwnd, platform::GWL_EXSTYLE, ex);
         platform::SetWindowPos(hwnd, platform::HWND_TOPMOST, 0, 0, 0, 0,
                                platform::SWP_NOSIZE | platform::SWP_NOMOVE | platform::SWP_NOACTIVATE |
                                    platform::SWP_SHOWWINDOW);
     } catch (...) {
-        // The window stays on top through the toolkit.
+        // On top through the toolkit all the same.
     }
 }
 

@@ -43,7 +43,8 @@ public:
     void show_passive(int x, int y);
     // Hides the card, then the controls; the refresh goes on.
     void hide();
-    // Always on top, never activated, out of capture; click_through lets the pointer through.
+    // Always on top, never activated, out of capture, no taskbar button, then shown;
+    // click_through lets the pointer through.
     static void _make_passive(QWidget* win, bool click_through);
     void _tick();
 

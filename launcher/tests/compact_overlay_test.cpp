@@ -6,9 +6,13 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <memory>
+#include <optional>
 #include <random>
 #include <tuple>
+#include <vector>
 
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
 #include <QProcess>
@@ -18,8 +22,10 @@
 
 #include "constants/folder_layout.hpp"
 #include "dialogs/compact_overlay.hpp"
+#include "platform/backend.hpp"
 #include "platform/clock.hpp"
 #include "platform/fake.hpp"
+#include "platform/window.hpp"
 #include "platform/window_show.hpp"
 #include "platform/window_style.hpp"
 #include "widget_fixture.hpp"
@@ -77,6 +83,29 @@ protected:
     fs::path folder;
     std::unique_ptr<QWidget> root;
     std::unique_ptr<TorvanekBot> app;
+};
+
+// A window's extended style, read through the layer, when the toolkit is about to show it (the
+// show event comes before the native show), and whether the system had it shown already then.
+class style_at_show : public QObject {
+public:
+    explicit style_at_show(QWidget* w) : QObject(w), window_(w) { w->installEventFilter(this); }
+    std::optional<platform::LONG> style;
+    bool natively_visible = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == window_ && event->type() == QEvent::Show) {
+            const platform::HWND h =
+                platform::GetAncestor(static_cast<platform::HWND>(window_->winId()), platform::GA_ROOT);
+            style = platform::GetWindowLongW(h, platform::GWL_EXSTYLE);
+            natively_visible = platform::IsWindowVisible(h) != platform::FALSE_;
+        }
+        return false;
+    }
+
+private:
+    QWidget* window_;
 };
 
 TEST(FormatCountdown, WholeSecondsAsMinutesOrHours) {
@@ -249,11 +278,14 @@ TEST_F(CompactCardTest, ShowingMakesBothWindowsPassiveAndPutsTheControlsAbove) {
     const platform::HWND card_hwnd = handle(&card), controls_hwnd = handle(card.controls);
     const platform::DWORD passive = 0x80 | 0x08000000 | 0x8;
     const auto styles = desk->events_of(event_kind::set_window_long);
-    ASSERT_EQ(styles.size(), 2u);
-    EXPECT_EQ(styles[0].hwnd, card_hwnd);
-    EXPECT_EQ(styles[0].flags, passive | 0x20);  // click-through: the card only
-    EXPECT_EQ(styles[1].hwnd, controls_hwnd);
-    EXPECT_EQ(styles[1].flags, passive);
+    // Each window's style is set before it shows and once more when shown.
+    ASSERT_EQ(styles.size(), 4u);
+    for (int i : {0, 1}) {
+        EXPECT_EQ(styles[i].hwnd, card_hwnd);
+        EXPECT_EQ(styles[i].flags, passive | 0x20);  // click-through: the card only
+        EXPECT_EQ(styles[2 + i].hwnd, controls_hwnd);
+        EXPECT_EQ(styles[2 + i].flags, passive);
+    }
     for (const auto& a : desk->events_of(event_kind::display_affinity)) EXPECT_EQ(a.flags, 0x11u);
     EXPECT_EQ(desk->display_affinity(card_hwnd), 0x11u);
     EXPECT_EQ(desk->display_affinity(controls_hwnd), 0x11u);
@@ -282,6 +314,19 @@ TEST_F(CompactCardTest, ShowingMakesBothWindowsPassiveAndPutsTheControlsAbove) {
     ASSERT_TRUE(timers->fire_next());
     EXPECT_EQ(card.current_var->get(), "بعد الإخفاء");
     EXPECT_EQ(timers->pending(), 1u);
+}
+
+// The taskbar reads the style when a window first shows: a tool window then has no button.
+TEST_F(CompactCardTest, BothWindowsAreToolWindowsBeforeTheyFirstShow) {
+    CompactOverlay card(*app);
+    auto* card_seen = new style_at_show(&card);
+    auto* controls_seen = new style_at_show(card.controls);
+    card.show_passive(120, 700);
+    for (const auto& [name, seen] : {std::pair{"card", card_seen}, std::pair{"controls", controls_seen}}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(seen->style.has_value());
+        EXPECT_EQ(*seen->style & (platform::WS_EX_TOOLWINDOW | platform::WS_EX_APPWINDOW), platform::WS_EX_TOOLWINDOW);
+    }
 }
 
 TEST_F(CompactCardTest, TheButtonsCallTheMainWindowAndTheCardGoesWithTheRoot) {
@@ -357,5 +402,51 @@ TEST_F(CompactCardTest, WithoutTheImageLibraryOnlyTheBodyShows) {
     EXPECT_EQ(at(image, 0, 0), launcher_test::opaque(p().ARK_HUD_OUTSIDE));
     EXPECT_EQ(at(image, 34, 30), launcher_test::opaque(p().ARK_CARD_FILL));
 }
+
+#ifdef _WIN32
+// The same on the system's desktop: Qt's Windows platform and the real layer, in a run of its own.
+class CompactCardOnWindows : public CompactCardTest {
+protected:
+    void SetUp() override {
+        CompactCardTest::SetUp();
+        if (QGuiApplication::platformName() != "windows") GTEST_SKIP() << "needs Qt's Windows platform";
+        fake_backend = platform::install(platform::make_default_backend());
+    }
+    void TearDown() override {
+        if (fake_backend) platform::install(fake_backend);
+        CompactCardTest::TearDown();
+    }
+    std::shared_ptr<platform::backend> fake_backend;
+};
+
+TEST_F(CompactCardOnWindows, NeitherWindowGetsATaskbarButton) {
+    CompactOverlay card(*app);
+    const struct {
+        const char* name;
+        QWidget* window;
+        style_at_show* seen;
+    } windows[] = {{"card", &card, new style_at_show(&card)},
+                   {"controls", card.controls, new style_at_show(card.controls)}};
+    const auto taskbar_bits = [](platform::LONG style) {
+        return style & (platform::WS_EX_TOOLWINDOW | platform::WS_EX_APPWINDOW);
+    };
+    for (const QPoint at : {QPoint(120, 500), QPoint(60, 400)}) {  // shown, hidden, shown again
+        for (const auto& w : windows) w.seen->style.reset();
+        card.show_passive(at.x(), at.y());
+        for (const auto& w : windows) {
+            SCOPED_TRACE(w.name);
+            ASSERT_TRUE(w.seen->style.has_value());
+            EXPECT_FALSE(w.seen->natively_visible) << "read before the system showed it";
+            EXPECT_EQ(taskbar_bits(*w.seen->style), platform::WS_EX_TOOLWINDOW);
+            const platform::HWND h =
+                platform::GetAncestor(static_cast<platform::HWND>(w.window->winId()), platform::GA_ROOT);
+            EXPECT_TRUE(platform::IsWindowVisible(h));
+            EXPECT_EQ(taskbar_bits(platform::GetWindowLongW(h, platform::GWL_EXSTYLE)), platform::WS_EX_TOOLWINDOW)
+                << "the toolkit kept the style";
+        }
+        card.hide();
+    }
+}
+#endif
 
 }  // namespace
