@@ -32,6 +32,7 @@
 #include "dialogs/confirm_dialogs.hpp"
 #include "platform/clock.hpp"
 #include "platform/engine_spawn.hpp"
+#include "platform/error_text.hpp"
 #include "platform/hotkeys.hpp"
 #include "platform/input.hpp"
 #include "platform/job.hpp"
@@ -262,7 +263,7 @@ void TorvanekBot::start_bot() {
             _kill_bot_process();
             guarded("showing the stopped engine", [this] { set_status(false); });
         }
-        show_toast(QString::fromUtf8(e.what()), "error");
+        show_toast(QString::fromStdString(platform::exception_text(e)), "error");
     }
 }
 
