@@ -14,6 +14,7 @@
 #include <QTextLayout>
 #include <QGuiApplication>
 #include <QFontMetrics>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStyleHints>
@@ -310,6 +311,71 @@ TEST_F(ControlPage, AMalformedRegionFileGivesTheBuiltInsAndAWarning) {
     EXPECT_TRUE(texts[0].contains(QStringLiteral("ما قدرت أقرأ الملف: "))) << texts[0].toStdString();
     EXPECT_TRUE(texts[0].contains(QStringLiteral("roi_regions_custom.json")));
     EXPECT_EQ(read(file), "{broken");
+}
+
+TEST_F(ControlPage, ANoteUnderTheSizesNamesThoseWhoseImageFolderHoldsNoImage) {
+    using enum icons;
+    const QString built_in_tail = QStringLiteral(" - التقط صورها بصفحة \"التقاط القوالب\" (مكانها جاهز بالبوت)");
+    const QString custom_tail = QStringLiteral(" - التقط صورها ومكانها بصفحة \"التقاط القوالب\"");
+    struct note_case {
+        const char* name;
+        icons at_1080, at_1440, at_1600;
+        QString note;  // without its direction marks; empty: hidden
+    };
+    const std::vector<note_case> cases{
+        {"every folder missing", missing, missing, missing,
+         QStringLiteral("ما فيه صور قوالب بعد للدقتين 1920×1080 و2560×1440") + built_in_tail +
+             QStringLiteral("\nما فيه صور قوالب بعد للدقة 1600×900") + custom_tail},
+        {"an empty built-in folder", empty, png, png, QStringLiteral("ما فيه صور قوالب بعد للدقة 1920×1080") + built_in_tail},
+        {"other files only", other_files, png, other_files,
+         QStringLiteral("ما فيه صور قوالب بعد للدقة 1920×1080") + built_in_tail +
+             QStringLiteral("\nما فيه صور قوالب بعد للدقة 1600×900") + custom_tail},
+        {"an empty custom folder", png, png, empty, QStringLiteral("ما فيه صور قوالب بعد للدقة 1600×900") + custom_tail},
+        {"images everywhere", png, png, png, QString()},
+    };
+    // 1920x1080 also stands in the file: listed twice, named once.
+    write(paths().CUSTOM_ROI_FILE, R"({"1600x900": {"inventory": {}}, "1920x1080": {}})");
+    for (const auto& c : cases) {
+        lay_icons("1920x1080", c.at_1080);
+        lay_icons("2560x1440", c.at_1440);
+        lay_icons("1600x900", c.at_1600);
+        auto& b = make();
+        ASSERT_NE(b.resolution_note, nullptr);
+        EXPECT_EQ(launcher::without_direction_marks(b.resolution_note->text()), c.note) << c.name;
+        EXPECT_EQ(b.resolution_note->isHidden(), c.note.isEmpty()) << c.name;
+        for (const char* size : {"1920×1080", "2560×1440", "1600×900"}) {
+            if (c.note.contains(QString::fromUtf8(size))) {
+                EXPECT_TRUE(b.resolution_note->text().contains(launcher::ltr_run(QString::fromUtf8(size)))) << c.name;
+            }
+        }
+        EXPECT_EQ(card_of(b.resolution_note), card_of(b.resolution_labels[0].second)) << c.name;
+    }
+    // The tick follows the folders.
+    auto& b = make();
+    EXPECT_TRUE(b.resolution_note->isHidden());
+    lay_icons("2560x1440", missing);
+    b._tick_resolution_status();
+    EXPECT_EQ(launcher::without_direction_marks(b.resolution_note->text()),
+              QStringLiteral("ما فيه صور قوالب بعد للدقة 2560×1440") + built_in_tail);
+    EXPECT_FALSE(b.resolution_note->isHidden());
+    lay_icons("2560x1440", png);
+    b._tick_resolution_status();
+    EXPECT_TRUE(b.resolution_note->isHidden());
+}
+
+TEST_F(ControlPage, ASavedOrDeletedCaptureUpdatesTheNoteAtOnce) {
+    lay_icons("2560x1440", icons::png);
+    auto& b = make();
+    EXPECT_TRUE(b.resolution_note->text().contains(QStringLiteral("1920×1080")));
+    b._ensure_page("capture");
+    QImage cropped(50, 30, QImage::Format_RGB888);
+    cropped.fill(Qt::darkCyan);
+    b._save_captured_template("inventory", cropped, {10, 10, 60, 40}, 1920, 1080);
+    ASSERT_TRUE(fs::exists(paths().DUDEZ_DIR / "assets" / "icons1920x1080" / "inventory.png"));
+    EXPECT_TRUE(b.resolution_note->isHidden()) << b.resolution_note->text().toStdString();
+    b._delete_captured_template("1920x1080", "inventory");
+    EXPECT_FALSE(b.resolution_note->isHidden());
+    EXPECT_TRUE(b.resolution_note->text().contains(QStringLiteral("1920×1080")));
 }
 
 TEST_F(ControlPage, UptimeIsWrittenAsHoursMinutesAndSeconds) {
