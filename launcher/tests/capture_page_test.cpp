@@ -272,7 +272,9 @@ TEST_F(CapturePage, TheFirstExplanationSaysNoImagesShipWhileABuiltInSizeHasNone)
     lay_icons("1920x1080", missing);
     auto& b = page();
     for (const char* size : {"1920×1080", "2560×1440"})
-        EXPECT_TRUE(b.capture_explanation->text().contains(launcher::ltr_run(QString::fromUtf8(size)))) << size;
+        EXPECT_TRUE(launcher_test::reads_left_to_right(b.capture_explanation->text().section(QChar('\n'), 0, 0),
+                                                       QString::fromUtf8(size), b.capture_explanation->font()))
+            << size;
     // A refresh, a save and a delete read the folders again.
     lay_icons("1920x1080", png);
     press_refresh();
@@ -283,6 +285,33 @@ TEST_F(CapturePage, TheFirstExplanationSaysNoImagesShipWhileABuiltInSizeHasNone)
     EXPECT_EQ(first_line(), BUILT_IN_SIZES);
     b._delete_captured_template("1920x1080", "starving");
     EXPECT_EQ(first_line(), NO_IMAGES_SHIP);
+}
+
+TEST_F(CapturePage, TheFirstExplanationScreenshots) {
+    QApplication::setLayoutDirection(Qt::RightToLeft);
+    game({0, 0, 1920, 1080});
+    for (const bool images : {false, true}) {
+        for (const char* key : {"1920x1080", "2560x1440"}) lay_icons(key, images ? icons::png : icons::missing);
+        for (const QSize size : {QSize(1360, 870), QSize(1280, 750)}) {
+            auto& b = make();
+            root->resize(size);
+            settle();
+            b.show_page("capture");
+            settle();
+            QApplication::processEvents();
+            auto* label = b.capture_explanation;
+            EXPECT_GE(label->height(), label->heightForWidth(label->width()));
+            const std::string name = "main_window_" + std::to_string(size.width()) + "x" + std::to_string(size.height()) +
+                                     (images ? "_capture_images" : "_capture_no_images");
+            launcher_test::save_shot(root->grab().toImage(), name);
+            auto* card = b.capture_body->findChildren<launcher::widgets::Card*>(Qt::FindDirectChildrenOnly).front();
+            launcher_test::save_shot(card->grab().toImage().scaled(card->size() * 2), name + "_card1_x2");
+            const QImage text = label->grab().toImage();
+            launcher_test::save_shot(text.copy(0, 0, text.width() / 2, text.height() / 3).scaled(text.width() * 3 / 2, text.height()),
+                                     name + "_first_line_left_x3");
+        }
+    }
+    QApplication::setLayoutDirection(Qt::LeftToRight);
 }
 
 TEST_F(CapturePage, Screenshots) {
