@@ -98,12 +98,14 @@ fs::path capture_image_path(const fs::path& assets_dir, const std::string& key, 
 bool holds_template_images(const fs::path& assets_dir, const std::string& key) {
     if (leaves_icon_folder(key)) return false;
     std::error_code ec;
-    fs::directory_iterator entry(assets_dir / common::path_from_utf8("icons" + key), ec);
+    // The folder that a capture at this size writes its images to.
+    fs::directory_iterator entry(capture_image_path(assets_dir, key, "any").parent_path(), ec);
     for (const fs::directory_iterator end; !ec && entry != end; entry.increment(ec)) {
         std::string extension = common::path_to_utf8(entry->path().extension());
         for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         std::error_code kind;
-        if (extension == ".png" && entry->is_regular_file(kind)) return true;  // the engine's lookup ignores case on Windows
+        // ".PNG" too: Windows finds it under the lower-case name.
+        if (extension == ".png" && entry->is_regular_file(kind)) return true;
     }
     return false;
 }
