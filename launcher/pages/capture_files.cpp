@@ -1,5 +1,6 @@
 #include "pages/capture_files.hpp"
 
+#include <cctype>
 #include <stdexcept>
 #include <system_error>
 
@@ -92,6 +93,21 @@ void remove_capture(common::json& document, const std::string& key, const std::s
 
 fs::path capture_image_path(const fs::path& assets_dir, const std::string& key, const std::string& name) {
     return assets_dir / common::path_from_utf8("icons" + key) / common::path_from_utf8(name + ".png");
+}
+
+bool holds_template_images(const fs::path& assets_dir, const std::string& key) {
+    if (leaves_icon_folder(key)) return false;
+    std::error_code ec;
+    // The folder that a capture at this size writes its images to.
+    fs::directory_iterator entry(capture_image_path(assets_dir, key, "any").parent_path(), ec);
+    for (const fs::directory_iterator end; !ec && entry != end; entry.increment(ec)) {
+        std::string extension = common::path_to_utf8(entry->path().extension());
+        for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        std::error_code kind;
+        // ".PNG" too: Windows finds it under the lower-case name.
+        if (extension == ".png" && entry->is_regular_file(kind)) return true;
+    }
+    return false;
 }
 
 void write_capture_image(const fs::path& path, const QImage& image) {

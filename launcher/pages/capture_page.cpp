@@ -46,9 +46,13 @@ QFont font(const char* family, int points, bool bold = false) {
 
 const char* const TARGET_LABELS[] = {"البوت الرئيسي", "إعادة الانضمام (join_sim)", "نقاط الضغط (الأزرار)"};
 
-const char* const EXPLANATION[] = {
+// The first line while both built-in sizes have their images.
+const char* const WITH_BUILT_IN_IMAGES =
     "البوت مدعوم افتراضياً بس على دقتين (1080p و1440p). لو دقة شاشتك مختلفة، هذي الصفحة تخليك تلتقط صور القوالب "
-    "ومكانها بنفسك عشان يشتغل البوت صح عندك.",
+    "ومكانها بنفسك عشان يشتغل البوت صح عندك.";
+
+// The lines after the first.
+const char* const EXPLANATION[] = {
     "شغّل اللعبة أول (نافذة \"Ark: Survival Ascended\")، اختار اسم القالب تحت، واضغط \"التقط لقطة الآن\" - ثم ارسم "
     "مربع حول الجزء اللي تبيه بالصورة.",
     "\"escape\" و\"escape_obscured\" (بقسم إعادة الانضمام تحت) لازمة عشان البوت يشتغل أصلاً - يتم فحصها بأول كل مهمة "
@@ -88,6 +92,22 @@ std::optional<std::array<platform::LONG, 4>> window_rect_in_physical_pixels() {
     return find_ark_window_rect();
 }
 
+// No template image ships with the bot: until both built-in sizes have theirs, the first line
+// says what is to be captured at which size.
+QString explanation_text(const std::filesystem::path& assets_dir) {
+    QStringList lines;
+    if (holds_template_images(assets_dir, "1920x1080") && holds_template_images(assets_dir, "2560x1440")) {
+        lines << rtl(isolate_latin_runs(QString::fromUtf8(WITH_BUILT_IN_IMAGES)));
+    } else {
+        lines << rtl(QStringLiteral("ما فيه صور قوالب تجي مع البوت - لازم تلتقطها بنفسك بهذي الصفحة على نفس دقة اللعبة "
+                                    "عندك: على ") +
+                     ltr_run(QStringLiteral("1920×1080")) + QStringLiteral(" و") + ltr_run(QStringLiteral("2560×1440")) +
+                     QStringLiteral(" الصور بس (مكانها جاهز بالبوت)، وعلى أي دقة ثانية الصور ومكانها."));
+    }
+    for (const char* line : EXPLANATION) lines << rtl(isolate_latin_runs(QString::fromUtf8(line)));
+    return lines.join(QChar('\n'));
+}
+
 QLabel* muted_line(QWidget* parent, const QString& line) {
     auto* out = list_parts::label(parent, line, palette().TEXT_MUTED, to_qfont(FONT_LABEL), palette().BG_CARD);
     out->setWordWrap(true);
@@ -115,11 +135,9 @@ QWidget* TorvanekBot::_build_capture_page() {
     auto* first_rows = new QVBoxLayout(first);
     first_rows->setContentsMargins(20, 16, 20, 16);
     first_rows->setSpacing(0);
-    QStringList lines;
-    for (const char* line : EXPLANATION) lines << rtl(isolate_latin_runs(QString::fromUtf8(line)));
-    auto* explanation = list_parts::label(first, lines.join(QChar('\n')), p.TEXT_SECONDARY, to_qfont(FONT_LABEL), p.BG_CARD);
-    explanation->setWordWrap(true);
-    list_parts::add_right(first_rows, explanation, 760);
+    capture_explanation = list_parts::label(first, QString(), p.TEXT_SECONDARY, to_qfont(FONT_LABEL), p.BG_CARD);
+    capture_explanation->setWordWrap(true);
+    list_parts::add_right(first_rows, capture_explanation, 760);
     first_rows->addSpacing(12);
     auto* res_row = new QHBoxLayout;
     res_row->setContentsMargins(0, 0, 0, 0);
@@ -262,6 +280,8 @@ void TorvanekBot::_refresh_capture_ui() {
     capture_res_var->set(res ? resolution_display(res->first, res->second)
                              : QStringLiteral("ما لقيت نافذة اللعبة - شغّلها أول"));
     _refresh_capture_list(res);
+    capture_explanation->setText(explanation_text(*capture_target_config("main").assets_dir));
+    _refresh_resolution_note();  // a save or a delete may have filled or emptied a size's folder
     widgets::bind_mousewheel_scroll(capture_canvas, capture_body);
 }
 

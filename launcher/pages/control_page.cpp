@@ -17,6 +17,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPointer>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QStyleHints>
 #include <QTextBlock>
@@ -41,6 +42,7 @@
 #include "widgets/rounded_entry.hpp"
 #include "widgets/scrollbar.hpp"
 #include "widgets/toggle_switch.hpp"
+#include "widgets/wrapped_label.hpp"
 #include "window/torvanekbot.hpp"
 
 namespace launcher {
@@ -310,6 +312,24 @@ QVBoxLayout* tile_top(widgets::Card* tile, const QString& icon, const QString& c
     inner_col->addWidget(top);
     return inner_col;
 }
+
+// A wrapped line whose size hint is its lines at the width it has: the layouts above take the
+// height for their hinted width, which for a wrapped label is a narrow guess of several lines.
+class wrapped_note : public widgets::WrappedLabel {
+public:
+    using WrappedLabel::WrappedLabel;
+    QSize sizeHint() const override {
+        QSize hint = WrappedLabel::sizeHint();
+        if (width() > 0) hint = {width(), heightForWidth(width())};
+        return hint;
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        WrappedLabel::resizeEvent(event);
+        if (event->oldSize().width() != width()) updateGeometry();
+    }
+};
 
 }  // namespace
 
@@ -862,6 +882,15 @@ QWidget* TorvanekBot::_build_control_page() {
         res_list_frame->dock(lbl, "right", 10, 0);
         resolution_labels.emplace_back(res_str, lbl);
     }
+    // Which listed sizes still lack their templates; hidden while none does.
+    resolution_note = new wrapped_note(QString(), res_inner);
+    resolution_note->setFont(to_qfont(FONT_LABEL));
+    set_label_colour(resolution_note, p.TEXT_MUTED);
+    resolution_note->setAlignment(physical_right);
+    resolution_note->setWordWrap(true);
+    // Right-justified right-to-left lines may run a few pixels past their left edge.
+    resolution_note->setContentsMargins(widgets::WrappedLabel::SLACK, 6, 0, 0);
+    res_inner_col->addWidget(resolution_note);
     _tick_resolution_status();
 
     alerts.clear();

@@ -20,6 +20,7 @@
 
 #include "constants/folder_layout.hpp"
 #include "constants/palette.hpp"
+#include "pages/capture_files.hpp"
 #include "pages/control_page.hpp"
 #include "pages/page_parts.hpp"
 #include "platform/clock.hpp"
@@ -27,6 +28,7 @@
 #include "utilities/game_window.hpp"
 #include "utilities/guard.hpp"
 #include "utilities/json_store.hpp"
+#include "utilities/text_direction.hpp"
 #include "widgets/ark_button.hpp"
 #include "widgets/seams.hpp"
 #include "window/engine_output.hpp"
@@ -34,6 +36,40 @@
 
 namespace launcher {
 namespace {
+
+bool built_in_size(const std::string& key) { return key == "1920x1080" || key == "2560x1440"; }
+
+// "للدقة A" / "للدقتين A وB" / "للدقات A، B وC", each size read left to right.
+QString for_sizes(const QStringList& sizes) {
+    QString out = sizes.size() == 1 ? QStringLiteral("للدقة ") : sizes.size() == 2 ? QStringLiteral("للدقتين ") : QStringLiteral("للدقات ");
+    for (qsizetype i = 0; i < sizes.size(); ++i) {
+        if (i > 0) out += i + 1 == sizes.size() ? QStringLiteral(" و") : QStringLiteral("، ");
+        out += ltr_run(sizes[i]);
+    }
+    return out;
+}
+
+// The listed sizes whose image folder is empty, each once: the built-in ones lack only their
+// images, the others their images and regions. Empty when every size has images.
+QString missing_templates_note(const std::vector<QString>& listed, const std::filesystem::path& assets_dir) {
+    QStringList built_in, custom, seen;
+    for (const QString& size : listed) {
+        if (seen.contains(size)) continue;
+        seen << size;
+        QString key = size;
+        key.replace(QStringLiteral("×"), QStringLiteral("x"));
+        if (holds_template_images(assets_dir, key.toStdString())) continue;
+        (built_in_size(key.toStdString()) ? built_in : custom) << size;
+    }
+    QStringList lines;
+    if (!built_in.isEmpty())
+        lines << QStringLiteral("ما فيه صور قوالب بعد ") + for_sizes(built_in) +
+                     QStringLiteral(" - التقط صورها بصفحة \"التقاط القوالب\" (مكانها جاهز بالبوت)");
+    if (!custom.isEmpty())
+        lines << QStringLiteral("ما فيه صور قوالب بعد ") + for_sizes(custom) +
+                     QStringLiteral(" - التقط صورها ومكانها بصفحة \"التقاط القوالب\"");
+    return lines.join(QChar('\n'));
+}
 
 // The bytes of a UTF-8 text with every byte that starts no valid sequence dropped.
 std::string drop_undecodable(const std::string& bytes) {
@@ -227,9 +263,19 @@ void TorvanekBot::_tick_resolution_status() {
         if (rect) active = QString::number((*rect)[2] - (*rect)[0]) + QStringLiteral("×") + QString::number((*rect)[3] - (*rect)[1]);
         for (const auto& [res_str, lbl] : resolution_labels)
             set_label_colour(lbl, active && res_str == *active ? palette().SUCCESS : palette().DANGER);
+        _refresh_resolution_note();
     });
     if (!_resolution_job) _resolution_job = std::make_unique<widgets::one_shot_timer>(root, "the resolution status");
     _resolution_job->start(2000, [this] { _tick_resolution_status(); });
+}
+
+void TorvanekBot::_refresh_resolution_note() {
+    if (resolution_note == nullptr) return;  // the control page is not built yet
+    std::vector<QString> listed;
+    for (const auto& [res_str, lbl] : resolution_labels) listed.push_back(res_str);
+    const QString note = missing_templates_note(listed, *capture_target_config("main").assets_dir);
+    if (resolution_note->text() != note) resolution_note->setText(note);
+    resolution_note->setHidden(note.isEmpty());
 }
 
 void TorvanekBot::_pulse_status_dot(double t) {

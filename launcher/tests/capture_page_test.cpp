@@ -235,6 +235,85 @@ TEST_F(CapturePage, ABrokenCaptureFileShowsOneLineTheSaveKeepsItsDialogAndEveryP
     EXPECT_FALSE(fs::exists(paths().DUDEZ_DIR / "assets" / "icons1600x900" / "inventory.png"));
 }
 
+const QString NO_IMAGES_SHIP = QStringLiteral(
+    "ما فيه صور قوالب تجي مع البوت - لازم تلتقطها بنفسك بهذي الصفحة على نفس دقة اللعبة عندك: على 1920×1080 و2560×1440 "
+    "الصور بس (مكانها جاهز بالبوت)، وعلى أي دقة ثانية الصور ومكانها.");
+const QString BUILT_IN_SIZES = QStringLiteral(
+    "البوت مدعوم افتراضياً بس على دقتين (1080p و1440p). لو دقة شاشتك مختلفة، هذي الصفحة تخليك تلتقط صور القوالب "
+    "ومكانها بنفسك عشان يشتغل البوت صح عندك.");
+
+TEST_F(CapturePage, TheFirstExplanationSaysNoImagesShipWhileABuiltInSizeHasNone) {
+    using enum icons;
+    struct explanation_case {
+        const char* name;
+        icons at_1080, at_1440, at_1600;
+        const QString& first;
+    };
+    const std::vector<explanation_case> cases{
+        {"every folder missing", missing, missing, missing, NO_IMAGES_SHIP},
+        {"an empty 1080p folder", empty, png, png, NO_IMAGES_SHIP},
+        {"other files at 1080p", other_files, png, png, NO_IMAGES_SHIP},
+        {"1440p missing", png, missing, png, NO_IMAGES_SHIP},
+        {"only a custom size's images", missing, missing, png, NO_IMAGES_SHIP},
+        {"images at both built-in sizes", png, png, missing, BUILT_IN_SIZES},
+    };
+    const auto first_line = [this] {
+        return launcher::without_direction_marks(bot->capture_explanation->text()).section(QChar('\n'), 0, 0);
+    };
+    for (const auto& c : cases) {
+        lay_icons("1920x1080", c.at_1080);
+        lay_icons("2560x1440", c.at_1440);
+        lay_icons("1600x900", c.at_1600);
+        page();
+        EXPECT_EQ(first_line(), c.first) << c.name;
+        EXPECT_EQ(bot->capture_explanation->text().count(QChar('\n')), 3) << c.name << ": four lines";
+    }
+    // The sizes read left to right.
+    lay_icons("1920x1080", missing);
+    auto& b = page();
+    for (const char* size : {"1920×1080", "2560×1440"})
+        EXPECT_TRUE(launcher_test::reads_left_to_right(b.capture_explanation->text().section(QChar('\n'), 0, 0),
+                                                       QString::fromUtf8(size), b.capture_explanation->font()))
+            << size;
+    // A refresh, a save and a delete read the folders again.
+    lay_icons("1920x1080", png);
+    press_refresh();
+    EXPECT_EQ(first_line(), BUILT_IN_SIZES);
+    lay_icons("1920x1080", empty);
+    game({0, 0, 1920, 1080});
+    ASSERT_TRUE(capture(QStringLiteral("starving"), {10, 10, 60, 40}));
+    EXPECT_EQ(first_line(), BUILT_IN_SIZES);
+    b._delete_captured_template("1920x1080", "starving");
+    EXPECT_EQ(first_line(), NO_IMAGES_SHIP);
+}
+
+TEST_F(CapturePage, TheFirstExplanationScreenshots) {
+    QApplication::setLayoutDirection(Qt::RightToLeft);
+    game({0, 0, 1920, 1080});
+    for (const bool images : {false, true}) {
+        for (const char* key : {"1920x1080", "2560x1440"}) lay_icons(key, images ? icons::png : icons::missing);
+        for (const QSize size : {QSize(1360, 870), QSize(1280, 750)}) {
+            auto& b = make();
+            root->resize(size);
+            settle();
+            b.show_page("capture");
+            settle();
+            QApplication::processEvents();
+            auto* label = b.capture_explanation;
+            EXPECT_GE(label->height(), label->heightForWidth(label->width()));
+            const std::string name = "main_window_" + std::to_string(size.width()) + "x" + std::to_string(size.height()) +
+                                     (images ? "_capture_images" : "_capture_no_images");
+            launcher_test::save_shot(root->grab().toImage(), name);
+            auto* card = b.capture_body->findChildren<launcher::widgets::Card*>(Qt::FindDirectChildrenOnly).front();
+            launcher_test::save_shot(card->grab().toImage().scaled(card->size() * 2), name + "_card1_x2");
+            const QImage text = label->grab().toImage();
+            launcher_test::save_shot(text.copy(0, 0, text.width() / 2, text.height() / 3).scaled(text.width() * 3 / 2, text.height()),
+                                     name + "_first_line_left_x3");
+        }
+    }
+    QApplication::setLayoutDirection(Qt::LeftToRight);
+}
+
 TEST_F(CapturePage, Screenshots) {
     QApplication::setLayoutDirection(Qt::RightToLeft);
     const auto shoot = [&](const std::string& name) {

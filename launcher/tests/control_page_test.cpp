@@ -14,6 +14,7 @@
 #include <QTextLayout>
 #include <QGuiApplication>
 #include <QFontMetrics>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStyleHints>
@@ -310,6 +311,122 @@ TEST_F(ControlPage, AMalformedRegionFileGivesTheBuiltInsAndAWarning) {
     EXPECT_TRUE(texts[0].contains(QStringLiteral("ما قدرت أقرأ الملف: "))) << texts[0].toStdString();
     EXPECT_TRUE(texts[0].contains(QStringLiteral("roi_regions_custom.json")));
     EXPECT_EQ(read(file), "{broken");
+}
+
+TEST_F(ControlPage, ANoteUnderTheSizesNamesThoseWhoseImageFolderHoldsNoImage) {
+    using enum icons;
+    const QString built_in_tail = QStringLiteral(" - التقط صورها بصفحة \"التقاط القوالب\" (مكانها جاهز بالبوت)");
+    const QString custom_tail = QStringLiteral(" - التقط صورها ومكانها بصفحة \"التقاط القوالب\"");
+    struct note_case {
+        const char* name;
+        icons at_1080, at_1440, at_1600;
+        QString note;  // without its direction marks; empty: hidden
+    };
+    const std::vector<note_case> cases{
+        {"every folder missing", missing, missing, missing,
+         QStringLiteral("ما فيه صور قوالب بعد للدقتين 1920×1080 و2560×1440") + built_in_tail +
+             QStringLiteral("\nما فيه صور قوالب بعد للدقة 1600×900") + custom_tail},
+        {"an empty built-in folder", empty, png, png, QStringLiteral("ما فيه صور قوالب بعد للدقة 1920×1080") + built_in_tail},
+        {"other files only", other_files, png, other_files,
+         QStringLiteral("ما فيه صور قوالب بعد للدقة 1920×1080") + built_in_tail +
+             QStringLiteral("\nما فيه صور قوالب بعد للدقة 1600×900") + custom_tail},
+        {"an empty custom folder", png, png, empty, QStringLiteral("ما فيه صور قوالب بعد للدقة 1600×900") + custom_tail},
+        {"images everywhere", png, png, png, QString()},
+    };
+    // 1920x1080 also stands in the file: listed twice, named once.
+    write(paths().CUSTOM_ROI_FILE, R"({"1600x900": {"inventory": {}}, "1920x1080": {}})");
+    for (const auto& c : cases) {
+        lay_icons("1920x1080", c.at_1080);
+        lay_icons("2560x1440", c.at_1440);
+        lay_icons("1600x900", c.at_1600);
+        auto& b = make();
+        ASSERT_NE(b.resolution_note, nullptr);
+        EXPECT_EQ(launcher::without_direction_marks(b.resolution_note->text()), c.note) << c.name;
+        EXPECT_EQ(b.resolution_note->isHidden(), c.note.isEmpty()) << c.name;
+        for (const char* size : {"1920×1080", "2560×1440", "1600×900"}) {
+            if (c.note.contains(QString::fromUtf8(size))) {
+                EXPECT_TRUE(launcher_test::reads_left_to_right(b.resolution_note->text(), QString::fromUtf8(size),
+                                                               b.resolution_note->font()))
+                    << c.name << " " << size;
+            }
+        }
+        EXPECT_EQ(card_of(b.resolution_note), card_of(b.resolution_labels[0].second)) << c.name;
+    }
+    // The tick follows the folders.
+    auto& b = make();
+    EXPECT_TRUE(b.resolution_note->isHidden());
+    lay_icons("2560x1440", missing);
+    b._tick_resolution_status();
+    EXPECT_EQ(launcher::without_direction_marks(b.resolution_note->text()),
+              QStringLiteral("ما فيه صور قوالب بعد للدقة 2560×1440") + built_in_tail);
+    EXPECT_FALSE(b.resolution_note->isHidden());
+    lay_icons("2560x1440", png);
+    b._tick_resolution_status();
+    EXPECT_TRUE(b.resolution_note->isHidden());
+}
+
+TEST_F(ControlPage, ASavedOrDeletedCaptureUpdatesTheNoteAtOnce) {
+    lay_icons("2560x1440", icons::png);
+    auto& b = make();
+    EXPECT_TRUE(b.resolution_note->text().contains(QStringLiteral("1920×1080")));
+    b._ensure_page("capture");
+    QImage cropped(50, 30, QImage::Format_RGB888);
+    cropped.fill(Qt::darkCyan);
+    b._save_captured_template("inventory", cropped, {10, 10, 60, 40}, 1920, 1080);
+    ASSERT_TRUE(fs::exists(paths().DUDEZ_DIR / "assets" / "icons1920x1080" / "inventory.png"));
+    EXPECT_TRUE(b.resolution_note->isHidden()) << b.resolution_note->text().toStdString();
+    b._delete_captured_template("1920x1080", "inventory");
+    EXPECT_FALSE(b.resolution_note->isHidden());
+    EXPECT_TRUE(b.resolution_note->text().contains(QStringLiteral("1920×1080")));
+}
+
+// The note shown whole inside the resolutions card, at the starting size and the smallest.
+TEST_F(ControlPage, TheSizesNoteWrapsInsideItsCard) {
+    struct shot_case {
+        const char* name;
+        int w, h;
+        bool images;
+        const char* custom;  // the custom region file, nullptr: none
+    };
+    const std::vector<shot_case> cases{
+        {"control_page_1360x870_no_images", 1360, 870, false, nullptr},
+        {"control_page_1280x750_no_images", 1280, 750, false, R"({"3440x1440": {}, "1600x900": {}, "1280x720": {}})"},
+        {"control_page_1280x750_images", 1280, 750, true, nullptr},
+    };
+    for (const auto& c : cases) {
+        for (const char* key : {"1920x1080", "2560x1440"}) lay_icons(key, c.images ? icons::png : icons::missing);
+        fs::remove(paths().CUSTOM_ROI_FILE);
+        if (c.custom) write(paths().CUSTOM_ROI_FILE, c.custom);
+        auto& b = make();
+        root->resize(c.w, c.h);
+        for (int i = 0; i < 40 && timers->fire_next(); ++i) desk->advance(0.5);
+        lay_out();
+        QWidget* body = b.tasks_body->parentWidget()->parentWidget();
+        auto* res_card = card_of(b.resolution_labels[0].second);
+        EXPECT_EQ(b.resolution_note->isHidden(), c.images) << c.name;
+        EXPECT_EQ(in(res_card, body).bottom(), body->height() - 1) << c.name;
+        EXPECT_EQ(res_card->height(), res_card->sizeHint().height()) << c.name;
+        if (!c.images) {
+            EXPECT_GE(b.resolution_note->height(), b.resolution_note->heightForWidth(b.resolution_note->width())) << c.name;
+            EXPECT_LE(in(b.resolution_note, res_card).bottom() + 12, res_card->height()) << c.name << ": inside the card";
+            EXPECT_GT(in(b.resolution_note, res_card).top(), in(b.resolution_labels[0].second, res_card).bottom()) << c.name;
+        }
+        launcher_test::save_shot(root->grab().toImage(), c.name);
+        launcher_test::save_shot(res_card->grab().toImage().scaled(res_card->size() * 2), std::string(c.name) + "_card_x2");
+        if (c.h == 750) {
+            // Scrolled to the end: the whole card shows.
+            auto* bar = b.control_scroll->verticalScrollBar();
+            bar->setValue(bar->maximum());
+            lay_out();
+            EXPECT_LE(in(res_card, b.control_scroll->viewport()).bottom(), b.control_scroll->viewport()->height() - 1) << c.name;
+            launcher_test::save_shot(root->grab().toImage(), std::string(c.name) + "_scrolled");
+        }
+        if (!c.images) {
+            const QImage note = b.resolution_note->grab().toImage();
+            launcher_test::save_shot(note.copy(0, 0, note.width() / 2, note.height()).scaled(note.width() * 3 / 2, note.height() * 3),
+                                     std::string(c.name) + "_note_left_x3");
+        }
+    }
 }
 
 TEST_F(ControlPage, UptimeIsWrittenAsHoursMinutesAndSeconds) {

@@ -44,6 +44,21 @@ protected:
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
 
+    // What the main engine's image folder of a size holds.
+    enum class icons { missing, empty, other_files, png };
+    void lay_icons(const std::string& key, icons what) const {
+        const fs::path folder = paths().DUDEZ_DIR / "assets" / ("icons" + key);
+        std::error_code ec;
+        fs::remove_all(folder, ec);
+        if (what == icons::missing) return;
+        fs::create_directories(folder);
+        if (what == icons::other_files) {
+            write(folder / "notes.txt", "not an image");
+            fs::create_directories(folder / "old.png");  // a folder, not an image
+        }
+        if (what == icons::png) write(folder / "inventory.png", "\x89PNG");
+    }
+
     platform::fake::desktop* desk = nullptr;
     fs::path root;
 };

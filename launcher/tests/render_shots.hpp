@@ -5,7 +5,11 @@
 #include <filesystem>
 #include <string>
 
+#include <QFont>
 #include <QImage>
+#include <QString>
+#include <QTextLayout>
+#include <QTextOption>
 
 #include "rendering/colour.hpp"
 #include "rendering/imaging.hpp"
@@ -22,6 +26,24 @@ inline std::filesystem::path shot_folder() {
 inline void save_shot(const QImage& image, const std::string& name) {
     const auto path = shot_folder() / (name + ".png");
     EXPECT_TRUE(image.save(QString::fromStdString(path.string()), "PNG")) << path;
+}
+
+// In a right-to-left paragraph of the text, on one line, the run's first character stands left
+// of its last: the run reads left to right.
+inline bool reads_left_to_right(const QString& text, const QString& run, const QFont& font) {
+    const int at = static_cast<int>(text.indexOf(run));
+    if (at < 0 || run.size() < 3) return false;
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setTextDirection(Qt::RightToLeft);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(100000);
+    layout.endLayout();
+    // Cursors inside the run, away from its ends where the direction changes: before the second
+    // character and before the last.
+    return line.cursorToX(at + 1) < line.cursorToX(at + static_cast<int>(run.size()) - 1);
 }
 
 inline launcher::imaging::rgba opaque(const std::string& hex) {

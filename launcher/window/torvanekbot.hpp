@@ -232,6 +232,7 @@ public:
     QComboBox* capture_target_combo = nullptr;
     QComboBox* capture_name_combo = nullptr;
     QWidget* capture_list_body = nullptr;
+    QLabel* capture_explanation = nullptr;
     QPointer<dialogs::TemplateCaptureDialog> capture_dialog;  // the open capture's dialog
     std::optional<std::pair<int, int>> _current_capture_resolution();
     capture_target _capture_target_config();
@@ -497,6 +498,7 @@ public:
     void _tick_recovery_counts();
     std::vector<QString> _supported_resolutions_list();
     void _tick_resolution_status();
+    void _refresh_resolution_note();  // the sizes whose templates are still to be captured
     void _pulse_status_dot(double t = 0);
     void _set_pego_delay_row_state(bool enabled);
     void _do_adjust_brightness(int delta);
@@ -520,6 +522,7 @@ public:
     QWidget* tasks_body = nullptr;
     QLabel* tasks_placeholder = nullptr;
     std::vector<std::pair<QString, QLabel*>> resolution_labels;
+    QLabel* resolution_note = nullptr;
     QWidget* alerts_body = nullptr;
     std::function<void(int)> _alerts_unlisted;  // the alerts made no row for, told of under the rows
     widgets::GhostButton* log_toggle_btn = nullptr;
