@@ -95,11 +95,11 @@ fs::path capture_image_path(const fs::path& assets_dir, const std::string& key, 
     return assets_dir / common::path_from_utf8("icons" + key) / common::path_from_utf8(name + ".png");
 }
 
-bool holds_template_images(const fs::path& assets_dir, const std::string& key) {
-    if (leaves_icon_folder(key)) return false;
+namespace {
+
+bool folder_holds_png(const fs::path& folder) {
     std::error_code ec;
-    // The folder that a capture at this size writes its images to.
-    fs::directory_iterator entry(capture_image_path(assets_dir, key, "any").parent_path(), ec);
+    fs::directory_iterator entry(folder, ec);
     for (const fs::directory_iterator end; !ec && entry != end; entry.increment(ec)) {
         std::string extension = common::path_to_utf8(entry->path().extension());
         for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -108,6 +108,17 @@ bool holds_template_images(const fs::path& assets_dir, const std::string& key) {
         if (extension == ".png" && entry->is_regular_file(kind)) return true;
     }
     return false;
+}
+
+}  // namespace
+
+bool holds_template_images(const fs::path& assets_dir, const std::string& key) {
+    if (leaves_icon_folder(key)) return false;
+    // The folder that a capture at this size writes its images to, and at the two built-in
+    // sizes the engine's own folder for them, which it reads first.
+    if (folder_holds_png(capture_image_path(assets_dir, key, "any").parent_path())) return true;
+    const std::string built_in = key == "1920x1080" ? "1080" : key == "2560x1440" ? "1440" : "";
+    return !built_in.empty() && folder_holds_png(assets_dir / common::path_from_utf8("icons" + built_in));
 }
 
 void write_capture_image(const fs::path& path, const QImage& image) {

@@ -51,8 +51,9 @@ void remove_capture(common::json& document, const std::string& key, const std::s
 
 std::filesystem::path capture_image_path(const std::filesystem::path& assets_dir, const std::string& key,
                                          const std::string& name);
-// The folder that a capture at the size writes its images to (icons<key>/) holds a .png file.
-// A missing or unreadable folder holds none, nor does a key that would leave the assets folder.
+// The folder that a capture at the size writes its images to (icons<key>/), or at 1920x1080 and
+// 2560x1440 the engine's own icons1080/ or icons1440/, holds a .png file. A missing or
+// unreadable folder holds none, nor does a key that would leave the assets folder.
 bool holds_template_images(const std::filesystem::path& assets_dir, const std::string& key);
 // 8-bit RGB PNG, written to a temporary file and renamed (a running engine reads it at every
 // match). Throws std::runtime_error with the system's description.

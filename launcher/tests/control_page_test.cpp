@@ -363,6 +363,14 @@ TEST_F(ControlPage, ANoteUnderTheSizesNamesThoseWhoseImageFolderHoldsNoImage) {
     lay_icons("2560x1440", png);
     b._tick_resolution_status();
     EXPECT_TRUE(b.resolution_note->isHidden());
+    // The engine's own folder of a built-in size counts too: it reads that one first.
+    lay_icons("1920x1080", missing);
+    lay_icons("1080", png);
+    b._tick_resolution_status();
+    EXPECT_TRUE(b.resolution_note->isHidden()) << b.resolution_note->text().toStdString();
+    lay_icons("1080", empty);
+    b._tick_resolution_status();
+    EXPECT_FALSE(b.resolution_note->isHidden());
 }
 
 TEST_F(ControlPage, ASavedOrDeletedCaptureUpdatesTheNoteAtOnce) {

@@ -3,8 +3,10 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <system_error>
 
 #include "common/numbers.hpp"
+#include "common/paths.hpp"
 #include "source/logs/dudezlogs.hpp"
 #include "source/utility/template_.hpp"
 #include "source/utility/template_regions_internal.hpp"
@@ -156,7 +158,18 @@ void check_name(const std::string& name) {
 
 std::string template_path(const std::string& name) {
     detail::check_name(name);
-    return "assets/icons" + detail::resolution_text() + "/" + name + ".png";
+    const std::string built_in = "assets/icons" + detail::resolution_text() + "/" + name + ".png";
+    if (!vision_seams::screen_resolution().is_number()) return built_in;
+    // No picture of the game ships: at the two built-in sizes an image captured from the game,
+    // which the launcher keeps under the window's size, stands in where the built-in set has none.
+    const std::string captured = "assets/icons" + std::to_string(vision_seams::screen_width()) + "x" +
+                                 std::to_string(vision_seams::screen_height()) + "/" + name + ".png";
+    std::error_code ec;
+    if (!std::filesystem::exists(common::path_from_utf8(built_in), ec) &&
+        std::filesystem::exists(common::path_from_utf8(captured), ec)) {
+        return captured;
+    }
+    return built_in;
 }
 
 }  // namespace source::utility::template_

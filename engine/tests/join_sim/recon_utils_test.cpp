@@ -225,6 +225,21 @@ TEST_F(RejoinMatcher, TemplateFindAt1080CapturesTheTruncatedRegion) {
     EXPECT_THAT(captures(), ::testing::ElementsAre(cv::Rect(300, 600, 750, 375)));
 }
 
+// An image the launcher captured under the window's size is found where the built-in folder of
+// the size has none.
+TEST_F(RejoinMatcher, ACapturedImageStandsInForAMissingBuiltInOne) {
+    use_size(1920, 1080);
+    const cv::Mat templ = noise(80, 30, 9);
+    show(screen_with(templ, 500, 700));
+    std::filesystem::create_directories("source/join_sim/assets/icons1920x1080");
+    ASSERT_TRUE(cv::imwrite("source/join_sim/assets/icons1920x1080/join_game.png", templ));
+    EXPECT_EQ(recon_utils::template_path("join_game"), "source/join_sim/assets/icons1920x1080/join_game.png");
+    EXPECT_EQ(recon_utils::template_find("join_game"), point(540, 715));
+    // The built-in one first, once there.
+    write_template("join_game", templ);
+    EXPECT_EQ(recon_utils::template_path("join_game"), "source/join_sim/assets/icons1080/join_game.png");
+}
+
 TEST_F(RejoinMatcher, TemplateFindNamesAMissingImageAfterTheCaptureAndAMissingRegionBeforeIt) {
     show(noise(2560, 1440, 2));
     try {

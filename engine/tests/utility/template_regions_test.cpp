@@ -178,6 +178,34 @@ TEST_F(regions, template_paths_follow_the_window_size) {
     EXPECT_EQ(tpl::template_path("inventory"), "assets/icons1920x1200/inventory.png");
 }
 
+// No image ships: at the built-in sizes an image captured under the window's size is used
+// where the built-in folder has none, and the built-in one wins where both are there.
+TEST_F(regions, a_captured_image_stands_in_for_a_missing_built_in_one) {
+    struct row {
+        int width, height;
+        bool built_in, captured;
+        std::string expected;
+    };
+    const std::vector<row> rows{
+        {1920, 1080, false, false, "assets/icons1080/inventory.png"},
+        {1920, 1080, false, true, "assets/icons1920x1080/inventory.png"},
+        {1920, 1080, true, true, "assets/icons1080/inventory.png"},
+        {1920, 1080, true, false, "assets/icons1080/inventory.png"},
+        {2560, 1440, false, true, "assets/icons2560x1440/inventory.png"},
+        {2560, 1440, true, true, "assets/icons1440/inventory.png"},
+        {1920, 1200, false, true, "assets/icons1920x1200/inventory.png"},
+    };
+    for (const auto& r : rows) {
+        fs::remove_all("assets");
+        use_size(r.width, r.height);
+        const std::string size = std::to_string(r.width) + "x" + std::to_string(r.height);
+        if (r.built_in) write_template("inventory", noise(8, 8, 1));
+        if (r.captured) write_file("assets/icons" + size + "/inventory.png", "png");
+        EXPECT_EQ(tpl::template_path("inventory"), r.expected)
+            << size << (r.built_in ? ", built-in" : "") << (r.captured ? ", captured" : "");
+    }
+}
+
 TEST_F(regions, names_that_would_leave_the_icon_folder_are_refused) {
     const std::vector<std::string> refused{"../settings",  "..",          "sub/inventory",
                                            "sub\\inventory", "/etc/passwd", "C:inventory",
