@@ -20,6 +20,7 @@
 #include "pages/capture_files.hpp"
 #include "pages/capture_shot.hpp"
 #include "pages/list_parts.hpp"
+#include "platform/error_text.hpp"
 #include "platform/physical_pixels.hpp"
 #include "platform/screen.hpp"
 #include "startup/startup.hpp"
@@ -306,7 +307,7 @@ void TorvanekBot::_refresh_capture_list(const std::optional<std::pair<int, int>>
         }
     } catch (const std::exception& e) {
         // A broken capture file still lets the page build: one muted line says why.
-        list->addWidget(muted_line(capture_list_body, file_read_error_text(e.what())));
+        list->addWidget(muted_line(capture_list_body, file_read_error_text(platform::exception_text(e))));
         return;
     }
     if (captured.empty()) {
@@ -377,7 +378,7 @@ void TorvanekBot::_start_capture() {
             return window_screenshot(*rect);
         });
     } catch (const std::exception& e) {
-        show_toast(QStringLiteral("فشل التقاط الشاشة: ") + text(e.what()), "error");
+        show_toast(QStringLiteral("فشل التقاط الشاشة: ") + text(platform::exception_text(e)), "error");
         return;
     }
     auto on_save = [this, item_name](const QImage& cropped, const dialogs::capture_box& real_box, int orig_w, int orig_h) {
