@@ -14,6 +14,7 @@
 #include <opencv2/core.hpp>
 
 #include "common/json_store.hpp"
+#include "source/utility/screen.hpp"
 
 namespace source::utility::template_ {
 
@@ -120,8 +121,12 @@ cv::Rect _resolve_custom_roi(const std::string& name);
 // The table row at the current size: as stored at 1440, x0.75 truncated at 1080, captured
 // fractions otherwise. Looks the name up in the table first at every size.
 cv::Rect region_box(const std::string& name);
-// "assets/icons<res>/<name>.png".
+// "assets/icons<res>/<name>.png", or at 1080 and 1440 the captured image under
+// "assets/icons<W>x<H>/" where the built-in folder has none.
 std::string template_path(const std::string& name);
+// The same rule under another folder (the rejoin's), for a window of this size.
+std::string image_path(const std::string& assets_folder, const screen::resolution& size, int width, int height,
+                       const std::string& name);
 
 // --- template matcher -----------------------------------------------------------------
 

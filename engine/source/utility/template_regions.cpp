@@ -156,20 +156,26 @@ void check_name(const std::string& name) {
 
 }  // namespace detail
 
-std::string template_path(const std::string& name) {
-    detail::check_name(name);
-    const std::string built_in = "assets/icons" + detail::resolution_text() + "/" + name + ".png";
-    if (!vision_seams::screen_resolution().is_number()) return built_in;
+std::string image_path(const std::string& assets_folder, const screen::resolution& size, int width, int height,
+                       const std::string& name) {
+    const std::string built_in = assets_folder + "/icons" + size.text() + "/" + name + ".png";
+    if (!size.is_number()) return built_in;
     // No picture of the game ships: at the two built-in sizes an image captured from the game,
     // which the launcher keeps under the window's size, stands in where the built-in set has none.
-    const std::string captured = "assets/icons" + std::to_string(vision_seams::screen_width()) + "x" +
-                                 std::to_string(vision_seams::screen_height()) + "/" + name + ".png";
+    const std::string captured =
+        assets_folder + "/icons" + std::to_string(width) + "x" + std::to_string(height) + "/" + name + ".png";
     std::error_code ec;
     if (!std::filesystem::exists(common::path_from_utf8(built_in), ec) &&
         std::filesystem::exists(common::path_from_utf8(captured), ec)) {
         return captured;
     }
     return built_in;
+}
+
+std::string template_path(const std::string& name) {
+    detail::check_name(name);
+    return image_path("assets", vision_seams::screen_resolution(), vision_seams::screen_width(),
+                      vision_seams::screen_height(), name);
 }
 
 }  // namespace source::utility::template_

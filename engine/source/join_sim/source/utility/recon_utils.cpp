@@ -6,10 +6,8 @@
 #include <mutex>
 #include <set>
 #include <source_location>
-#include <system_error>
 
 #include "common/numbers.hpp"
-#include "common/paths.hpp"
 #include "common/text.hpp"
 #include "platform/clock.hpp"
 #include "source/console_output.hpp"
@@ -306,17 +304,8 @@ int custom_pixel_loc(const std::string& name, int default_1440) {
 }
 
 std::string template_path(const std::string& item) {
-    const std::string built_in = "source/join_sim/assets/icons" + screen::screen_resolution().text() + "/" + item + ".png";
-    if (!screen::screen_resolution().is_number()) return built_in;
-    // As the main bot's: a captured image where the built-in set of the size has none.
-    const std::string captured = "source/join_sim/assets/icons" + std::to_string(screen::screen_width()) + "x" +
-                                 std::to_string(screen::screen_height()) + "/" + item + ".png";
-    std::error_code ec;
-    if (!std::filesystem::exists(common::path_from_utf8(built_in), ec) &&
-        std::filesystem::exists(common::path_from_utf8(captured), ec)) {
-        return captured;
-    }
-    return built_in;
+    return ::source::utility::template_::image_path("source/join_sim/assets", screen::screen_resolution(),
+                                                    screen::screen_width(), screen::screen_height(), item);
 }
 
 namespace testing {
