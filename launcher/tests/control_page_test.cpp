@@ -11,7 +11,6 @@
 #include <QScrollBar>
 #include <QApplication>
 #include <QClipboard>
-#include <QTextLayout>
 #include <QGuiApplication>
 #include <QFontMetrics>
 #include <QImage>
@@ -1062,17 +1061,11 @@ TEST_F(ControlPage, TheErrorsTileReadsInItsHeadingsOrder) {
         const QString e = QString::number(errors), w = QString::number(warnings);
         ASSERT_EQ(launcher::without_direction_marks(text), e + QStringLiteral(" / ") + w);
         // A plain label lays its text out by the text's first strong letter.
-        QTextLayout layout(text, b.stat_errors_label->font());
-        QTextOption option;
-        option.setTextDirection(text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        QTextLine line = layout.createLine();
-        line.setLineWidth(4000);
-        layout.endLayout();
+        const launcher_test::one_line_layout laid(text, b.stat_errors_label->font(),
+                                                  text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
         const int e_at = static_cast<int>(text.indexOf(e));
         const int w_at = static_cast<int>(text.lastIndexOf(w));
-        EXPECT_GT(line.cursorToX(e_at), line.cursorToX(w_at)) << text.toStdString() << ": the errors at the right";
+        EXPECT_GT(laid.line.cursorToX(e_at), laid.line.cursorToX(w_at)) << text.toStdString() << ": the errors at the right";
     }
 }
 

@@ -3,10 +3,15 @@
 // fresh fake desktop, and the palette as it is before the theme step.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <string>
+#include <thread>
+
+#include <QCoreApplication>
 
 #include "constants/folder_layout.hpp"
 #include "constants/palette.hpp"
@@ -62,5 +67,17 @@ protected:
     platform::fake::desktop* desk = nullptr;
     fs::path root;
 };
+
+// Runs the toolkit's events until the condition holds, for what a thread or a queued post does
+// in real time; false once the limit has passed.
+inline bool spin_until(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        QCoreApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
 
 }  // namespace launcher_test

@@ -28,22 +28,31 @@ inline void save_shot(const QImage& image, const std::string& name) {
     EXPECT_TRUE(image.save(QString::fromStdString(path.string()), "PNG")) << path;
 }
 
+// The text laid out on one line, wide enough for all of it, in a paragraph of this direction.
+struct one_line_layout {
+    one_line_layout(const QString& text, const QFont& font, Qt::LayoutDirection direction = Qt::RightToLeft)
+        : layout(text, font) {
+        QTextOption option;
+        option.setTextDirection(direction);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        line = layout.createLine();
+        line.setLineWidth(100000);
+        layout.endLayout();
+    }
+    QTextLayout layout;
+    QTextLine line;
+};
+
 // In a right-to-left paragraph of the text, on one line, the run's first character stands left
 // of its last: the run reads left to right.
 inline bool reads_left_to_right(const QString& text, const QString& run, const QFont& font) {
     const int at = static_cast<int>(text.indexOf(run));
     if (at < 0 || run.size() < 3) return false;
-    QTextLayout layout(text, font);
-    QTextOption option;
-    option.setTextDirection(Qt::RightToLeft);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    line.setLineWidth(100000);
-    layout.endLayout();
+    const one_line_layout laid(text, font);
     // Cursors inside the run, away from its ends where the direction changes: before the second
     // character and before the last.
-    return line.cursorToX(at + 1) < line.cursorToX(at + static_cast<int>(run.size()) - 1);
+    return laid.line.cursorToX(at + 1) < laid.line.cursorToX(at + static_cast<int>(run.size()) - 1);
 }
 
 inline launcher::imaging::rgba opaque(const std::string& hex) {

@@ -13,7 +13,6 @@
 #include <QEventLoop>
 #include <QImageReader>
 #include <QKeyEvent>
-#include <QTextLayout>
 #include <QTimer>
 #include <QLabel>
 #include <QWidget>
@@ -1037,16 +1036,9 @@ TEST_F(Shell, TheLightboxWidthFollowsTheScreen) {
 
 // The x of each character's leading edge once the text is laid out right to left.
 std::vector<qreal> laid_out_x(const QString& text) {
-    QTextLayout layout(text, QFont("Segoe UI", 11));
-    QTextOption option;
-    option.setTextDirection(Qt::RightToLeft);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    line.setLineWidth(100000);
-    layout.endLayout();
+    const launcher_test::one_line_layout laid(text, QFont("Segoe UI", 11));
     std::vector<qreal> xs;
-    for (int i = 0; i < text.size(); ++i) xs.push_back(line.cursorToX(i));
+    for (int i = 0; i < text.size(); ++i) xs.push_back(laid.line.cursorToX(i));
     return xs;
 }
 

@@ -6,7 +6,6 @@
 #include <QImage>
 #include <QLabel>
 #include <QMessageBox>
-#include <QTextLayout>
 #include <QTimer>
 #include <QWidget>
 
@@ -160,14 +159,8 @@ TEST_F(Startup, TheBoxLaysAPathInAnArabicFolderOutAsWritten) {
         text = launcher::unusable_file_text(e);
     }
     const QString line = text.split('\n').value(1);
-    QTextLayout layout(line, QFont("Segoe UI", 10));
-    QTextOption option;
-    option.setTextDirection(Qt::RightToLeft);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    QTextLine laid = layout.createLine();
-    laid.setLineWidth(100000);
-    layout.endLayout();
+    const launcher_test::one_line_layout laid_out(line, QFont("Segoe UI", 10));
+    const QTextLine& laid = laid_out.line;
     // The middle of a piece's second character: away from the edges where the runs meet.
     const auto x_of = [&](const QString& piece) {
         const int at = static_cast<int>(line.indexOf(piece)) + 1;

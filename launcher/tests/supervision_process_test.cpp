@@ -38,14 +38,9 @@ using launcher::TorvanekBot;
 
 constexpr const char* stand_in_variable = "QV_STAND_IN_ENGINE";
 
+// A started process is given longer than the window's own posts.
 bool spin_until(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(20)) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        QApplication::processEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
+    return launcher_test::spin_until(done, limit);
 }
 
 using launcher_test::gone;

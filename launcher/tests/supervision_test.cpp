@@ -50,6 +50,7 @@ namespace {
 namespace fs = std::filesystem;
 using launcher::TorvanekBot;
 using platform::fake::event_kind;
+using launcher_test::spin_until;
 
 class Supervision : public launcher_test::installation {
 protected:
@@ -74,16 +75,6 @@ protected:
         bot->confirm = [this](const QString&, const QString&, const QString&, bool) { return answer; };
         bot->choose_on_close = [this](const QString&, const QString&) { return choice; };
         return *bot;
-    }
-    // Runs the queued posts of the reader until the condition holds (at most 10 s).
-    static bool spin_until(const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            QApplication::processEvents();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
     }
     std::vector<QString> toasts() const {
         std::vector<QString> out;

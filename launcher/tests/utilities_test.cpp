@@ -3,7 +3,6 @@
 #include <QIcon>
 #include <QLabel>
 #include <QRandomGenerator>
-#include <QTextLayout>
 #include <QWidget>
 
 #include "constants/palette.hpp"
@@ -120,14 +119,8 @@ TEST(TextDirection, SlashesAreDrawnWithTheirStretch) {
             }
             return -1;
         };
-        QTextLayout layout(shown, QFont("Segoe UI", 11));
-        QTextOption option;
-        option.setTextDirection(Qt::RightToLeft);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        QTextLine line = layout.createLine();
-        line.setLineWidth(100000);
-        layout.endLayout();
+        const launcher_test::one_line_layout laid(shown, QFont("Segoe UI", 11));
+        const QTextLine& line = laid.line;
         const auto centre = [&](int plain) {
             int at = shown_index(plain);
             return (line.cursorToX(&at, QTextLine::Leading) + [&] {

@@ -30,15 +30,7 @@ namespace fs = std::filesystem;
 using launcher::TorvanekBot;
 using platform::fake::event_kind;
 
-bool spin_until(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        QCoreApplication::processEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}
+using launcher_test::spin_until;
 
 // The objects the toolkit keeps timers for: everything under root, and the single shots with a
 // delay, which wait in objects of the event dispatcher's own.

@@ -5,7 +5,6 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <thread>
 
 #include <QApplication>
@@ -14,7 +13,7 @@
 
 #include "../roundtrip/engine_side.hpp"
 #include "common/paths.hpp"
-#include "constants/folder_layout.hpp"
+#include "desktop_bot_folder.hpp"
 #include "desktop_input.hpp"
 #include "dialogs/template_capture.hpp"
 #include "platform/platform.hpp"
@@ -38,12 +37,9 @@ using namespace std::chrono_literals;
 using launcher_e2e::wait_until;
 
 TEST(CaptureOnTheDesktop, ACaptureHoldsTheWindowsPixelsAndTheEngineFindsThem) {
-    const fs::path folder = fs::temp_directory_path() / ("qv_capture_e2e_" + std::to_string(std::random_device{}()));
-    fs::create_directories(folder / "bot" / "json_files");
-    fs::create_directories(folder / "tmp");
-    launcher::set_layout(launcher::make_folder_layout(folder, folder / "tmp"));
+    const launcher_e2e::desktop_bot_folder bot_folder("qv_capture_e2e", false);
+    const fs::path& folder = bot_folder.folder;
     std::ofstream(folder / "bot" / "json_files" / "console.json") << R"([{"upper_bound": 50, "lower_bound": 40}])";
-    platform::install(platform::make_desktop_backend());
 
     auto game = launcher_e2e_session().open_window({.x = 0, .y = 0, .width = 320, .height = 200});
     ASSERT_TRUE(game.wait_for_line("ready"));
@@ -91,8 +87,6 @@ TEST(CaptureOnTheDesktop, ACaptureHoldsTheWindowsPixelsAndTheEngineFindsThem) {
 
     bot.reset();
     root.reset();
-    std::error_code ec;
-    fs::remove_all(folder, ec);
 }
 
 // Pixels of the window's picture, at the picture's origin in the image, that are not the test
@@ -119,12 +113,9 @@ QImage screen_part(int left, int top, int width, int height) {
 }
 
 TEST(CaptureOnTheDesktop, TheLauncherStandingOverTheGameIsNotInTheCapture) {
-    const fs::path folder = fs::temp_directory_path() / ("qv_capture_over_" + std::to_string(std::random_device{}()));
-    fs::create_directories(folder / "bot" / "json_files");
-    fs::create_directories(folder / "tmp");
-    launcher::set_layout(launcher::make_folder_layout(folder, folder / "tmp"));
+    const launcher_e2e::desktop_bot_folder bot_folder("qv_capture_over", false);
+    const fs::path& folder = bot_folder.folder;
     std::ofstream(folder / "bot" / "json_files" / "console.json") << R"([{"upper_bound": 50, "lower_bound": 40}])";
-    platform::install(platform::make_desktop_backend());
 
     const int game_w = 1200, game_h = 700;
     auto game = launcher_e2e_session().open_window({.x = 0, .y = 0, .width = game_w, .height = game_h});
@@ -177,8 +168,6 @@ TEST(CaptureOnTheDesktop, TheLauncherStandingOverTheGameIsNotInTheCapture) {
     bot->capture_dialog->close();
     bot.reset();
     root.reset();
-    std::error_code ec;
-    fs::remove_all(folder, ec);
 }
 
 }  // namespace
