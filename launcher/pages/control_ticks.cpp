@@ -270,7 +270,7 @@ void TorvanekBot::_tick_resolution_status() {
 }
 
 void TorvanekBot::_refresh_resolution_note() {
-    if (resolution_note == nullptr) return;  // the control page is not built yet
+    if (resolution_note == nullptr) return;  // before the control page is made
     std::vector<QString> listed;
     for (const auto& [res_str, lbl] : resolution_labels) listed.push_back(res_str);
     const QString note = missing_templates_note(listed, *capture_target_config("main").assets_dir);
