@@ -1,5 +1,6 @@
 #include "pages/capture_files.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <stdexcept>
 #include <system_error>
@@ -112,13 +113,21 @@ bool folder_holds_png(const fs::path& folder) {
 
 }  // namespace
 
+bool is_built_in_size(std::string_view key) {
+    return std::any_of(BUILT_IN_SIZES.begin(), BUILT_IN_SIZES.end(),
+                       [&](const built_in_size& size) { return size.key == key; });
+}
+
 bool holds_template_images(const fs::path& assets_dir, const std::string& key) {
     if (leaves_icon_folder(key)) return false;
     // The folder that a capture at this size writes its images to, and at the two built-in
     // sizes the engine's own folder for them, which it reads first.
     if (folder_holds_png(capture_image_path(assets_dir, key, "any").parent_path())) return true;
-    const std::string built_in = key == "1920x1080" ? "1080" : key == "2560x1440" ? "1440" : "";
-    return !built_in.empty() && folder_holds_png(assets_dir / common::path_from_utf8("icons" + built_in));
+    for (const built_in_size& size : BUILT_IN_SIZES) {
+        if (size.key != key) continue;
+        return folder_holds_png(assets_dir / common::path_from_utf8("icons" + std::string(size.folder_label)));
+    }
+    return false;
 }
 
 void write_capture_image(const fs::path& path, const QImage& image) {

@@ -51,6 +51,14 @@ void remove_capture(common::json& document, const std::string& key, const std::s
 
 std::filesystem::path capture_image_path(const std::filesystem::path& assets_dir, const std::string& key,
                                          const std::string& name);
+// The two sizes whose regions and click points are built in, each with the label of the
+// engine's own image folder for it (icons1080/, icons1440/).
+struct built_in_size {
+    std::string_view key;
+    std::string_view folder_label;
+};
+inline constexpr std::array<built_in_size, 2> BUILT_IN_SIZES{{{"1920x1080", "1080"}, {"2560x1440", "1440"}}};
+bool is_built_in_size(std::string_view key);
 // The folder that a capture at the size writes its images to (icons<key>/), or at 1920x1080 and
 // 2560x1440 the engine's own icons1080/ or icons1440/, holds a .png file. A missing or
 // unreadable folder holds none, nor does a key that would leave the assets folder.

@@ -1,5 +1,6 @@
-// The capture page (Ctrl+Shift+T): regions, images and click points of the running game for
-// window sizes the engine has no built-in set for.
+// The capture page (Ctrl+Shift+T): images, regions and click points of the running game at its
+// window's size (at the two built-in sizes the regions and points are the engine's own).
+#include <algorithm>
 #include <stdexcept>
 
 #include <QComboBox>
@@ -97,7 +98,10 @@ std::optional<std::array<platform::LONG, 4>> window_rect_in_physical_pixels() {
 // says what is to be captured at which size.
 QString explanation_text(const std::filesystem::path& assets_dir) {
     QStringList lines;
-    if (holds_template_images(assets_dir, "1920x1080") && holds_template_images(assets_dir, "2560x1440")) {
+    const auto has_images = [&](const built_in_size& size) {
+        return holds_template_images(assets_dir, std::string(size.key));
+    };
+    if (std::all_of(BUILT_IN_SIZES.begin(), BUILT_IN_SIZES.end(), has_images)) {
         lines << rtl(isolate_latin_runs(QString::fromUtf8(WITH_BUILT_IN_IMAGES)));
     } else {
         lines << rtl(QStringLiteral("ما فيه صور قوالب تجي مع البوت - لازم تلتقطها بنفسك بهذي الصفحة على نفس دقة اللعبة "

@@ -37,8 +37,6 @@
 namespace launcher {
 namespace {
 
-bool built_in_size(const std::string& key) { return key == "1920x1080" || key == "2560x1440"; }
-
 // "للدقة A" / "للدقتين A وB" / "للدقات A، B وC", each size read left to right.
 QString for_sizes(const QStringList& sizes) {
     QString out = sizes.size() == 1 ? QStringLiteral("للدقة ") : sizes.size() == 2 ? QStringLiteral("للدقتين ") : QStringLiteral("للدقات ");
@@ -59,7 +57,7 @@ QString missing_templates_note(const std::vector<QString>& listed, const std::fi
         QString key = size;
         key.replace(QStringLiteral("×"), QStringLiteral("x"));
         if (holds_template_images(assets_dir, key.toStdString())) continue;
-        (built_in_size(key.toStdString()) ? built_in : custom) << size;
+        (is_built_in_size(key.toStdString()) ? built_in : custom) << size;
     }
     QStringList lines;
     if (!built_in.isEmpty())
