@@ -75,7 +75,7 @@ cv::Mat read_image_file(const std::string& path) {
     return cv::imdecode(bytes, cv::IMREAD_COLOR);
 }
 
-std::shared_ptr<const masked_template> load_template(const std::string& path, hsv_bound lower) {
+std::shared_ptr<const masked_template> find_template(const std::string& path, hsv_bound lower) {
     std::error_code ec;
     const fs::path file = common::path_from_utf8(path);
     const fs::path absolute = fs::absolute(file, ec);
@@ -87,7 +87,7 @@ std::shared_ptr<const masked_template> load_template(const std::string& path, hs
     if (ec) {
         std::lock_guard lock(c.mutex);
         c.entries.erase(key);
-        throw template_image_error("template image not found: " + path);
+        return nullptr;
     }
     {
         std::lock_guard lock(c.mutex);
@@ -98,6 +98,12 @@ std::shared_ptr<const masked_template> load_template(const std::string& path, hs
     auto templ = decode(path, key.path, lower);
     std::lock_guard lock(c.mutex);
     c.entries[std::move(key)] = cache_entry{version, templ};
+    return templ;
+}
+
+std::shared_ptr<const masked_template> load_template(const std::string& path, hsv_bound lower) {
+    auto templ = find_template(path, lower);
+    if (!templ) throw template_image_error("template image not found: " + path);
     return templ;
 }
 

@@ -15,9 +15,12 @@ std::string location_text(const cv::Point& at) {
     return "(" + std::to_string(at.x) + ", " + std::to_string(at.y) + ")";
 }
 
-pipeline::match_result match_template_file(const cv::Mat& gray_roi, const std::string& path) {
-    const auto templ = pipeline::load_template(path, pipeline::everything);
-    return pipeline::best_match(gray_roi, *templ);
+pipeline::match_result match_image(const cv::Mat& gray_roi, const pipeline::chosen_image& image) {
+    return pipeline::best_match(gray_roi, image.image());
+}
+
+pipeline::chosen_image item_image(const std::string& item) {
+    return pipeline::choose_image("assets", item, pipeline::everything);
 }
 
 item_match counted(const std::string& item, const pipeline::match_result& m, double threshold) {
@@ -33,15 +36,15 @@ item_match counted(const std::string& item, const pipeline::match_result& m, dou
 }  // namespace
 
 item_match item_counter(const std::string& item, double threshold) {
-    const std::string path = template_path(item);
+    const auto image = item_image(item);
     const cv::Mat grey = item_save();
-    return counted(item, match_template_file(grey, path), threshold);
+    return counted(item, match_image(grey, image), threshold);
 }
 
 std::optional<cv::Point> return_location(const std::string& item, double threshold) {
-    const std::string path = template_path(item);
-    const cv::Mat shot = pipeline::capture(item, pipeline::capture_rect(item, item));
-    const auto m = match_template_file(pipeline::masked_grey(shot, pipeline::everything), path);
+    const auto image = item_image(item);
+    const cv::Mat shot = pipeline::capture(item, pipeline::capture_rect(item, item, 0, 0, image.captured));
+    const auto m = match_image(pipeline::masked_grey(shot, pipeline::everything), image);
     if (pipeline::beats(m, threshold)) {
         logger.template_(item + " found:" + common::float_text(m.score) + " at:" + location_text(m.location));
         return m.location;
@@ -58,7 +61,7 @@ cv::Mat item_save() {
 
 item_match item_load(const cv::Mat& gray_roi, const std::string& item, double threshold) {
     if (gray_roi.type() != CV_8UC1) throw std::invalid_argument("item_load needs the one-channel grey image of item_save");
-    return counted(item, match_template_file(gray_roi, template_path(item)), threshold);
+    return counted(item, match_image(gray_roi, item_image(item)), threshold);
 }
 
 }  // namespace source::utility::template_

@@ -12,9 +12,10 @@
 
 namespace source::utility::template_::pipeline {
 
-cv::Rect capture_rect(const std::string& table_name, const std::string& custom_name, int dx, int dy) {
+cv::Rect capture_rect(const std::string& table_name, const std::string& custom_name, int dx, int dy,
+                      bool captured_image) {
     const RoiRegion& row = region(table_name);
-    cv::Rect box = detail::scaled_box(row, custom_name);
+    cv::Rect box = detail::scaled_box(row, custom_name, captured_image);
     box.x += dx;
     box.y += dy;
     return box;
@@ -80,12 +81,13 @@ std::optional<match_result> scripted_score(const match_request& request) {
 }  // namespace
 
 match_result run(const match_request& request) {
-    const cv::Rect box = capture_rect(request.table_name, request.custom_name, request.dx, request.dy);
-    const std::string path = template_path(request.template_name);
+    const chosen_image image = choose_image("assets", request.template_name, request.lower);
+    const cv::Rect box =
+        capture_rect(request.table_name, request.custom_name, request.dx, request.dy, image.captured);
     const cv::Mat shot = capture(request.custom_name, box);
-    const auto templ = load_template(path, request.lower);
+    const masked_template& templ = image.image();
     if (auto scripted = scripted_score(request)) return *scripted;
-    return best_match_in_capture(shot, request.lower, *templ);
+    return best_match_in_capture(shot, request.lower, templ);
 }
 
 void testing::set_score_source(score_source source) {

@@ -1,12 +1,15 @@
 #pragma once
 // The one matching pipeline under every template detector: region box, capture, HSV mask,
 // grey, TM_CCOEFF_NORMED, best score. Shared by the detectors, the tests and the benchmark.
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include <opencv2/core.hpp>
+
+#include "source/utility/screen.hpp"
 
 namespace source::utility::template_::pipeline {
 
@@ -29,8 +32,10 @@ struct match_result {
 inline bool beats(const match_result& m, double threshold) { return !m.flat && m.score > threshold; }
 
 // The capture rectangle of a table row at the current size, corner shifted by (dx, dy) in
-// screen pixels after scaling. custom_name is the name looked up at a custom size.
-cv::Rect capture_rect(const std::string& table_name, const std::string& custom_name, int dx = 0, int dy = 0);
+// screen pixels after scaling. custom_name is the name looked up at a custom size, and at a
+// built-in size for an image captured there (see choose_image).
+cv::Rect capture_rect(const std::string& table_name, const std::string& custom_name, int dx = 0, int dy = 0,
+                      bool captured_image = false);
 
 // Captures the box through the seam; refuses a box without pixels, naming the region.
 cv::Mat capture(const std::string& region_name, const cv::Rect& box);
@@ -56,6 +61,23 @@ struct masked_template {
 // Decoded and masked once per file version: revalidated by size and modification time at
 // every call, so a newly captured image is used at once. Throws template_image_error.
 std::shared_ptr<const masked_template> load_template(const std::string& path, hsv_bound lower);
+// The same, null when the file is not there (a decode failure still throws).
+std::shared_ptr<const masked_template> find_template(const std::string& path, hsv_bound lower);
+
+// The image a match uses at the window's size: the built-in file, or at the two built-in sizes
+// the one captured under the window's size where the built-in folder has none. Only the files
+// that are tried are looked at, at every call, so a capture made during a run is used at once.
+struct chosen_image {
+    std::shared_ptr<const masked_template> templ;  // null: failure holds why
+    bool captured = false;  // the captured file stands in at a built-in size
+    std::exception_ptr failure;
+    // The image, or the failure rethrown: a caller captures its region first.
+    const masked_template& image() const;
+};
+chosen_image choose_image(const std::string& assets_folder, const std::string& name, hsv_bound lower);
+// The same under the rejoin's folder for the rejoin's window, or any other size.
+chosen_image choose_image(const std::string& assets_folder, const screen::resolution& size, int width, int height,
+                          const std::string& name, hsv_bound lower);
 void clear_template_cache();
 // An image file (UTF-8 path, relative to the bot folder) as BGR; empty when it is missing or not an
 // image. Read through std::filesystem: OpenCV's own file calls take ANSI names on Windows.

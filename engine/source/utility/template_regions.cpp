@@ -9,6 +9,7 @@
 #include "common/paths.hpp"
 #include "source/logs/dudezlogs.hpp"
 #include "source/utility/template_.hpp"
+#include "source/utility/template_pipeline.hpp"
 #include "source/utility/template_regions_internal.hpp"
 #include "source/utility/vision_seams.hpp"
 
@@ -129,13 +130,19 @@ std::string resolution_text() {
     return vision_seams::screen_resolution().text();
 }
 
-cv::Rect scaled_box(const RoiRegion& row, const std::string& custom_name) {
-    if (at_resolution(1440)) return {row.start_x, row.start_y, row.width, row.height};
-    if (at_resolution(1080)) {
-        return {truncated_three_quarters(row.start_x), truncated_three_quarters(row.start_y),
-                truncated_three_quarters(row.width), truncated_three_quarters(row.height)};
+cv::Rect scaled_box(const RoiRegion& row, const std::string& custom_name, bool captured_image) {
+    if (!vision_seams::screen_resolution().is_number()) return _resolve_custom_roi(custom_name);
+    if (captured_image) {
+        // The captured image is matched in the region saved with it, which may be larger or
+        // elsewhere than the built-in box; one saved without a region keeps the built-in box.
+        try {
+            return _resolve_custom_roi(custom_name);
+        } catch (const region_not_captured_error&) {
+        }
     }
-    return _resolve_custom_roi(custom_name);
+    if (at_resolution(1440)) return {row.start_x, row.start_y, row.width, row.height};
+    return {truncated_three_quarters(row.start_x), truncated_three_quarters(row.start_y),
+            truncated_three_quarters(row.width), truncated_three_quarters(row.height)};
 }
 
 void reset_custom_roi_cache() {
@@ -156,14 +163,25 @@ void check_name(const std::string& name) {
 
 }  // namespace detail
 
+namespace {
+
+std::string built_in_image(const std::string& assets_folder, const screen::resolution& size, const std::string& name) {
+    return assets_folder + "/icons" + size.text() + "/" + name + ".png";
+}
+
+// No picture of the game ships: at the two built-in sizes an image captured from the game, which
+// the launcher keeps under the window's size, stands in where the built-in set has none.
+std::string captured_image(const std::string& assets_folder, int width, int height, const std::string& name) {
+    return assets_folder + "/icons" + std::to_string(width) + "x" + std::to_string(height) + "/" + name + ".png";
+}
+
+}  // namespace
+
 std::string image_path(const std::string& assets_folder, const screen::resolution& size, int width, int height,
                        const std::string& name) {
-    const std::string built_in = assets_folder + "/icons" + size.text() + "/" + name + ".png";
+    const std::string built_in = built_in_image(assets_folder, size, name);
     if (!size.is_number()) return built_in;
-    // No picture of the game ships: at the two built-in sizes an image captured from the game,
-    // which the launcher keeps under the window's size, stands in where the built-in set has none.
-    const std::string captured =
-        assets_folder + "/icons" + std::to_string(width) + "x" + std::to_string(height) + "/" + name + ".png";
+    const std::string captured = captured_image(assets_folder, width, height, name);
     std::error_code ec;
     if (!std::filesystem::exists(common::path_from_utf8(built_in), ec) &&
         std::filesystem::exists(common::path_from_utf8(captured), ec)) {
@@ -171,6 +189,39 @@ std::string image_path(const std::string& assets_folder, const screen::resolutio
     }
     return built_in;
 }
+
+namespace pipeline {
+
+const masked_template& chosen_image::image() const {
+    if (!templ) std::rethrow_exception(failure);
+    return *templ;
+}
+
+chosen_image choose_image(const std::string& assets_folder, const screen::resolution& size, int width, int height,
+                          const std::string& name, hsv_bound lower) {
+    chosen_image chosen;
+    try {
+        const std::string built_in = built_in_image(assets_folder, size, name);
+        if ((chosen.templ = find_template(built_in, lower))) return chosen;
+        if (!size.is_number()) throw template_image_error("template image not found: " + built_in);
+        const std::string captured = captured_image(assets_folder, width, height, name);
+        chosen.captured = (chosen.templ = find_template(captured, lower)) != nullptr;
+        if (!chosen.captured) {
+            throw template_image_error("template image not found: " + built_in + ", nor a captured one at " + captured);
+        }
+    } catch (const template_image_error&) {
+        chosen.failure = std::current_exception();
+    }
+    return chosen;
+}
+
+chosen_image choose_image(const std::string& assets_folder, const std::string& name, hsv_bound lower) {
+    detail::check_name(name);
+    return choose_image(assets_folder, vision_seams::screen_resolution(), vision_seams::screen_width(),
+                        vision_seams::screen_height(), name, lower);
+}
+
+}  // namespace pipeline
 
 std::string template_path(const std::string& name) {
     detail::check_name(name);

@@ -240,6 +240,40 @@ TEST_F(RejoinMatcher, ACapturedImageStandsInForAMissingBuiltInOne) {
     EXPECT_EQ(recon_utils::template_path("join_game"), "source/join_sim/assets/icons1080/join_game.png");
 }
 
+// An image captured at a built-in size is matched in the region saved with it, a built-in image
+// in the built-in box.
+TEST_F(RejoinMatcher, ACapturedImageAtABuiltInSizeIsMatchedInTheRegionSavedWithIt) {
+    struct row {
+        const char* what;
+        bool built_in, region;
+        cv::Rect box;
+    };
+    const std::vector<row> rows{
+        {"captured, with its region", false, true, {960, 540, 192, 108}},
+        {"captured, no region saved", false, false, {915, 718, 75, 22}},
+        {"built-in beside a capture", true, true, {915, 718, 75, 22}},
+    };
+    use_size(1920, 1080);
+    const cv::Mat templ = noise(40, 20, 5);
+    cv::Mat screen = noise(2560, 1440, 6);
+    templ.copyTo(screen(cv::Rect(1000, 600, templ.cols, templ.rows)));
+    show(screen);
+    for (const auto& r : rows) {
+        std::filesystem::remove_all("source/join_sim/assets");
+        recon_utils::testing::forget_custom_files();
+        write_file(recon_utils::CUSTOM_ROI_FILE,
+                   r.region ? R"({"1920x1080": {"accept": {"x_pct": 0.5, "y_pct": 0.5, "w_pct": 0.1, "h_pct": 0.1}}})"
+                            : "{}");
+        std::filesystem::create_directories("source/join_sim/assets/icons1920x1080");
+        ASSERT_TRUE(cv::imwrite("source/join_sim/assets/icons1920x1080/accept.png", templ));
+        if (r.built_in) write_template("accept", noise(8, 8, 1));
+        desk->clear_captures();
+        EXPECT_EQ(recon_utils::check_template_no_bounds("accept", 0.99), !r.built_in && r.region) << r.what;
+        EXPECT_NO_THROW(recon_utils::template_find("accept")) << r.what;
+        EXPECT_THAT(captures(), ::testing::ElementsAre(r.box, r.box)) << r.what;
+    }
+}
+
 TEST_F(RejoinMatcher, TemplateFindNamesAMissingImageAfterTheCaptureAndAMissingRegionBeforeIt) {
     show(noise(2560, 1440, 2));
     try {

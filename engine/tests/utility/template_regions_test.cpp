@@ -206,6 +206,73 @@ TEST_F(regions, a_captured_image_stands_in_for_a_missing_built_in_one) {
     }
 }
 
+// An image and the box it is matched in come from one capture: a captured image at a built-in
+// size takes the region saved with it, the built-in image keeps the built-in box.
+TEST_F(regions, at_a_built_in_size_a_captured_image_is_matched_in_the_region_saved_with_it) {
+    struct row {
+        const char* what;
+        int width, height;
+        bool built_in, captured, region;
+        cv::Rect box;
+    };
+    const cv::Rect saved_1080(960, 540, 192, 108);  // the fractions below at 1920x1080
+    const std::vector<row> rows{
+        {"captured, with its region", 1920, 1080, false, true, true, saved_1080},
+        {"captured, no region saved", 1920, 1080, false, true, false, {150, 93, 270, 112}},
+        {"built-in beside a capture", 1920, 1080, true, true, true, {150, 93, 270, 112}},
+        {"captured at 1440, with its region", 2560, 1440, false, true, true, {1280, 720, 256, 144}},
+        {"built-in at 1440", 2560, 1440, true, false, true, {200, 125, 360, 150}},
+    };
+    for (const auto& r : rows) {
+        fs::remove_all("assets");
+        tpl::load();
+        use_size(r.width, r.height);
+        const std::string size = std::to_string(r.width) + "x" + std::to_string(r.height);
+        write_file(tpl::CUSTOM_ROI_FILE,
+                   r.region ? "{\"" + size + R"(": {"inventory": {"x_pct": 0.5, "y_pct": 0.5, "w_pct": 0.1, "h_pct": 0.1}}})"
+                            : std::string("{}"));
+        if (r.built_in) write_template("inventory", noise(8, 8, 1));
+        if (r.captured) {
+            fs::create_directories("assets/icons" + size);
+            ASSERT_TRUE(cv::imwrite("assets/icons" + size + "/inventory.png", noise(8, 8, 2)));
+        }
+        desk->clear_captures();
+        show(noise(2560, 1440, 3));
+        EXPECT_NO_THROW(tpl::check_template_no_bounds("inventory", 0.7)) << r.what;
+        EXPECT_NO_THROW(tpl::return_location("inventory", 0.7)) << r.what;
+        EXPECT_THAT(desk->captures(), ::testing::ElementsAre(r.box, r.box)) << r.what;
+    }
+}
+
+// The error names the folder the capture page writes to as well as the engine's own, after the
+// capture as ever.
+TEST_F(regions, a_missing_image_at_a_built_in_size_names_both_folders) {
+    const std::pair<int, int> sizes[] = {{1920, 1080}, {2560, 1440}};
+    for (const auto& [w, h] : sizes) {
+        use_size(w, h);
+        desk->clear_captures();
+        const std::string size = std::to_string(w) + "x" + std::to_string(h);
+        try {
+            tpl::check_template("inventory", 0.7);
+            ADD_FAILURE() << size;
+        } catch (const tpl::template_image_error& e) {
+            EXPECT_EQ(std::string(e.what()), "template image not found: " + icon_folder() +
+                                                 "/inventory.png, nor a captured one at assets/icons" + size +
+                                                 "/inventory.png");
+        }
+        EXPECT_EQ(desk->captures().size(), 1u) << size;
+    }
+    use_size(1600, 900);
+    write_file(tpl::CUSTOM_ROI_FILE, R"({"1600x900": {"inventory": {"x_pct": 0, "y_pct": 0, "w_pct": 0.1, "h_pct": 0.1}}})");
+    tpl::load();
+    try {
+        tpl::check_template("inventory", 0.7);
+        ADD_FAILURE();
+    } catch (const tpl::template_image_error& e) {
+        EXPECT_EQ(std::string(e.what()), "template image not found: assets/icons1600x900/inventory.png");
+    }
+}
+
 TEST_F(regions, names_that_would_leave_the_icon_folder_are_refused) {
     const std::vector<std::string> refused{"../settings",  "..",          "sub/inventory",
                                            "sub\\inventory", "/etc/passwd", "C:inventory",

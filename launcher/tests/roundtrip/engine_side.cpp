@@ -2,6 +2,8 @@
 
 #include <opencv2/imgcodecs.hpp>
 
+#include "source/join_sim/source/utility/recon_utils.hpp"
+#include "source/join_sim/source/utility/screen.hpp"
 #include "source/utility/screen.hpp"
 #include "source/utility/template_.hpp"
 #include "source/utility/template_pipeline.hpp"
@@ -11,6 +13,7 @@
 namespace roundtrip {
 
 namespace tpl = source::utility::template_;
+namespace rejoin = source::join_sim::source::utility;
 
 namespace {
 std::filesystem::path previous_dir;
@@ -23,12 +26,16 @@ void engine_start(const std::filesystem::path& bot_dir) {
     source::utility::screen::testing::reset();
     source::utility::w_handle::load();
     source::utility::screen::load();
+    rejoin::screen::load();
+    rejoin::recon_utils::testing::forget_custom_files();
     tpl::pipeline::clear_template_cache();
     tpl::load();  // the capture map back to not read
     source::utility::variables::testing::forget_custom_pixel_locs();
 }
 
 void engine_stop() {
+    rejoin::screen::testing::reset();
+    rejoin::recon_utils::testing::forget_custom_files();
     source::utility::screen::testing::reset();
     source::utility::w_handle::testing::reset();
     tpl::pipeline::clear_template_cache();
@@ -52,5 +59,11 @@ bgr_picture engine_template(const std::string& name) {
 int engine_pixel_loc(const std::string& name) { return source::utility::variables::get_pixel_loc(name); }
 
 std::string engine_res_key() { return tpl::res_key(); }
+
+bool rejoin_sees(const std::string& name, double threshold) {
+    return rejoin::recon_utils::check_template_no_bounds(name, threshold);
+}
+
+std::pair<int, int> rejoin_locates(const std::string& name) { return rejoin::recon_utils::template_find(name); }
 
 }  // namespace roundtrip

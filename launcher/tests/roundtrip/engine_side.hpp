@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace roundtrip {
@@ -25,5 +26,9 @@ bgr_picture engine_template(const std::string& name);
 int engine_pixel_loc(const std::string& name);
 // "<W>x<H>" as the engine keys its capture files.
 std::string engine_res_key();
+
+// The rejoin's unfiltered check of the name at a threshold, and the point it locates it at.
+bool rejoin_sees(const std::string& name, double threshold);
+std::pair<int, int> rejoin_locates(const std::string& name);
 
 }  // namespace roundtrip

@@ -23,6 +23,7 @@ namespace pipeline = ::source::utility::template_::pipeline;
 using pipeline::hsv_bound;
 using logs::logger::logger;
 
+constexpr const char* ASSETS = "source/join_sim/assets";
 constexpr double PAUSE = 0.1;
 constexpr double PAUSES_PER_SECOND = 10.0;
 
@@ -139,9 +140,17 @@ std::optional<double> hooked_score(const std::string& item) {
 
 // --- the test ---
 
-cv::Rect box_at_current_size(const std::string& item) {
+// At a built-in size an image captured there is matched in the region saved with it, where
+// there is one, as at any other size.
+cv::Rect box_at_current_size(const std::string& item, bool captured_image = false) {
     const region_record& row = region(item);
     const auto& resolution = screen::screen_resolution();
+    if (captured_image && resolution.is_number()) {
+        try {
+            return _resolve_custom_roi(item);
+        } catch (const not_captured_error&) {
+        }
+    }
     if (resolution == 1440) return {row.start_x, row.start_y, row.width, row.height};
     if (resolution == 1080) {
         return {truncated_three_quarters(row.start_x), truncated_three_quarters(row.start_y),
@@ -164,12 +173,9 @@ std::optional<cv::Mat> _roi_for(const std::optional<cv::Rect>& box) {
     return screen::get_screen_roi(box->x, box->y, box->width, box->height);
 }
 
-std::shared_ptr<const pipeline::masked_template> _read_template(const std::string& item, hsv_bound lower) {
-    try {
-        return pipeline::load_template(template_path(item), lower);
-    } catch (const ::source::utility::template_::template_image_error&) {
-        return nullptr;
-    }
+pipeline::chosen_image _read_template(const std::string& item, hsv_bound lower) {
+    return pipeline::choose_image(ASSETS, screen::screen_resolution(), screen::screen_width(), screen::screen_height(),
+                                  item, lower);
 }
 
 void warn_flat_once(const pipeline::masked_template& templ, bool filtered, bool answer, double threshold,
@@ -196,10 +202,12 @@ void warn_flat_once(const pipeline::masked_template& templ, bool filtered, bool 
 }
 
 bool check(const std::string& item, double threshold, hsv_bound lower, const std::source_location& where) {
-    const std::optional<cv::Rect> box = _box_for(item);
+    std::optional<cv::Rect> box = _box_for(item);
     if (const auto score = hooked_score(item)) return box.has_value() && *score > threshold;
+    const pipeline::chosen_image image = _read_template(item, lower);
+    if (box && image.captured) box = box_at_current_size(item, true);
     const std::optional<cv::Mat> shot = _roi_for(box);
-    const auto templ = _read_template(item, lower);
+    const auto& templ = image.templ;
     if (!shot || !templ) return false;
     const bool filtered = !(lower == pipeline::everything);
     if (templ->flat) {
@@ -254,12 +262,14 @@ bool window_still_open_no_bounds(const std::string& item, double threshold, doub
 }
 
 std::pair<int, int> template_find(const std::string& item) {
-    const cv::Rect box = box_at_current_size(item);
+    cv::Rect box = box_at_current_size(item);
+    const pipeline::chosen_image image = _read_template(item, pipeline::everything);
+    if (image.captured) box = box_at_current_size(item, true);
     const cv::Mat shot = screen::get_screen_roi(box.x, box.y, box.width, box.height);
-    const auto templ = pipeline::load_template(template_path(item), pipeline::everything);
-    const pipeline::match_result best = pipeline::best_match_in_capture(shot, pipeline::everything, *templ);
-    const int x = box.x + best.location.x + templ->grey.cols / 2;
-    const int y = box.y + best.location.y + templ->grey.rows / 2;
+    const pipeline::masked_template& templ = image.image();
+    const pipeline::match_result best = pipeline::best_match_in_capture(shot, pipeline::everything, templ);
+    const int x = box.x + best.location.x + templ.grey.cols / 2;
+    const int y = box.y + best.location.y + templ.grey.rows / 2;
     ::source::console_output::print_line(common::float_text(best.score));
     ::source::console_output::print_line("(" + std::to_string(x) + ", " + std::to_string(y) + ")");
     return {x, y};
@@ -304,7 +314,7 @@ int custom_pixel_loc(const std::string& name, int default_1440) {
 }
 
 std::string template_path(const std::string& item) {
-    return ::source::utility::template_::image_path("source/join_sim/assets", screen::screen_resolution(),
+    return ::source::utility::template_::image_path(ASSETS, screen::screen_resolution(),
                                                     screen::screen_width(), screen::screen_height(), item);
 }
 
