@@ -98,15 +98,19 @@ fs::path capture_image_path(const fs::path& assets_dir, const std::string& key, 
 
 namespace {
 
+// A file the engine can open: it asks for <name>.png, which finds "inventory.PNG" only where
+// file names ignore case (Windows), not on Linux.
 bool folder_holds_png(const fs::path& folder) {
     std::error_code ec;
     fs::directory_iterator entry(folder, ec);
     for (const fs::directory_iterator end; !ec && entry != end; entry.increment(ec)) {
         std::string extension = common::path_to_utf8(entry->path().extension());
         for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (extension != ".png") continue;
+        fs::path as_opened = entry->path();
+        as_opened.replace_extension(".png");
         std::error_code kind;
-        // ".PNG" too: Windows finds it under the lower-case name.
-        if (extension == ".png" && entry->is_regular_file(kind)) return true;
+        if (fs::is_regular_file(as_opened, kind)) return true;
     }
     return false;
 }

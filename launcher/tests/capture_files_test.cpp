@@ -147,6 +147,44 @@ TEST_F(CaptureFiles, Deletes) {
     EXPECT_EQ(read(paths().CUSTOM_ROI_FILE), lines({"{", "    \"1600x900\": {}", "}"}));
 }
 
+// The sizes note counts an image only where the engine, which opens <name>.png, can load it: an
+// upper-case extension counts only where file names ignore case (Windows), not on Linux.
+TEST_F(CaptureFiles, TheImagesCountedAreThoseTheEngineCanOpen) {
+    const fs::path assets = paths().DUDEZ_DIR / "assets";
+    const fs::path folder = assets / "icons1600x900";
+    fs::create_directories(folder);
+    write(folder / "probe.PNG", "x");
+    const bool names_ignore_case = fs::exists(folder / "probe.png");
+    struct image_case {
+        const char* name;
+        std::vector<std::string> files;  // a trailing "/" makes a folder
+        bool counted_where_case_matters;
+        bool counted_where_case_is_ignored;
+    };
+    const std::vector<image_case> cases{
+        {"a lower-case image", {"inventory.png"}, true, true},
+        {"an upper-case extension", {"inventory.PNG"}, false, true},
+        {"a mixed-case extension", {"inventory.Png"}, false, true},
+        {"a folder named like an image", {"inventory.png/"}, false, false},
+        {"other names", {"inventory.png.txt", "inventory", "png"}, false, false},
+        {"an upper-case one beside a lower-case one", {"search.PNG", "inventory.png"}, true, true},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        for (const auto& file : c.files) {
+            if (file.ends_with('/')) {
+                fs::create_directories(folder / file);
+            } else {
+                write(folder / file, "png");
+            }
+        }
+        EXPECT_EQ(launcher::holds_template_images(assets, "1600x900"),
+                  names_ignore_case ? c.counted_where_case_is_ignored : c.counted_where_case_matters)
+            << c.name << (names_ignore_case ? ", names ignore case" : ", names keep their case");
+    }
+}
+
 TEST_F(CaptureFiles, WhiteSpaceOnlyFilesAreEmpty) {
     write(paths().CUSTOM_ROI_FILE, " \r\n\t ");
     launcher::save_capture(main(), "a", picture(2, 2), {0, 0, 2, 2}, 1600, 900);
