@@ -248,7 +248,10 @@ std::vector<QString> TorvanekBot::_supported_resolutions_list() {
             (void)value;
             QString name = QString::fromStdString(key);
             name.replace(QLatin1Char('x'), QStringLiteral("×"));
-            resolutions.push_back(name);
+            // A capture at a built-in size keys its entries under that size too: each size once.
+            if (std::find(resolutions.begin(), resolutions.end(), name) == resolutions.end()) {
+                resolutions.push_back(name);
+            }
         }
     }
     return resolutions;

@@ -271,7 +271,8 @@ TEST_F(ControlPage, TheResolutionsComeFromTheCustomRegionFileAndFollowTheGameWin
         {"two keys in file order", R"({"3440x1440": {}, "1280x720": {"a": 1}})",
          {"1920×1080", "2560×1440", "3440×1440", "1280×720"}},
         {"a list", "[1, 2]", {"1920×1080", "2560×1440"}},
-        {"a built-in size again", R"({"1920x1080": {}})", {"1920×1080", "2560×1440", "1920×1080"}},
+        {"the built-in sizes captured too", R"({"1920x1080": {"inventory": {}}, "3440x1440": {}, "2560x1440": {}})",
+         {"1920×1080", "2560×1440", "3440×1440"}},
         {"an upper-case X", R"({"1920X1080": {}})", {"1920×1080", "2560×1440", "1920X1080"}},
     };
     const auto& p = launcher::palette();
@@ -332,7 +333,7 @@ TEST_F(ControlPage, ANoteUnderTheSizesNamesThoseWhoseImageFolderHoldsNoImage) {
         {"an empty custom folder", png, png, empty, QStringLiteral("ما فيه صور قوالب بعد للدقة 1600×900") + custom_tail},
         {"images everywhere", png, png, png, QString()},
     };
-    // 1920x1080 also stands in the file: listed twice, named once.
+    // 1920x1080 also stands in the file: listed and named once.
     write(paths().CUSTOM_ROI_FILE, R"({"1600x900": {"inventory": {}}, "1920x1080": {}})");
     for (const auto& c : cases) {
         lay_icons("1920x1080", c.at_1080);
