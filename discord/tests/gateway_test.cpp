@@ -337,8 +337,8 @@ TEST_F(client_fixture, a_connection_that_never_opens_after_one_that_did_is_logge
     connect();
     server.refuse_new_connections();
     server.close(server.last(), 4000);
-    ASSERT_TRUE(wait_until([&] { return timers->pending_count() == 1; }));
-    ASSERT_TRUE(logged("gateway connection lost ("));
+    ASSERT_TRUE(wait_until([&] { return logged("gateway connection lost ("); }));
+    ASSERT_EQ(timers->pending_delays(), std::vector<double>{0.5});  // the reconnect alone
     log_lines.clear();
     timers->advance(0.5);
     ASSERT_TRUE(wait_until([&] { return timers->pending_count() == 1; }));
