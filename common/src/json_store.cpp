@@ -183,8 +183,10 @@ read_result read_json(const fs::path& path, white_space trimmed) {
     if (in.bad()) return unreadable(path, unreadable_cause::read_failed, "reading the file failed");
 
     if (const auto at = first_invalid_utf8(text)) {
-        return unreadable(path, unreadable_cause::not_utf8,
-                          "the bytes are not valid UTF-8 (first bad byte at offset " + std::to_string(*at) + ")");
+        read_result result = unreadable(path, unreadable_cause::not_utf8,
+                                        "the bytes are not valid UTF-8 (first bad byte at offset " + std::to_string(*at) + ")");
+        result.bad_byte = *at;
+        return result;
     }
     const std::string_view body =
         trimmed == white_space::unicode ? trim_unicode_white_space(text) : trim_json_white_space(text);

@@ -157,6 +157,11 @@ TEST_F(JsonStore, TheReasonsOfAnUnusableFile) {
     EXPECT_NE(common::read_json(dir / "latin1.json").error.find("not valid UTF-8 (first bad byte at offset 13)"),
               std::string::npos);
     EXPECT_NE(common::read_json(dir).error.find("folder"), std::string::npos);
+    // The offset of the first bad byte is kept for the words a user reads; other reads have none.
+    EXPECT_EQ(common::read_json(dir / "latin1.json").bad_byte, std::optional<std::size_t>(13));
+    put("first.json", "\xFF{}");
+    EXPECT_EQ(common::read_json(dir / "first.json").bad_byte, std::optional<std::size_t>(0));
+    EXPECT_EQ(common::read_json(dir / "broken.json").bad_byte, std::nullopt);
 }
 
 // Where a text stops being JSON is told in the file's own lines and characters, blank lines
@@ -174,6 +179,13 @@ TEST_F(JsonStore, AMalformedFileTellsWhereItStopsBeingJson) {
         {"after Arabic letters", "{\"\u0627\u0633\u0645\": \"\xD8\xA7\xD8\xB3\", ?}", common::malformed_cause::not_json, 1, 15},
         {"cut short", "{\n    \"a\": 1,\n    \"b\": [1, 2", common::malformed_cause::cut_short, 3, 15},
         {"cut short inside a text", "{\"a\": \"abc\n", common::malformed_cause::cut_short, 1, 11},
+        {"cut short after a number", "[1, 2", common::malformed_cause::cut_short, 1, 6},
+        {"cut short after a comma", "[1, 2,\n", common::malformed_cause::cut_short, 1, 7},
+        // The very last byte is the wrong one: a fault at that byte, not a text that ends early.
+        {"a wrong last bracket", "[1, 2}", common::malformed_cause::not_json, 1, 6},
+        {"a wrong last brace", "{\"a\": 1]", common::malformed_cause::not_json, 1, 8},
+        {"a wrong last byte before a line break", "[1, 2}\r\n", common::malformed_cause::not_json, 1, 6},
+        {"a lone closing brace", "}", common::malformed_cause::not_json, 1, 1},
         {"a byte-order mark", "\xEF\xBB\xBF{}", common::malformed_cause::byte_order_mark, 0, 0},
     };
     for (const auto& c : cases) {

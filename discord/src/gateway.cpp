@@ -36,6 +36,7 @@ struct gateway::impl {
     bool running = false;
     bool live = false;
     bool connected = false;  // the current socket got through its handshake
+    std::string error_reason;  // the current socket's last error, in the library's words
     bool resuming = false;
     bool ack_pending = false;
     double heartbeat_interval = fallback_heartbeat_interval;
@@ -114,6 +115,7 @@ struct gateway::impl {
         }
 #endif
         connected = false;
+        error_reason.clear();
         QObject::connect(socket, &QWebSocket::connected, &context, [this, id] {
             if (id == serial) connected = true;
         });
@@ -121,7 +123,16 @@ struct gateway::impl {
             if (id == serial) on_text(text.toStdString());
         });
         QObject::connect(socket, &QWebSocket::disconnected, &context, [this, id] {
-            if (id == serial) on_lost();
+            if (id != serial) return;
+            if (connected) {
+                on_lost();
+                return;
+            }
+            // A connection that never opened is reported with its error, and a TLS socket
+            // signals that error only after this: the report waits for it.
+            QMetaObject::invokeMethod(&context, [this, id] {
+                if (id == serial) on_lost();
+            }, Qt::QueuedConnection);
         });
 #if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
         QObject::connect(socket, &QWebSocket::errorOccurred, &context,
@@ -129,9 +140,9 @@ struct gateway::impl {
         QObject::connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), &context,
 #endif
                          [this, id](QAbstractSocket::SocketError) {
-                             if (id == serial && socket && socket->state() == QAbstractSocket::UnconnectedState) {
-                                 on_lost();
-                             }
+                             if (id != serial || !socket) return;
+                             error_reason = socket->errorString().toStdString();
+                             if (socket->state() == QAbstractSocket::UnconnectedState) on_lost();
                          });
         socket->open(connection_url(resuming ? resume_url : main_url));
     }
@@ -212,7 +223,9 @@ struct gateway::impl {
         // A socket that never connected has no close code of its own (it reads as a normal
         // closure); what failed is the connection, in the library's words.
         const bool never_connected = socket && !connected;
-        const std::string reason = socket ? socket->errorString().toStdString() : std::string();
+        const std::string reason = !error_reason.empty() ? error_reason
+                                   : socket             ? socket->errorString().toStdString()
+                                                        : std::string();
         end_socket(0);
         live = false;
         if (!running) return;

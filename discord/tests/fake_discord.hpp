@@ -102,6 +102,8 @@ public:
     void send(gateway_connection& to, const nlohmann::json& payload);
     void dispatch(gateway_connection& to, const std::string& event, const nlohmann::json& data);
     void close(gateway_connection& which, int code);
+    // The gateway stops listening: a new connection is refused, the open ones stay.
+    void refuse_new_connections() { gateway_.close(); }
     int sequence() const { return sequence_; }
     nlohmann::json ready_payload() const;
 

@@ -1,5 +1,7 @@
 #include <algorithm>
+#include <string_view>
 
+#include <QSslSocket>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -283,27 +285,68 @@ TEST_F(client_fixture, a_guild_that_never_arrives_does_not_hold_the_ready_back) 
 
 namespace {
 
-TEST_F(client_fixture, a_gateway_that_cannot_be_reached_is_retried_after_the_backoff) {
-    server.answer = [](const fake::http_request& request) -> std::optional<fake::http_response> {
-        if (request.path == "/gateway/bot") return fake::http_response::json(200, {{"url", "ws://127.0.0.1:1"}});
+struct unreachable_case {
+    const char* address;
+    const char* reason;  // a piece of the library's words for what went wrong
+};
+
+class unreachable_gateway : public client_fixture, public ::testing::WithParamInterface<unreachable_case> {};
+
+// The line that says the connection could not be made; empty when there is none.
+std::string not_made_line(const std::vector<std::string>& lines) {
+    const auto line = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
+        return l.find("the connection to the Discord gateway could not be made (") != std::string::npos;
+    });
+    return line == lines.end() ? std::string() : *line;
+}
+
+TEST_P(unreachable_gateway, is_retried_after_the_backoff_and_logged_with_the_reason_of_its_error) {
+    const auto c = GetParam();
+    if (std::string_view(c.address).starts_with("wss:") && !QSslSocket::supportsSsl()) GTEST_SKIP() << "no TLS backend";
+    server.answer = [&c](const fake::http_request& request) -> std::optional<fake::http_response> {
+        if (request.path == "/gateway/bot") return fake::http_response::json(200, {{"url", c.address}});
         return std::nullopt;
     };
     make_client();
     bot->start(fake::test_token);
-    ASSERT_TRUE(wait_until([&] { return timers->pending_count() == 1; }));
+    // A name lookup may take the resolver's time.
+    ASSERT_TRUE(wait_until([&] { return timers->pending_count() == 1; }, 30000));
     EXPECT_NEAR(timers->pending_delays()[0], 0.5, 1e-9);
-    // The line says the connection could not be made, with the library's reason, and not
-    // that a connection was lost.
-    const auto line = std::find_if(log_lines.begin(), log_lines.end(), [](const std::string& l) {
-        return l.find("the connection to the Discord gateway could not be made (") != std::string::npos;
-    });
-    ASSERT_NE(line, log_lines.end());
-    EXPECT_NE(line->find("refused"), std::string::npos) << *line;
+    // The line says the connection could not be made, with the reason of the error itself
+    // (a TLS socket has forgotten it by the time it says it is unconnected), and not that a
+    // connection was lost.
+    const std::string line = not_made_line(log_lines);
+    ASSERT_FALSE(line.empty());
+    EXPECT_NE(line.find(c.reason), std::string::npos) << line;
+    EXPECT_EQ(line.find("Unknown error"), std::string::npos) << line;
     EXPECT_FALSE(logged("gateway connection lost"));
     EXPECT_FALSE(logged("normal closure"));
     timers->advance(0.5);
-    ASSERT_TRUE(wait_until([&] { return timers->pending_count() == 1 && timers->pending_delays()[0] > 0.9; }));
+    ASSERT_TRUE(wait_until([&] { return timers->pending_count() == 1 && timers->pending_delays()[0] > 0.9; }, 30000));
     EXPECT_NEAR(timers->pending_delays()[0], 1.0, 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(addresses, unreachable_gateway,
+                         ::testing::Values(unreachable_case{"ws://127.0.0.1:1", "refused"},
+                                           unreachable_case{"wss://127.0.0.1:1", "refused"},
+                                           unreachable_case{"wss://gateway.invalid", "not found"}));
+
+// Each socket starts without a handshake: one that never opens after one that did is a
+// connection not made, not a lost one.
+TEST_F(client_fixture, a_connection_that_never_opens_after_one_that_did_is_logged_as_not_made) {
+    connect();
+    server.refuse_new_connections();
+    server.close(server.last(), 4000);
+    ASSERT_TRUE(wait_until([&] { return logged("gateway connection lost ("); }));
+    ASSERT_EQ(timers->pending_delays(), std::vector<double>{0.5});  // the reconnect alone
+    log_lines.clear();
+    timers->advance(0.5);
+    ASSERT_TRUE(wait_until([&] { return timers->pending_count() == 1; }));
+    EXPECT_EQ(server.connections.size(), 1u);
+    const std::string line = not_made_line(log_lines);
+    EXPECT_NE(line.find("refused"), std::string::npos) << line;
+    EXPECT_FALSE(logged("gateway connection lost"));
+    EXPECT_FALSE(logged("normal closure"));
 }
 
 TEST_F(client_fixture, a_run_closed_by_the_program_returns_without_an_error) {

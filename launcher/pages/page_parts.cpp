@@ -169,7 +169,8 @@ QString store_problem_text(const json_store_error& error) {
         case store_problem::read_failed:
             return QStringLiteral("انقطعت قراءته");
         case store_problem::not_utf8:
-            return QStringLiteral("محتواه مو نص ") + ltr_run(QStringLiteral("UTF-8")) + QStringLiteral(" سليم");
+            return QStringLiteral("محتواه مو نص ") + ltr_run(QStringLiteral("UTF-8")) + QStringLiteral(" سليم") +
+                   (error.bad_byte() ? QStringLiteral(" عند البايت ") + number(*error.bad_byte()) : QString());
         case store_problem::byte_order_mark:
             return QStringLiteral("يبدأ بعلامة ترتيب البايتات (") + ltr_run(QStringLiteral("BOM")) +
                    QStringLiteral(") اللي ما يقبلها ") + ltr_run(QStringLiteral("JSON"));

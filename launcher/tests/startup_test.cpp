@@ -89,7 +89,9 @@ TEST_F(Startup, EachUnusableFileShowsTheBoxUntilAnsweredEndsWithOneAndKeepsTheFi
                launcher::ltr_run(QString::number(column));
     };
     const unusable cases[] = {
-        {"settings not UTF-8", true, "{\"server_number\": \"\xff\xfe\"}", QStringLiteral("محتواه مو نص ")},
+        {"settings not UTF-8", true, "{\"server_number\": \"\xff\xfe\"}",
+         QStringLiteral("محتواه مو نص ") + launcher::ltr_run(QStringLiteral("UTF-8")) + QStringLiteral(" سليم عند البايت ") +
+             launcher::ltr_run(QStringLiteral("19"))},
         {"settings cut short", true, "{\n    \"lag_offset\": 1.5,", QStringLiteral("الملف ناقص، ينقطع ") + place(2, 23)},
         {"settings not JSON", true, "{\"lag_offset\": 1.5 x}", QStringLiteral("فيه خطأ بصيغة ") +
                                                                   launcher::ltr_run(QStringLiteral("JSON")) +

@@ -33,6 +33,7 @@ json_store_error json_store_error::of_read(const std::filesystem::path& path, co
     json_store_error error(path, read.error, problem);
     error.line_ = read.line;
     error.column_ = read.column;
+    error.bad_byte_ = read.bad_byte;
     error.system_reason_ = read.system_reason;
     return error;
 }

@@ -5,6 +5,7 @@
 // (one level deep), the file's other keys after them. Files are written whole through the
 // shared store: 4-space indent, non-ASCII escaped, CR LF, no final line break.
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -42,6 +43,8 @@ public:
     store_problem problem() const { return problem_; }
     std::size_t line() const { return line_; }
     std::size_t column() const { return column_; }
+    // For not_utf8: the offset of the first byte that is not UTF-8, from 0.
+    std::optional<std::size_t> bad_byte() const { return bad_byte_; }
     const std::string& system_reason() const { return system_reason_; }
     // The text without the path that leads it.
     std::string reason() const;
@@ -50,6 +53,7 @@ private:
     std::filesystem::path path_;
     store_problem problem_ = store_problem::other;
     std::size_t line_ = 0, column_ = 0;
+    std::optional<std::size_t> bad_byte_;
     std::string system_reason_;
 };
 

@@ -7,6 +7,7 @@
 // writers left beside the target are removed by the next write.
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -52,6 +53,8 @@ struct read_result {
     malformed_cause malformation = malformed_cause::none;
     // Where the parser stopped, in the file's own lines and characters, from 1; 0 when unknown.
     std::size_t line = 0, column = 0;
+    // For unreadable_cause::not_utf8: the offset of the first byte that is not UTF-8, from 0.
+    std::optional<std::size_t> bad_byte;
     std::string system_reason;  // for unreadable: the system's words for it, when it gave any
 
     bool ok() const { return outcome == read_outcome::document; }
