@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QStringList>
 #include <QVBoxLayout>
 
 #include "constants/class_constants.hpp"
@@ -35,6 +36,23 @@ widgets::WrappedLabel* toast_label(QWidget* parent, const QString& text, const s
     colours.setColor(QPalette::WindowText, QColor(QString::fromStdString(colour)));
     label->setPalette(colours);
     return label;
+}
+
+// A path wider than the toast has no break of its own (a "\" holds on to the name after it): a
+// zero-width space after each of its separators lets it wrap there, in order on every line.
+QString breakable_long_words(const QString& text, const QFontMetrics& metrics, int width) {
+    QStringList words = text.split(' ');
+    for (QString& word : words) {
+        if (metrics.horizontalAdvance(word) <= width) continue;
+        QString broken;
+        for (qsizetype i = 0; i < word.size(); ++i) {
+            broken += word[i];
+            const bool separator = word[i] == '/' || word[i] == '\\';
+            if (separator && i + 1 < word.size() && word[i + 1] != '/' && word[i + 1] != '\\') broken += QChar(0x200B);
+        }
+        word = broken;
+    }
+    return words.join(' ');
 }
 
 }  // namespace
@@ -79,9 +97,10 @@ Toast::Toast(QWidget* parent, const QString& message, const std::string& kind, i
     QLabel* mark = toast_label(inner, icon, colour, to_qfont({"Segoe UI Semibold", 14}));
     content->addWidget(mark, 0, Qt::AlignTop);
     // The block of text centred in its space, each line right-justified.
-    auto* text = toast_label(inner, keep_brackets_together(message), p.TEXT_PRIMARY, to_qfont(FONT_LABEL));
+    const QFontMetrics metrics(to_qfont(FONT_LABEL));
+    auto* text = toast_label(inner, breakable_long_words(keep_brackets_together(message), metrics, MESSAGE_WRAP),
+                             p.TEXT_PRIMARY, to_qfont(FONT_LABEL));
     text->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
-    const QFontMetrics metrics(text->font());
     int widest = 0;
     for (const QString& line : message.split('\n')) widest = std::max(widest, metrics.horizontalAdvance(line));
     if (widest > MESSAGE_WRAP) text->setMinimumHeight(text->wrap_at(MESSAGE_WRAP));

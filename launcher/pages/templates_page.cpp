@@ -56,6 +56,18 @@ QFont font(const char* family, int points, bool bold = false) {
 }
 std::string error_text(int error) { return platform::error_text(std::error_code(error, std::generic_category())); }
 
+// A failure's "<path>: <reason>" after its lead: the path one left-to-right stretch whatever
+// its folders' script, the reason in its own.
+QString path_failure(const QString& lead, const std::string& message, std::initializer_list<fs::path> paths) {
+    for (const fs::path& path : paths) {
+        const std::string named = common::path_to_utf8(path) + ": ";
+        if (message.starts_with(named))
+            return lead + ltr_run(text(named.substr(0, named.size() - 2))) + QStringLiteral(": ") +
+                   name_run(text(message.substr(named.size())));
+    }
+    return lead + ltr_run(text(message));
+}
+
 // Runs on every resize of the watched widget.
 class resize_watch : public QObject {
 public:
@@ -228,7 +240,8 @@ void TorvanekBot::refresh_templates_list() {
     } catch (const std::exception& e) {
         // A folder that cannot be listed still lets the page build: one muted line says why.
         list_parts::clear(templates_list_body);
-        const QString why = QStringLiteral("ما قدرت أقرأ الملف: ") + text(platform::exception_text(e));
+        const QString why = path_failure(QStringLiteral("ما قدرت أقرأ الملف: "), platform::exception_text(e),
+                                         {layout().TEMPLATES_DIR});
         auto* line =
             list_parts::label(templates_list_body, why, palette().TEXT_MUTED, to_qfont(FONT_LABEL), palette().BG_MAIN);
         line->setWordWrap(true);
@@ -315,7 +328,8 @@ void TorvanekBot::add_template_from_clipboard() {
         }
         common::write_text_atomically(path, to_crlf(*clip));
     } catch (const std::exception& e) {
-        show_toast(QStringLiteral("ما قدرت أحفظ القالب: ") + text(platform::exception_text(e)), "error");
+        show_toast(path_failure(QStringLiteral("ما قدرت أحفظ القالب: "), platform::exception_text(e), {folder, path}),
+                   "error");
         return;
     }
     refresh_templates_list();
@@ -340,7 +354,7 @@ void TorvanekBot::copy_template(const fs::path& path, const common::json& name) 
         if (failure.empty() && common::first_invalid_utf8(bytes)) failure = common::path_to_utf8(path) + ": not UTF-8 text";
     }
     if (!failure.empty()) {
-        show_toast(QStringLiteral("ما قدرت أقرأ القالب: ") + text(failure), "error");
+        show_toast(path_failure(QStringLiteral("ما قدرت أقرأ القالب: "), failure, {path}), "error");
         return;
     }
     platform::empty_clipboard();
@@ -360,7 +374,8 @@ void TorvanekBot::delete_template(const fs::path& path, const common::json& name
     const bool removed = fs::remove(path, ec);
     if (ec || !removed) {
         const std::string reason = ec ? platform::error_text(ec) : error_text(ENOENT);
-        show_toast(QStringLiteral("ما قدرت أحذفه: ") + text(common::path_to_utf8(path) + ": " + reason), "error");
+        show_toast(path_failure(QStringLiteral("ما قدرت أحذفه: "), common::path_to_utf8(path) + ": " + reason, {path}),
+                   "error");
         return;
     }
     refresh_templates_list();

@@ -54,8 +54,10 @@ protected:
         for (const auto& toast : bot->_toasts) {
             if (toast.isNull()) continue;
             const auto labels = toast->findChildren<QLabel*>();
-            // As written: the toast shows a short bracketed group with no-break spaces.
-            if (labels.size() >= 2) out.push_back(QString(labels[1]->text()).replace(QChar(0x00A0), QChar(' ')));
+            // As written: the toast shows a short bracketed group with no-break spaces and breaks
+            // a long path after its separators.
+            if (labels.size() >= 2)
+                out.push_back(QString(labels[1]->text()).replace(QChar(0x00A0), QChar(' ')).remove(QChar(0x200B)));
         }
         return out;
     }

@@ -9,10 +9,15 @@
 #include <string>
 #include <vector>
 
+#include <QAbstractTextDocumentLayout>
 #include <QString>
+#include <QTextBlock>
 
 #include "common/paths.hpp"
 #include "constants/folder_layout.hpp"
+#include "pages/control_page.hpp"
+#include "pages/page_parts.hpp"
+#include "pages_fixture.hpp"
 #include "pages/settings_store.hpp"
 #include "utilities/json_store.hpp"
 #include "utilities/path_text.hpp"
@@ -75,6 +80,76 @@ TEST_F(ArabicInstallation, TheFilesAreFoundUnderTheirNames) {
     // Text and path agree both ways, so a message names the file the user sees.
     EXPECT_EQ(launcher::path_from_qt(launcher::qt_text(l.SETTINGS_FILE)), l.SETTINGS_FILE);
     EXPECT_TRUE(QString::fromStdString(common::path_to_utf8(l.SETTINGS_FILE)).contains(arabic_folder));
+}
+
+// A path through Arabic folders, wherever the launcher shows it, reads as written: its folders
+// drawn left to right in their order, on every line it wraps to, nothing cut.
+class ArabicFolderPaths : public launcher_test::main_window {
+protected:
+    struct path_case {
+        const char* name;
+        QString root, separator;
+        QStringList folders;
+        QString text() const { return root + folders.join(separator); }
+        QStringList pieces() const { return root.isEmpty() ? folders : QStringList{root.left(2)} + folders; }
+    };
+    static std::vector<path_case> cases() {
+        const QStringList desktop{QStringLiteral("users"), QStringLiteral("someone"), QStringLiteral("Desktop"),
+                                  arabic_folder, QStringLiteral("TORVANEKBOT"), QStringLiteral("bot")};
+        return {
+            {"a Windows path", QStringLiteral("C:\\"), QStringLiteral("\\"),
+             {QStringLiteral("Users"), QStringLiteral("محمد"), QStringLiteral("bot"), QStringLiteral("settings.json")}},
+            {"a POSIX path", QStringLiteral("/"), QStringLiteral("/"),
+             {QStringLiteral("srv"), QStringLiteral("محمد"), QStringLiteral("bot"), QStringLiteral("settings.json")}},
+            {"a long Windows path", QStringLiteral("C:\\"), QStringLiteral("\\"),
+             desktop + QStringList{QStringLiteral("json_files"), QStringLiteral("settings.json")}},
+            {"a long POSIX path", QStringLiteral("/"), QStringLiteral("/"),
+             desktop + QStringList{QStringLiteral("تجربة"), QStringLiteral("vaults.json")}},
+        };
+    }
+};
+
+TEST_F(ArabicFolderPaths, ReadAsWrittenInTheToastTheAlertAndTheLog) {
+    auto& b = make();
+    const auto all = cases();
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const path_case& c = all[i];
+        const QString path = c.text();
+        SCOPED_TRACE(c.name);
+
+        const launcher::json_store_error error(launcher::path_from_qt(path), path.toStdString() + ": not a list",
+                                               launcher::store_problem::shape);
+        b.show_toast(launcher::page_parts::read_failure(error), "error");
+        QApplication::processEvents();
+        auto* toast = qobject_cast<launcher::dialogs::Toast*>(b._toasts.back().data());
+        ASSERT_NE(toast, nullptr);
+        const QLabel* message = toast->findChildren<QLabel*>()[1];
+        const int width = message->wordWrap() ? message->contentsRect().width() : 100000;
+        const launcher_test::wrapped_layout in_toast(message->text(), message->font(), width);
+        EXPECT_EQ(launcher_test::first_out_of_order(in_toast.layout, c.pieces()), QString()) << "toast";
+        EXPECT_LE(in_toast.widest(), message->width()) << "toast line cut";
+        EXPECT_LE(in_toast.layout.boundingRect().height(), message->height() + 1) << "toast lines cut";
+        EXPECT_TRUE(toast->rect().contains(QRect(message->mapTo(toast, QPoint()), message->size()))) << "toast";
+        launcher_test::save_shot(toast->grab().toImage(), "toast_arabic_folder_path_" + std::to_string(i));
+
+        b.append_log(QStringLiteral("ERROR ما انفتح الملف ") + path + QStringLiteral(" - جرّب مرة ثانية\n"));
+        const QLabel* alert = b.alerts_body->findChildren<QLabel*>("alert_text").front();
+        const launcher_test::one_line_layout in_alert(alert->text(), alert->font());
+        EXPECT_EQ(launcher_test::first_out_of_order(in_alert.layout, c.pieces()), QString()) << "alert";
+
+        b.append_log(QStringLiteral("12:00:01 - ERROR - open_settings - cannot open ") + path +
+                     QStringLiteral(": Permission denied\n"));
+        QTextDocument* log = b.log_text->document();
+        const QTextBlock block = log->lastBlock().previous();
+        ASSERT_TRUE(block.text().contains(QStringLiteral("Permission denied")));
+        log->documentLayout()->blockBoundingRect(block);  // lays the block out
+        ASSERT_GT(block.layout()->lineCount(), 0);
+        EXPECT_EQ(launcher_test::first_out_of_order(*block.layout(), QStringList{QStringLiteral("cannot")} + c.pieces() +
+                                                                           QStringList{QStringLiteral("Permission")}),
+                  QString())
+            << "log line";
+        b.clear_alerts();
+    }
 }
 
 }  // namespace

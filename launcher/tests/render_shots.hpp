@@ -2,12 +2,14 @@
 // Rendered images of the tests, saved as PNGs in the test output folder for a look by eye.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
 #include <QFont>
 #include <QImage>
 #include <QString>
+#include <QStringList>
 #include <QTextLayout>
 #include <QTextOption>
 
@@ -53,6 +55,57 @@ inline bool reads_left_to_right(const QString& text, const QString& run, const Q
     // Cursors inside the run, away from its ends where the direction changes: before the second
     // character and before the last.
     return laid.line.cursorToX(at + 1) < laid.line.cursorToX(at + static_cast<int>(run.size()) - 1);
+}
+
+// The text broken into lines of this width, as a word-wrapped label lays it out.
+struct wrapped_layout {
+    wrapped_layout(const QString& text, const QFont& font, int width, Qt::LayoutDirection direction = Qt::RightToLeft)
+        : layout(text, font) {
+        QTextOption option;
+        option.setTextDirection(direction);
+        option.setWrapMode(QTextOption::WordWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) line.setLineWidth(width);
+        layout.endLayout();
+    }
+    // The widest line's drawn width: more than the width it was broken at is cut.
+    qreal widest() const {
+        qreal most = 0;
+        for (int i = 0; i < layout.lineCount(); ++i) most = std::max(most, layout.lineAt(i).naturalTextWidth());
+        return most;
+    }
+    QTextLayout layout;
+};
+
+// The pieces, found one after the other in the laid-out text, are drawn in that order: each on
+// a later line than the one before it, or on the same line to its right. Gives the first piece
+// out of order (or not found), empty when all are in order.
+inline QString first_out_of_order(const QTextLayout& layout, const QStringList& pieces) {
+    const QString text = layout.text();
+    int from = 0, last_line = -1;
+    qreal last_right = 0;
+    for (const QString& piece : pieces) {
+        const int at = static_cast<int>(text.indexOf(piece, from));
+        if (at < 0) return piece + QStringLiteral(" (not found)");
+        int first_line = 1 << 30, end_line = -1;
+        qreal left = 0, right = 0;
+        for (int i = at; i < at + piece.size(); ++i) {
+            const QTextLine line = layout.lineForTextPosition(i);
+            int lead = i, trail = i;
+            const qreal centre = (line.cursorToX(&lead, QTextLine::Leading) + line.cursorToX(&trail, QTextLine::Trailing)) / 2;
+            const int n = line.lineNumber();
+            if (n < first_line || (n == first_line && centre < left)) left = centre;
+            if (n > end_line || (n == end_line && centre > right)) right = centre;
+            first_line = std::min(first_line, n);
+            end_line = std::max(end_line, n);
+        }
+        if (first_line < last_line || (first_line == last_line && left <= last_right)) return piece;
+        last_line = end_line;
+        last_right = right;
+        from = at + static_cast<int>(piece.size());
+    }
+    return {};
 }
 
 inline launcher::imaging::rgba opaque(const std::string& hex) {

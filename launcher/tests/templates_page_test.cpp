@@ -138,7 +138,8 @@ TEST_F(TemplatesPage, AFolderThatCannotBeMadeSaysWhyInTheSystemsWordsAsUtf8) {
         ASSERT_TRUE(why) << templates;
         const QString reason = QString::fromStdString(platform::error_text(why));
         EXPECT_EQ(last_toast(), QStringLiteral("ما قدرت أحفظ القالب: ") +
-                                    QString::fromStdString(common::path_to_utf8(templates)) + QStringLiteral(": ") + reason);
+                                    launcher::ltr_run(QString::fromStdString(common::path_to_utf8(templates))) +
+                                    QStringLiteral(": ") + launcher::name_run(reason));
         EXPECT_FALSE(last_toast().contains(QChar::ReplacementCharacter)) << last_toast().toStdString();
         EXPECT_EQ(last_toast_colour(), launcher::palette().DANGER);
         if (const char* page = std::getenv("QV_EXPECT_ANSI_CODE_PAGE"); page && std::string(page) == "1256") {
@@ -287,6 +288,53 @@ TEST_F(TemplatesPage, AFolderThatCannotBeListedShowsOneLineAndThePagesStillBuild
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_TRUE(texts[0].startsWith(QStringLiteral("ما قدرت أقرأ الملف: "))) << texts[0].toStdString();
     EXPECT_TRUE(texts[0].contains(QStringLiteral("templates")));
+}
+
+// From an installation under Arabic folders the line and the save's toast name the folder as
+// written, its folders left to right in their order, the system's reason after it, nothing cut.
+TEST_F(TemplatesPage, AFolderUnderArabicFoldersReadsAsWrittenInTheLineAndTheToast) {
+    QApplication::setLayoutDirection(Qt::RightToLeft);
+    const QStringList folders{QStringLiteral("Desktop"), QStringLiteral("محمد تجربة"), QStringLiteral("TORVANEKBOT"),
+                              QStringLiteral("bot"), QStringLiteral("templates")};
+    fs::path templates = root;
+    for (const QString& name : folders) templates /= common::path_from_utf8(name.toStdString());
+    fs::create_directories(templates.parent_path());
+    write(templates, "a file where the folder goes");
+    launcher::folder_layout changed = paths();
+    changed.TEMPLATES_DIR = templates;
+    launcher::set_layout(changed);
+    auto& b = make();
+    settle();
+    b.show_page("templates");
+    settle();
+    QApplication::processEvents();
+    launcher_test::save_shot(root->grab().toImage(), "main_window_1360x870_templates_arabic_folder_unlisted");
+
+    const QStringList pieces = QStringList{QString::fromStdString(common::path_to_utf8(root)).section('/', -1)} + folders;
+    const auto lines = b.templates_list_body->findChildren<QLabel*>();
+    ASSERT_EQ(lines.size(), 1);
+    const QLabel* line = lines[0];
+    const QString reason = QString::fromStdString(platform::error_text(std::make_error_code(std::errc::not_a_directory)));
+    EXPECT_EQ(launcher::without_direction_marks(line->text()),
+              QStringLiteral("ما قدرت أقرأ الملف: ") + QString::fromStdString(common::path_to_utf8(templates)) +
+                  QStringLiteral(": ") + reason);
+    const launcher_test::wrapped_layout laid(line->text(), line->font(), line->contentsRect().width());
+    EXPECT_EQ(launcher_test::first_out_of_order(laid.layout, pieces), QString()) << "the page's line";
+    EXPECT_EQ(launcher_test::first_out_of_order(laid.layout, {QStringLiteral("templates"), reason.section(' ', -1)}),
+              QString()) << "the reason after the path";
+    EXPECT_LE(laid.widest(), line->contentsRect().width() + 1);
+
+    add(R"({"name": "a", "entries": [{}]})");
+    QApplication::processEvents();
+    auto* toast = qobject_cast<launcher::dialogs::Toast*>(b._toasts.back().data());
+    ASSERT_NE(toast, nullptr);
+    const QLabel* message = toast->findChildren<QLabel*>()[1];
+    ASSERT_TRUE(message->wordWrap());
+    launcher_test::save_shot(toast->grab().toImage(), "toast_template_save_arabic_folder");
+    const launcher_test::wrapped_layout in_toast(message->text(), message->font(), message->contentsRect().width());
+    EXPECT_EQ(launcher_test::first_out_of_order(in_toast.layout, pieces), QString()) << "the save's toast";
+    EXPECT_LE(in_toast.widest(), message->width());
+    EXPECT_TRUE(toast->rect().contains(QRect(message->mapTo(toast, QPoint()), message->size())));
 }
 
 TEST_F(TemplatesPage, TheIconLoadsOnceWhenThereIsOne) {

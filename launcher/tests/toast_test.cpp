@@ -9,6 +9,9 @@
 #include "constants/fonts_and_sizes.hpp"
 #include "dialogs/toast.hpp"
 #include "pages/page_parts.hpp"
+#include "render_shots.hpp"
+#include "utilities/json_store.hpp"
+#include "utilities/path_text.hpp"
 #include "window/torvanekbot.hpp"
 #include "utilities/text_direction.hpp"
 #include "widget_fixture.hpp"
@@ -82,6 +85,48 @@ TEST_F(ToastTest, LongMessageWrapsAndGrowsTaller) {
     shot(many, "toast_wrapped");
     delete one;
     delete many;
+}
+
+// A store error's path, through Arabic folders or not, reads as written on every line of the
+// toast: its leading slash at its start, its folders left to right in their order, nothing cut.
+TEST_F(ToastTest, AStoreErrorsPathReadsAsWrittenOnEveryLine) {
+    struct path_case {
+        const char* name;
+        QString path;
+        QStringList pieces;
+    };
+    const std::vector<path_case> paths{
+        {"Latin", QStringLiteral("/home/u/bot/json_files/vaults.json"),
+         {QStringLiteral("/"), QStringLiteral("home"), QStringLiteral("u"), QStringLiteral("json_files"), QStringLiteral("vaults")}},
+        {"an Arabic folder", QStringLiteral("/srv/محمد/bot/settings.json"),
+         {QStringLiteral("srv"), QStringLiteral("محمد"), QStringLiteral("bot"), QStringLiteral("settings")}},
+        {"long, wrapped", QStringLiteral("C:\\users\\someone\\Desktop\\محمد تجربة\\TORVANEKBOT\\bot\\json_files\\settings.json"),
+         {QStringLiteral("C:"), QStringLiteral("Desktop"), QStringLiteral("محمد تجربة"), QStringLiteral("TORVANEKBOT"),
+          QStringLiteral("json_files"), QStringLiteral("settings")}},
+    };
+    using launcher::page_parts::read_failure;
+    using launcher::page_parts::write_failure;
+    for (const auto& c : paths) {
+        const launcher::json_store_error read(launcher::path_from_qt(c.path), c.path.toStdString() + ": not a list",
+                                              launcher::store_problem::shape);
+        const launcher::json_store_error written(launcher::path_from_qt(c.path), c.path.toStdString() + ": disk full");
+        for (const QString& shown : {read_failure(read), write_failure(written)}) {
+            QPointer<Toast> toast = new Toast(parent.get(), shown, "error");
+            QApplication::processEvents();
+            const QLabel* message = toast->findChildren<QLabel*>()[1];
+            const int width = message->wordWrap() ? message->contentsRect().width() : 100000;
+            const launcher_test::wrapped_layout laid(message->text(), message->font(), width);
+            EXPECT_EQ(launcher_test::first_out_of_order(laid.layout, c.pieces), QString()) << c.name;
+            EXPECT_LE(laid.widest(), message->width()) << c.name << ": a line cut";
+            EXPECT_LE(laid.layout.boundingRect().height(), message->height() + 1) << c.name << ": lines cut";
+            EXPECT_TRUE(toast->rect().contains(QRect(message->mapTo(toast, QPoint()), message->size()))) << c.name;
+            if (std::string(c.name) == "long, wrapped") {
+                EXPECT_GT(laid.layout.lineCount(), 2) << "the path wraps";
+                shot(toast, "toast_long_arabic_folder_path");
+            }
+            delete toast;
+        }
+    }
 }
 
 TEST_F(ToastTest, ClosedByItsTimerOrAClickAnywhere) {

@@ -83,6 +83,41 @@ TEST(TextDirection, ALineIsLaidOutRightToLeftWithItsLatinStretchesIsolated) {
     }
 }
 
+// A path through Arabic folders is one stretch from its root to its last name: drawn right to
+// left, its folders read left to right in their order, and the sentence around it keeps its own.
+TEST(TextDirection, APathThroughArabicFoldersReadsAsWritten) {
+    const auto u = [](const char* s) { return QString::fromUtf8(s); };
+    struct path_case {
+        const char* name;
+        QString line;
+        QStringList pieces;  // in their written order, left to right
+    };
+    const std::vector<path_case> cases{
+        {"a Windows path in Arabic", u("ما انفتح الملف C:\\Users\\محمد\\bot\\settings.json - جرّب"),
+         {u("C:"), u("Users"), u("محمد"), u("bot"), u("settings")}},
+        {"a POSIX path at the line's end", u("ما انفتح الملف /srv/محمد/bot/settings.json"),
+         {u("srv"), u("محمد"), u("bot"), u("settings")}},
+        {"a Latin line", u("ERROR: cannot open /srv/محمد/bot/settings.json: Permission denied"),
+         {u("ERROR"), u("open"), u("srv"), u("محمد"), u("bot"), u("settings"), u("Permission")}},
+        {"a folder name of two words and its reason",
+         u("C:\\users\\me\\Desktop\\محمد تجربة\\TORVANEKBOT\\bot\\templates: Not a directory"),
+         {u("Desktop"), u("محمد تجربة"), u("TORVANEKBOT"), u("templates"), u("Not"), u("directory")}},
+        {"a folder of three words", u("نسخت إلى /home/u/Program Files (x86)/محمد/bot. خلاص"),
+         {u("home"), u("Program Files"), u("x86"), u("محمد"), u("bot")}},
+        {"in brackets", u("الملف (C:\\محمد\\bot\\a.json) ناقص"), {u("C:"), u("محمد"), u("bot"), u("a.json")}},
+    };
+    for (const auto& c : cases) {
+        const QString shown = launcher::rtl_line(c.line);
+        EXPECT_EQ(launcher::without_direction_marks(shown), c.line) << c.name;
+        const launcher_test::one_line_layout laid(shown, QFont("Segoe UI", 11));
+        EXPECT_EQ(launcher_test::first_out_of_order(laid.layout, c.pieces), QString()) << c.name;
+    }
+    // The sentence's words stay outside the path: its stop, the next word, a dash.
+    EXPECT_TRUE(launcher::rtl_line(u("نسخت إلى /home/u/محمد/bot. خلاص")).contains(u("bot\u2069. خلاص")));
+    EXPECT_TRUE(launcher::rtl_line(u("الملف /srv/محمد ما انفتح")).contains(u("محمد\u2069 ما انفتح")));
+    EXPECT_TRUE(launcher::rtl_line(u("الملف C:\\محمد - ناقص")).contains(u("محمد\u2069 - ناقص")));
+}
+
 // As drawn right to left: the path keeps its closing slash after its last letters and stays
 // between its brackets, and the command keeps its slash before it.
 TEST(TextDirection, SlashesAreDrawnWithTheirStretch) {

@@ -1,5 +1,7 @@
 #include "utilities/text_direction.hpp"
 
+#include <vector>
+
 #include <QStringList>
 
 namespace launcher {
@@ -47,8 +49,10 @@ bool left_to_right_piece(QChar c) {
     return d == QChar::DirL || d == QChar::DirEN;
 }
 
+bool separator(QChar c) { return c == '/' || c == '\\'; }
+
 // A neutral that belongs to the Latin piece it touches: a path's slashes, a command's leading "/".
-bool joins_stretch(QChar c) { return c == '/' || c == '\\'; }
+bool joins_stretch(QChar c) { return separator(c); }
 
 bool opening(QChar c) { return c == '(' || c == '[' || c == '{'; }
 bool closing(QChar c) { return c == ')' || c == ']' || c == '}'; }
@@ -78,16 +82,89 @@ void keep_pairs(const QString& line, qsizetype lower, qsizetype upper, qsizetype
     }
 }
 
+bool drive_root(const QString& line, qsizetype at) {
+    return at + 2 < line.size() && line[at].unicode() < 0x80 && line[at].isLetter() && line[at + 1] == ':' &&
+           separator(line[at + 2]);
+}
+
+// A path begins at a drive letter or at a slash that starts a word: "C:\", "/srv", "\\server".
+bool path_root(const QString& line, qsizetype at) {
+    const QChar before = at > 0 ? line[at - 1] : QChar(' ');
+    if (drive_root(line, at)) return !before.isLetterOrNumber();
+    if (!separator(line[at]) || at + 1 >= line.size()) return false;
+    const QChar next = line[at + 1];
+    const bool starts_word = before.isSpace() || opening(before) || before == '"' || before == '\'';
+    return starts_word && (next.isLetterOrNumber() || separator(next) || next == '.' || next == '_' || next == '~');
+}
+
+// A folder name of up to this many words: "Program Files (x86)".
+constexpr int FOLDER_NAME_WORDS = 3;
+
+// Whether the path goes on over the space at `at`: a later word of the same folder name reaches
+// its next separator ("محمد تجربة\bot"). A new root, a lone dash or a name closed by ":" ends it.
+bool path_goes_on(const QString& line, qsizetype at) {
+    if (QStringLiteral(":;,").contains(line[at - 1])) return false;
+    qsizetype word = at + 1;
+    for (int words = 1; words < FOLDER_NAME_WORDS && word < line.size(); ++words) {
+        qsizetype end = word;
+        while (end < line.size() && !line[end].isSpace()) ++end;
+        if (end == word || path_root(line, word)) return false;
+        bool letters = false;
+        for (qsizetype i = word; i < end; ++i) {
+            if (separator(line[i])) return true;
+            letters = letters || line[i].isLetterOrNumber();
+        }
+        if (!letters || QStringLiteral(":;,").contains(line[end - 1])) return false;
+        word = end + 1;
+    }
+    return false;
+}
+
+// The end of the path that begins at `from`: its last name, without a sentence's stop after it
+// or a bracket it did not open.
+qsizetype path_end(const QString& line, qsizetype from) {
+    qsizetype end = from;
+    int unclosed = 0;
+    for (qsizetype i = from; i < line.size(); ++i) {
+        const QChar c = line[i];
+        if (c.isSpace()) {
+            if (!path_goes_on(line, i)) break;
+            continue;
+        }
+        if (c == '"' || c.category() == QChar::Other_Control) break;
+        if (opening(c)) ++unclosed;
+        if (closing(c) && unclosed-- == 0) break;
+        end = i + 1;
+    }
+    while (end > from + 1 && QStringLiteral(".,:;!?").contains(line[end - 1])) --end;
+    return end;
+}
+
+// Which characters of the line belong to a path: its Arabic folder names read inside it.
+std::vector<bool> path_characters(const QString& line) {
+    std::vector<bool> inside(static_cast<std::size_t>(line.size()), false);
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        if (!path_root(line, i)) continue;
+        const qsizetype end = path_end(line, i);
+        for (qsizetype k = i; k < end; ++k) inside[static_cast<std::size_t>(k)] = true;
+        i = end - 1;
+    }
+    return inside;
+}
+
 QString rtl_one_line(const QString& line) {
+    const std::vector<bool> in_path = path_characters(line);
+    const auto ends_stretch = [&](qsizetype i) { return !in_path[static_cast<std::size_t>(i)] && right_to_left_letter(line[i]); };
+    const auto ltr_piece = [&](qsizetype i) { return in_path[static_cast<std::size_t>(i)] || left_to_right_piece(line[i]); };
     QString out;
     qsizetype start = 0;  // of the current stretch without Arabic letters
     const qsizetype n = line.size();
     while (start <= n) {
         qsizetype end = start;
-        while (end < n && !right_to_left_letter(line[end])) ++end;
+        while (end < n && !ends_stretch(end)) ++end;
         qsizetype first = start, last = end;
-        while (first < end && !left_to_right_piece(line[first])) ++first;
-        while (last > first && !left_to_right_piece(line[last - 1])) --last;
+        while (first < end && !ltr_piece(first)) ++first;
+        while (last > first && !ltr_piece(last - 1)) --last;
         if (first < last) {
             while (first > start && joins_stretch(line[first - 1])) --first;
             while (last < end && joins_stretch(line[last])) ++last;

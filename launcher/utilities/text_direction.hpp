@@ -24,8 +24,9 @@ QString name_run(const QString& text);
 QString keep_brackets_together(const QString& text);
 // A line of engine or launcher text of either script, for display right to left: each stretch
 // of left-to-right text between Arabic words is isolated whole, its own punctuation and
-// brackets included, so an all-Latin line still reads in its own order; a text of several
-// lines is done line by line.
+// brackets included, so an all-Latin line still reads in its own order; a path (from a drive
+// letter or a word's leading slash to its last name) is one such stretch, Arabic folder names
+// inside it included; a text of several lines is done line by line.
 QString rtl_line(const QString& text);
 // The text without the direction marks that the display forms above add.
 QString without_direction_marks(QString text);
