@@ -886,8 +886,9 @@ TEST_F(ControlPage, ThePageFitsTheWindowAndTheAlertsAndLogGiveUpHeightFirst) {
                 for (auto* label : row->findChildren<QLabel*>())
                     EXPECT_LE(in(label, alerts_card).bottom(), in(row, alerts_card).bottom()) << c.name;
                 const QRect r = in(row, content);
-                const bool whole = shown.contains(r) && in(row, alerts_card).bottom() < alerts_card->height();
-                EXPECT_TRUE(whole || !shown.intersects(r)) << c.name << ": " << text->text().toStdString();
+                const bool whole =
+                    !row->isHidden() && shown.contains(r) && in(row, alerts_card).bottom() < alerts_card->height();
+                EXPECT_TRUE(whole || row->isHidden() || !shown.intersects(r)) << c.name << ": " << text->text().toStdString();
                 if (row == rows[0]) {
                     EXPECT_TRUE(whole) << c.name << ": the newest";
                 }
@@ -953,7 +954,7 @@ TEST_F(ControlPage, TheNewestAlertStaysWholeWhenTheLogIsShownAndHidden) {
         QWidget* content = b.alerts_body->parentWidget();
         const auto newest_whole = [&] {
             const auto rows = b.alerts_body->findChildren<QWidget*>("alert_row");
-            if (rows.isEmpty()) return false;
+            if (rows.isEmpty() || rows[0]->isHidden()) return false;
             const QRegion shown = content->mask().isEmpty() ? QRegion(content->rect()) : content->mask();
             const QRect r = in(rows[0], content);
             return shown.contains(r) && in(rows[0], alerts_card).bottom() < alerts_card->height();
@@ -993,6 +994,7 @@ TEST_F(ControlPage, AnAlertsCardShorterThanItAsksForStillShowsTheNewestAlert) {
         ASSERT_EQ(card->height(), h);
         const QRegion shown = content->mask().isEmpty() ? QRegion(content->rect()) : content->mask();
         const std::string where = "the card " + std::to_string(short_by) + " px short";
+        EXPECT_FALSE(newest()->isHidden()) << where << ": the newest alert is hidden";
         EXPECT_TRUE(shown.contains(QRect(row.topLeft(), QSize(row.width(), std::min(row.height(), h - row.top())))))
             << where << ": the newest alert is cut away";
         if (row.bottom() < h) {
@@ -1026,7 +1028,7 @@ TEST_F(ControlPage, EveryAlertTheCardDoesNotShowIsCountedUnderTheRowsItShows) {
                 int whole = 0, last_bottom = 0;
                 for (auto* row : b.alerts_body->findChildren<QWidget*>("alert_row")) {
                     const QRect r = in(row, content);
-                    if (!shown.contains(r) || r.bottom() >= card->height()) continue;
+                    if (row->isHidden() || !shown.contains(r) || r.bottom() >= card->height()) continue;
                     ++whole;
                     last_bottom = std::max(last_bottom, in(row, card).bottom());
                 }

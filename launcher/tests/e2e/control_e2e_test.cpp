@@ -177,7 +177,7 @@ TEST_F(ControlOnTheDesktop, AlertsThatCameInTheCompactCardShowWholeAfterItsStop)
             << where;
         app->show_page(page);
         spin([] { return false; }, 300ms);  // the page slides in
-        const auto engine = std::make_shared<platform::fake::scripted_child>(4712, true);
+        const auto engine = std::make_shared<platform::fake::scripted_child>(4712, false);
         app->process = engine;
         app->enter_compact_mode();
         ASSERT_TRUE(spin([&] { return launcher_e2e::wm_state(d, native) == 3; }, 10s)) << where << ": iconified";
