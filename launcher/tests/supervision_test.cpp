@@ -330,6 +330,64 @@ TEST_F(Supervision, EveryRecordOfARunStartedHereIsCountedOnceWhateverTheLogItRep
     }
 }
 
+// A stop and a new start within one tick: the new run counts from where the log stood at its
+// start, with the bytes that stood just before that place, so the last run's last records are
+// not taken for the new run's.
+TEST_F(Supervision, ANewStartWithinATickCountsNoneOfTheLastRunsRecords) {
+    write(paths().APP_STATE_FILE, R"({"compact_on_start": false})");
+    const fs::path log_file = paths().DUDEZ_DIR / "source" / "logs" / "logs.txt";
+    fs::create_directories(log_file.parent_path());
+    write(log_file, "");
+    const auto append = [&](const std::string& text) { std::ofstream(log_file, std::ios::binary | std::ios::app) << text; };
+    auto& b = make();
+    desk->set_spawn_script({{}, std::nullopt});
+    b.start_bot();
+    append("12:00:01 - ERROR - feed - berries gone\n");
+    b._tick_stats();
+    ASSERT_EQ(b.error_count, 1);
+    // The last run's last records, written after its last tick; then a stop and a start at once.
+    append("12:00:02 - ERROR - open - unable to open the inventory\n12:00:03 - WARNING - pego - the pego did not answer\n");
+    b.stop_bot();
+    b.start_bot();
+    append("12:00:04 - ERROR - visit - pego_station not found\n");
+    b._tick_stats();
+    std::vector<std::string> shown;
+    for (const auto& alert : b.alerts) shown.push_back(alert.text.toStdString());
+    EXPECT_EQ(shown, std::vector<std::string>{"pego_station not found"});
+    EXPECT_EQ(b.error_count, 1);
+    EXPECT_EQ(b.warning_count, 0);
+    b.stop_bot();
+}
+
+// From some alerts to none, by a new start or by the clear button: the card says there are
+// none and no line under it still counts older ones.
+TEST_F(Supervision, AlertsGoneLeaveNoCountOfOlderOnes) {
+    write(paths().APP_STATE_FILE, R"({"compact_on_start": false})");
+    for (const bool by_start : {true, false}) {
+        auto& b = make();
+        desk->set_spawn_script({{}, std::nullopt});
+        b.start_bot();
+        for (int i = 1; i <= 6; ++i) b.append_log(QStringLiteral("12:00:0%1 - ERROR - feed - berries gone %1\n").arg(i));
+        QCoreApplication::processEvents();
+        auto* more = b.alerts_body->parentWidget()->parentWidget()->findChild<QLabel*>("alerts_more");
+        ASSERT_NE(more, nullptr);
+        ASSERT_FALSE(more->isHidden()) << "six alerts, four rows";
+        ASSERT_TRUE(more->text().startsWith("و 2 ")) << more->text().toStdString();
+        if (by_start) {
+            b.stop_bot();
+            b.start_bot();
+        } else {
+            b.clear_alerts();
+        }
+        QCoreApplication::processEvents();
+        const std::string how = by_start ? "a new start" : "the clear button";
+        EXPECT_TRUE(b.alerts_body->findChildren<QWidget*>("alert_row").isEmpty()) << how;
+        EXPECT_TRUE(b.alerts_body->findChild<QLabel*>()->text().contains("ما فيه أخطاء")) << how;
+        EXPECT_TRUE(more->isHidden()) << how << ": " << more->text().toStdString();
+        b.stop_bot();
+    }
+}
+
 // ---- the reader --------------------------------------------------------------------------
 
 TEST(EngineOutput, BytesBecomeLines) {
