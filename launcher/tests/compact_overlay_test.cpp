@@ -419,6 +419,10 @@ protected:
     std::shared_ptr<platform::backend> fake_backend;
 };
 
+platform::LONG taskbar_bits(platform::LONG style) {
+    return style & (platform::WS_EX_TOOLWINDOW | platform::WS_EX_APPWINDOW);
+}
+
 TEST_F(CompactCardOnWindows, NeitherWindowGetsATaskbarButton) {
     CompactOverlay card(*app);
     const struct {
@@ -427,9 +431,6 @@ TEST_F(CompactCardOnWindows, NeitherWindowGetsATaskbarButton) {
         style_at_show* seen;
     } windows[] = {{"card", &card, new style_at_show(&card)},
                    {"controls", card.controls, new style_at_show(card.controls)}};
-    const auto taskbar_bits = [](platform::LONG style) {
-        return style & (platform::WS_EX_TOOLWINDOW | platform::WS_EX_APPWINDOW);
-    };
     for (const QPoint at : {QPoint(120, 500), QPoint(60, 400)}) {  // shown, hidden, shown again
         for (const auto& w : windows) w.seen->style.reset();
         card.show_passive(at.x(), at.y());
@@ -446,6 +447,24 @@ TEST_F(CompactCardOnWindows, NeitherWindowGetsATaskbarButton) {
         }
         card.hide();
     }
+}
+
+// A window without the stay-on-top hint gets it before its native styles: a change of the
+// toolkit's flags computes them afresh and would drop the passive ones before the first show.
+TEST_F(CompactCardOnWindows, AWindowWithoutTheOnTopHintIsPassiveWhenItFirstShows) {
+    QWidget window(nullptr, Qt::Window | Qt::FramelessWindowHint);
+    window.setGeometry(200, 200, 160, 90);
+    auto* seen = new style_at_show(&window);
+    CompactOverlay::_make_passive(&window, true);
+    EXPECT_TRUE(window.windowFlags() & Qt::WindowStaysOnTopHint);
+    ASSERT_TRUE(seen->style.has_value());
+    EXPECT_EQ(taskbar_bits(*seen->style), platform::WS_EX_TOOLWINDOW);
+    const platform::LONG passive = platform::WS_EX_TOOLWINDOW | platform::WS_EX_NOACTIVATE | platform::WS_EX_TRANSPARENT;
+    EXPECT_EQ(*seen->style & passive, passive);
+    // On top once shown.
+    const platform::HWND h = platform::GetAncestor(static_cast<platform::HWND>(window.winId()), platform::GA_ROOT);
+    EXPECT_EQ(platform::GetWindowLongW(h, platform::GWL_EXSTYLE) & (passive | platform::WS_EX_TOPMOST),
+              passive | platform::WS_EX_TOPMOST);
 }
 #endif
 

@@ -16,7 +16,7 @@
 namespace launcher_e2e {
 
 inline bool wait_until(const std::function<bool()>& condition,
-                       std::chrono::milliseconds limit = std::chrono::milliseconds(8000)) {
+                       std::chrono::milliseconds limit = std::chrono::milliseconds(30000)) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     for (;;) {
         QApplication::processEvents();

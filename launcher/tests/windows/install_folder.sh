@@ -7,7 +7,7 @@
 # KIND arabic: C:\users\<user>\Desktop\محمد تجربة\, where Explorer puts a downloaded zip for a user
 #   with an Arabic name, and TEMP under C:\users\<user>\محمد\Temp. Wine reads the Unix names and
 #   arguments in the Unix locale's character set: UTF-8 here.
-# Needs: wine (the loader), dir (the test's own folder), fail.
+# Needs: wine (the loader), dir (the test's own folder), fail, WINEPREFIX.
 install_folder() {
   local kind="$1" probe_exe="$2"
   local windows_temp
@@ -27,6 +27,8 @@ install_folder() {
       install_dir="$profile/Desktop/محمد تجربة"
       temp_dir="$profile/محمد/Temp"
       run_in_temp=("$probe_exe" with-temp "$windows_profile\\محمد\\Temp")
+      in_prefix "$install_dir"
+      in_prefix "$profile/محمد"
       rm -rf "$install_dir" "$temp_dir"
       mkdir -p "$temp_dir"
       # Removed with the test's own folder.
@@ -36,6 +38,18 @@ install_folder() {
     *) fail "no install folder kind $kind" ;;
   esac
   mkdir -p "$install_dir"
+}
+
+# Fails unless the folder really lies inside the Wine prefix: the profile's Desktop may be a
+# link to the user's home, whose folder the test would delete.
+in_prefix() {
+  local real prefix
+  real="$(realpath -m -- "$1")"
+  prefix="$(realpath -- "${WINEPREFIX:?the Wine prefix is not set}")"
+  case "$real/" in
+    "$prefix"/*) ;;
+    *) fail "$1 lies outside the Wine prefix $prefix, in $real" ;;
+  esac
 }
 
 # Removes what install_folder made outside the test's folder.
