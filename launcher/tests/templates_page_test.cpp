@@ -296,7 +296,8 @@ TEST_F(TemplatesPage, AFolderUnderArabicFoldersReadsAsWrittenInTheLineAndTheToas
     QApplication::setLayoutDirection(Qt::RightToLeft);
     const QStringList folders{QStringLiteral("Desktop"), QStringLiteral("محمد تجربة"), QStringLiteral("TORVANEKBOT"),
                               QStringLiteral("bot"), QStringLiteral("templates")};
-    fs::path templates = root;
+    const fs::path base = paths().TEMPLATES_DIR.parent_path();
+    fs::path templates = base;
     for (const QString& name : folders) templates /= common::path_from_utf8(name.toStdString());
     fs::create_directories(templates.parent_path());
     write(templates, "a file where the folder goes");
@@ -310,7 +311,7 @@ TEST_F(TemplatesPage, AFolderUnderArabicFoldersReadsAsWrittenInTheLineAndTheToas
     QApplication::processEvents();
     launcher_test::save_shot(root->grab().toImage(), "main_window_1360x870_templates_arabic_folder_unlisted");
 
-    const QStringList pieces = QStringList{QString::fromStdString(common::path_to_utf8(root)).section('/', -1)} + folders;
+    const QStringList pieces = QStringList{QString::fromStdString(common::path_to_utf8(base)).section('/', -1)} + folders;
     const auto lines = b.templates_list_body->findChildren<QLabel*>();
     ASSERT_EQ(lines.size(), 1);
     const QLabel* line = lines[0];
