@@ -167,8 +167,10 @@ TEST_F(without_window_manager, QuitsPostedWhileTheListenerConnectsToAStoppedServ
     session.resume_server();
     EXPECT_TRUE(started);
     EXPECT_TRUE(kept) << "a post waited for the server";
-    EXPECT_FALSE(stop.get()) << "the thread had a queue before its connection was made";
-    EXPECT_TRUE(eventually([&] { return platform::PostThreadMessageW(id, platform::WM_QUIT, 0, 0) != 0; }, 10s));
+    const bool posted = stop.get();
+    EXPECT_FALSE(posted) << "the thread had a queue before its connection was made";
+    EXPECT_TRUE(posted ||
+                eventually([&] { return platform::PostThreadMessageW(id, platform::WM_QUIT, 0, 0) != 0; }, 10s));
     waiting.join();
     EXPECT_EQ(result, 0);
 }
