@@ -60,6 +60,18 @@ private:
     std::vector<int> ids_;
 };
 
+// A thread that registers one hotkey and waits for one message: its id, and what the wait gave.
+struct one_wait {
+    std::atomic<platform::DWORD> id{0};
+    std::atomic<int> result{99};
+    std::thread waiting{[this] {
+        id = platform::GetCurrentThreadId();
+        platform::RegisterHotKey(0, 1, ctrl_shift_norepeat, 0x4D);
+        platform::MSG msg;
+        result = platform::GetMessageW(&msg, 0, 0, 0);
+    }};
+};
+
 class typist {
 public:
     explicit typist(const std::string& display) : d_(XOpenDisplay(display.c_str())) {}
@@ -117,19 +129,14 @@ TEST_F(without_window_manager, HotkeysAreGrabbedOnTheRootAndPressedOnce) {
 
 // Another thread ends a waiting listener with the thread's id, as the launcher stops its own.
 TEST_F(without_window_manager, AQuitPostedToTheListenersThreadEndsItsWait) {
-    std::atomic<platform::DWORD> id{0};
-    std::atomic<int> result{99};
-    std::thread waiting([&] {
-        id = platform::GetCurrentThreadId();
-        platform::RegisterHotKey(0, 1, ctrl_shift_norepeat, 0x4D);
-        platform::MSG msg;
-        result = platform::GetMessageW(&msg, 0, 0, 0);
-    });
+    one_wait w;
+    auto& id = w.id;
+    auto& result = w.result;
     ASSERT_TRUE(eventually([&] { return id != 0; }));
     EXPECT_EQ(platform::PostThreadMessageW(id + 100000, platform::WM_QUIT, 0, 0), 0) << "no such listener";
     ASSERT_TRUE(eventually([&] { return platform::PostThreadMessageW(id, platform::WM_QUIT, 0, 0) != 0; }));
     EXPECT_EQ(platform::PostThreadMessageW(id, platform::WM_HOTKEY, 1, 0), 0) << "the quit alone";
-    waiting.join();
+    w.waiting.join();
     EXPECT_EQ(result, 0);
     // Its grab went with it: a listener started afterwards holds the combination and hears it.
     auto next = std::make_shared<listener>(std::vector<std::pair<int, platform::UINT>>{{1, 0x4D}});
@@ -147,14 +154,9 @@ TEST_F(without_window_manager, AQuitPostedToTheListenersThreadEndsItsWait) {
 TEST_F(without_window_manager, QuitsPostedWhileTheListenerConnectsToAStoppedServerKeepTheirTime) {
     (void)platform::GetForegroundWindow();  // the layer's own connection is made
     session.pause_server();
-    std::atomic<platform::DWORD> id{0};
-    std::atomic<int> result{99};
-    std::thread waiting([&] {
-        id = platform::GetCurrentThreadId();
-        platform::RegisterHotKey(0, 1, ctrl_shift_norepeat, 0x4D);
-        platform::MSG msg;
-        result = platform::GetMessageW(&msg, 0, 0, 0);
-    });
+    one_wait w;
+    auto& id = w.id;
+    auto& result = w.result;
     const bool started = eventually([&] { return id != 0; });
     auto stop = std::async(std::launch::async, [&] {
         bool posted = false;
@@ -171,7 +173,7 @@ TEST_F(without_window_manager, QuitsPostedWhileTheListenerConnectsToAStoppedServ
     EXPECT_FALSE(posted) << "the thread had a queue before its connection was made";
     EXPECT_TRUE(posted ||
                 eventually([&] { return platform::PostThreadMessageW(id, platform::WM_QUIT, 0, 0) != 0; }, 10s));
-    waiting.join();
+    w.waiting.join();
     EXPECT_EQ(result, 0);
 }
 
