@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -124,22 +125,32 @@ TEST_F(HotkeyListener, StoppedBeforeItsThreadRanItNeverReachesTheLayer) {
     EXPECT_EQ(desk->listeners_waiting(), 0);
 }
 
-// Held up inside its first registration (a starved X server) past the stop's patience: once let
-// go, it makes neither the second registration nor a wait.
+// Held up inside its first registration (a starved X server, on which a layer may hold posts
+// too) past the stop's patience: the stop keeps its patience, and once let go, the thread makes
+// neither the second registration nor a wait.
 TEST_F(HotkeyListener, AStopThatGaveUpLeavesAThreadThatCallsTheLayerNoMore) {
-    desk->hold_hotkey_registrations(true);
-    launcher::hotkey_listener listener(log());
-    ASSERT_TRUE(spin_until([&] { return desk->registrations_held() == 1; }));
-    EXPECT_FALSE(listener.stop(std::chrono::milliseconds(0)));
-    desk->hold_hotkey_registrations(false);
-    ASSERT_TRUE(spin_until([&] { return listener.thread_ended(); })) << "it went on into the layer and waits there";
-    EXPECT_EQ(desk->events_of(event_kind::register_hotkey).size(), 1u);
-    EXPECT_EQ(desk->listeners_waiting(), 0);
+    for (const auto patience : {std::chrono::milliseconds(0), std::chrono::milliseconds(200)}) {
+        SCOPED_TRACE("patience " + std::to_string(patience.count()) + " ms");
+        auto& fresh = platform::fake::install();
+        fresh.hold_hotkey_registrations(true);
+        launcher::hotkey_listener listener(log());
+        ASSERT_TRUE(spin_until([&] { return fresh.registrations_held() == 1; }));
+        std::atomic<int> stopped{-1};
+        std::thread stopper([&] { stopped = listener.stop(patience) ? 1 : 0; });
+        const bool kept = spin_until([&] { return stopped != -1; }, std::chrono::seconds(2));
+        fresh.hold_hotkey_registrations(false);
+        stopper.join();
+        EXPECT_TRUE(kept) << "the stop waited for the layer past its patience";
+        EXPECT_EQ(stopped, 0);
+        ASSERT_TRUE(spin_until([&] { return listener.thread_ended(); })) << "it went on into the layer and waits there";
+        EXPECT_EQ(fresh.events_of(event_kind::register_hotkey).size(), 1u);
+        EXPECT_EQ(fresh.listeners_waiting(), 0);
+    }
 }
 
 // Every stop ends in the layer's wait taking the quit (the X11 layer lets go of the thread's
 // connection and grabs only then), also a stop that comes while the thread is still registering
-// and has no queue to post the quit to yet.
+// and has no queue to post the quit to yet (the quit is posted once the registering is through).
 TEST_F(HotkeyListener, EveryStopIsTakenByTheLayersWait) {
     struct stop_case {
         const char* name;
@@ -161,7 +172,7 @@ TEST_F(HotkeyListener, EveryStopIsTakenByTheLayersWait) {
         bool stopped = false;
         std::thread stopper([&] { stopped = listener.stop(); });
         if (c.inside_the_first_registration) {
-            EXPECT_TRUE(spin_until([&] { return fresh.refused_posts() >= 1; }));
+            EXPECT_TRUE(spin_until([&] { return listener.stopping(); }));
             fresh.hold_hotkey_registrations(false);
         }
         stopper.join();

@@ -19,7 +19,7 @@ struct hotkey_listener::shared {
     std::mutex mutex;
     std::condition_variable ended_signal;
     std::deque<int> presses;
-    std::atomic<platform::DWORD> thread_id{0};  // 0 until the thread is inside the layer
+    std::atomic<platform::DWORD> thread_id{0};  // 0 until the thread's registrations are through
     bool stopping = false;  // its owner asked it to end
     bool released = false;  // its owner's stop returned while it went on: it calls the layer no more
     bool in_layer = false;  // it has begun to call the layer
@@ -57,13 +57,17 @@ void listen(const std::shared_ptr<hotkey_listener::shared>& state, const std::fi
     try {
         constexpr platform::UINT mask = platform::MOD_CONTROL | platform::MOD_SHIFT | platform::MOD_NOREPEAT;
         bool registered_any = false;
+        platform::DWORD self = 0;
         for (const auto& [id, vk] : {std::pair{1, 0x4DU}, std::pair{2, 0x53U}}) {
             if (!may_register(*state)) break;
-            if (!registered_any) state->thread_id = platform::GetCurrentThreadId();
+            if (!registered_any) self = platform::GetCurrentThreadId();
             registered_any = true;
             if (!platform::RegisterHotKey(0, id, mask, vk))
                 _hotkey_log(log_file, "hotkey " + std::to_string(id) + " unavailable (another app already uses it)");
         }
+        // Told only now: a layer may hold a post while a registration waits on a server that
+        // does not answer, and the stop has to keep its patience.
+        state->thread_id = self;
         // Until the layer's wait takes the quit, also when the stop came meanwhile: the layer
         // lets go of the thread's hotkeys only then.
         platform::MSG msg;
@@ -101,6 +105,11 @@ std::optional<int> hotkey_listener::take() {
     return id;
 }
 
+bool hotkey_listener::stopping() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->stopping;
+}
+
 bool hotkey_listener::thread_ended() const {
     std::lock_guard lock(state_->mutex);
     return state_->ended;
@@ -116,7 +125,8 @@ bool hotkey_listener::stop(std::chrono::milliseconds patience) {
         thread_.detach();
         return true;
     }
-    // The quit is posted until the layer takes it in: a thread that has no queue yet is refused.
+    // The quit is posted once the thread's registrations are through, until the layer takes it
+    // in: a thread that has no queue yet is refused.
     constexpr auto period = std::chrono::milliseconds(20);
     bool posted = false;
     for (auto waited = std::chrono::milliseconds(0); waited < patience && !state_->ended; waited += period) {

@@ -30,6 +30,9 @@ public:
     // makes no further call into the layer. Once it has called the layer, the thread ends only
     // with the layer's wait taking the quit, so the layer lets go of the thread's hotkeys.
     bool stop(std::chrono::milliseconds patience = std::chrono::seconds(3));
+    // Whether a stop has begun (a stop posts nothing while the thread registers, so a test sees
+    // it here).
+    bool stopping() const;
     // Whether the thread has ended (after a stop that returned false, it ends by itself).
     bool thread_ended() const;
 

@@ -1283,6 +1283,11 @@ desktop::~desktop() { replaced(); }
 
 void desktop::replaced() {
     {
+        std::lock_guard h(messages_->hold_mutex);
+        messages_->hold_closed = true;
+    }
+    messages_->hold_changed.notify_all();
+    {
         std::lock_guard l(messages_->mutex);
         messages_->closed = true;
     }
@@ -1301,14 +1306,14 @@ void desktop::set_hotkey_refused(UINT modifiers, UINT vk, bool refused) {
 
 void desktop::hold_hotkey_registrations(bool held) {
     {
-        std::lock_guard l(messages_->mutex);
+        std::lock_guard h(messages_->hold_mutex);
         messages_->hold_registrations = held;
     }
-    messages_->arrived.notify_all();
+    messages_->hold_changed.notify_all();
 }
 
 int desktop::registrations_held() const {
-    std::lock_guard l(messages_->mutex);
+    std::lock_guard h(messages_->hold_mutex);
     return messages_->registrations_held;
 }
 
@@ -1326,13 +1331,17 @@ bool desktop::register_hotkey(HWND hwnd, int id, UINT modifiers, UINT vk) {
     e.vk = static_cast<BYTE>(vk);
     record(e);
     {
-        // A held registration waits outside the desktop's lock; the thread's queue comes once
+        // A held registration waits outside the desktop's lock but inside the queue's, which
+        // PostThreadMessageW takes: the harshest a layer may be. The thread's queue comes once
         // its call is through.
         const DWORD self = current_thread_id();
-        std::unique_lock q(messages_->mutex);
-        ++messages_->registrations_held;
-        messages_->arrived.wait(q, [&] { return !messages_->hold_registrations || messages_->closed; });
-        --messages_->registrations_held;
+        std::lock_guard q(messages_->mutex);
+        {
+            std::unique_lock h(messages_->hold_mutex);
+            ++messages_->registrations_held;
+            messages_->hold_changed.wait(h, [&] { return !messages_->hold_registrations || messages_->hold_closed; });
+            --messages_->registrations_held;
+        }
         messages_->queued_threads.insert(self);
     }
     lock l(mutex_);

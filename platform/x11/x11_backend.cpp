@@ -250,17 +250,24 @@ HMONITOR x11_backend::monitor_from_window(HWND hwnd, DWORD flags) {
 // --- global hotkeys and the minimised test ---
 
 std::shared_ptr<hotkey_listener> x11_backend::listener() {
-    std::lock_guard lock(listeners_mutex_);
-    auto& mine = listeners_[std::this_thread::get_id()];
-    if (!mine) {
-        try {
-            mine = std::make_shared<hotkey_listener>(display_name_);
-        } catch (const desktop_unreachable&) {
-            return nullptr;
-        }
-        listeners_by_id_[current_thread_id()] = mine;
+    {
+        std::lock_guard lock(listeners_mutex_);
+        if (const auto found = listeners_.find(std::this_thread::get_id()); found != listeners_.end())
+            return found->second;
     }
-    return mine;
+    // The connection is made without the lock, which a quit posted to another listener takes: a
+    // server that does not answer holds up this thread alone.
+    std::shared_ptr<hotkey_listener> made;
+    try {
+        made = std::make_shared<hotkey_listener>(display_name_);
+    } catch (const desktop_unreachable&) {
+        return nullptr;
+    }
+    std::lock_guard lock(listeners_mutex_);
+    if (replaced_) made->stop();  // the wait then ends at once, as all others did
+    listeners_[std::this_thread::get_id()] = made;
+    listeners_by_id_[current_thread_id()] = made;
+    return made;
 }
 
 bool x11_backend::post_thread_message(DWORD thread_id, UINT msg, WPARAM, LPARAM) {
@@ -295,6 +302,7 @@ int x11_backend::get_message(MSG& msg, HWND, UINT, UINT) {
 
 void x11_backend::replaced() {
     std::lock_guard lock(listeners_mutex_);
+    replaced_ = true;
     for (auto& [thread, own] : listeners_) own->stop();
 }
 

@@ -78,6 +78,7 @@ private:
     std::mutex listeners_mutex_;
     std::map<std::thread::id, std::shared_ptr<hotkey_listener>> listeners_;
     std::map<DWORD, std::shared_ptr<hotkey_listener>> listeners_by_id_;  // the same, by thread id
+    bool replaced_ = false;  // another backend is installed: a listener made late stops at once
 
     clipboard_owner* clipboard();
 

@@ -257,7 +257,8 @@ public:
     // RegisterHotKey of its own has got through, or it has waited for a message.
     void set_hotkey_refused(UINT modifiers, UINT vk, bool refused = true);
     // While held, RegisterHotKey waits, as on a starved X server, until let go (or the desktop
-    // is replaced); the thread has no queue while it waits.
+    // is replaced); the thread has no queue while it waits, and the wait holds the queue's lock:
+    // PostThreadMessageW, to any thread, and the message counts below wait with it.
     void hold_hotkey_registrations(bool held);
     int registrations_held() const;  // threads waiting in a held RegisterHotKey right now
     std::size_t refused_posts() const;  // PostThreadMessageW calls refused for want of a queue
@@ -469,7 +470,10 @@ private:
         int waiting = 0;
         std::set<DWORD> queued_threads;  // the threads that have a queue
         std::size_t refused_posts = 0;
+        std::mutex hold_mutex;  // taken inside mutex by a held registration, so never the other way
+        std::condition_variable hold_changed;
         bool hold_registrations = false;
+        bool hold_closed = false;  // the desktop is gone: held registrations go on
         int registrations_held = 0;
     };
     std::shared_ptr<message_queue> messages_ = std::make_shared<message_queue>();

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -57,6 +58,18 @@ private:
     std::mutex mutex_;
     std::vector<bool> registered_;
     std::vector<int> ids_;
+};
+
+// A thread that registers one hotkey and waits for one message: its id, and what the wait gave.
+struct one_wait {
+    std::atomic<platform::DWORD> id{0};
+    std::atomic<int> result{99};
+    std::thread waiting{[this] {
+        id = platform::GetCurrentThreadId();
+        platform::RegisterHotKey(0, 1, ctrl_shift_norepeat, 0x4D);
+        platform::MSG msg;
+        result = platform::GetMessageW(&msg, 0, 0, 0);
+    }};
 };
 
 class typist {
@@ -116,19 +129,14 @@ TEST_F(without_window_manager, HotkeysAreGrabbedOnTheRootAndPressedOnce) {
 
 // Another thread ends a waiting listener with the thread's id, as the launcher stops its own.
 TEST_F(without_window_manager, AQuitPostedToTheListenersThreadEndsItsWait) {
-    std::atomic<platform::DWORD> id{0};
-    std::atomic<int> result{99};
-    std::thread waiting([&] {
-        id = platform::GetCurrentThreadId();
-        platform::RegisterHotKey(0, 1, ctrl_shift_norepeat, 0x4D);
-        platform::MSG msg;
-        result = platform::GetMessageW(&msg, 0, 0, 0);
-    });
+    one_wait w;
+    auto& id = w.id;
+    auto& result = w.result;
     ASSERT_TRUE(eventually([&] { return id != 0; }));
     EXPECT_EQ(platform::PostThreadMessageW(id + 100000, platform::WM_QUIT, 0, 0), 0) << "no such listener";
     ASSERT_TRUE(eventually([&] { return platform::PostThreadMessageW(id, platform::WM_QUIT, 0, 0) != 0; }));
     EXPECT_EQ(platform::PostThreadMessageW(id, platform::WM_HOTKEY, 1, 0), 0) << "the quit alone";
-    waiting.join();
+    w.waiting.join();
     EXPECT_EQ(result, 0);
     // Its grab went with it: a listener started afterwards holds the combination and hears it.
     auto next = std::make_shared<listener>(std::vector<std::pair<int, platform::UINT>>{{1, 0x4D}});
@@ -137,6 +145,59 @@ TEST_F(without_window_manager, AQuitPostedToTheListenersThreadEndsItsWait) {
     typist t(session.display());
     t.chord(XK_m);
     EXPECT_TRUE(eventually([&] { return next->ids() == std::vector<int>{1}; }));
+}
+
+// The server stops answering while a listener thread makes its own connection. A quit posted
+// to the thread meanwhile, again and again for a stop's 200 ms, is answered each time (refused:
+// the thread has no queue yet) instead of waiting for the server; once it answers, the listener
+// is made and a quit ends its wait.
+TEST_F(without_window_manager, QuitsPostedWhileTheListenerConnectsToAStoppedServerKeepTheirTime) {
+    (void)platform::GetForegroundWindow();  // the layer's own connection is made
+    session.pause_server();
+    one_wait w;
+    auto& id = w.id;
+    auto& result = w.result;
+    const bool started = eventually([&] { return id != 0; });
+    auto stop = std::async(std::launch::async, [&] {
+        bool posted = false;
+        for (const auto until = std::chrono::steady_clock::now() + 200ms;
+             started && !posted && std::chrono::steady_clock::now() < until; std::this_thread::sleep_for(20ms))
+            posted = platform::PostThreadMessageW(id, platform::WM_QUIT, 0, 0) != 0;
+        return posted;
+    });
+    const bool kept = stop.wait_for(2s) == std::future_status::ready;
+    session.resume_server();
+    EXPECT_TRUE(started);
+    EXPECT_TRUE(kept) << "a post waited for the server";
+    const bool posted = stop.get();
+    EXPECT_FALSE(posted) << "the thread had a queue before its connection was made";
+    EXPECT_TRUE(posted ||
+                eventually([&] { return platform::PostThreadMessageW(id, platform::WM_QUIT, 0, 0) != 0; }, 10s));
+    w.waiting.join();
+    EXPECT_EQ(result, 0);
+}
+
+// A backend installed while a listener's connection is still being made: that listener's wait
+// ends once made, as the waits of those already made do.
+TEST_F(without_window_manager, AListenerMadeAfterItsBackendWasReplacedEndsItsWait) {
+    const std::shared_ptr<platform::backend> layer = platform::current_owner();
+    session.pause_server();
+    std::atomic<platform::DWORD> id{0};
+    std::atomic<int> result{99};
+    std::thread waiting([&] {
+        id = platform::GetCurrentThreadId();
+        platform::MSG msg;
+        result = layer->get_message(msg, 0, 0, 0);
+    });
+    const bool started = eventually([&] { return id != 0; });
+    platform::install(std::make_unique<platform::native::posix_backend>());
+    session.resume_server();
+    EXPECT_TRUE(started);
+    EXPECT_TRUE(eventually([&] { return result != 99; }, 10s)) << "it waits on a backend that was replaced";
+    // A wait left going is ended on the backend held here, which outlives it.
+    (void)eventually([&] { return result != 99 || layer->post_thread_message(id, platform::WM_QUIT, 0, 0); }, 10s);
+    waiting.join();
+    EXPECT_EQ(result, 0);
 }
 
 TEST_F(without_window_manager, ACombinationAnotherClientHoldsIsRefused) {
