@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -146,6 +147,13 @@ protected:
         if (name) QTest::mousePress(name, Qt::LeftButton);
         settle();
         return page;
+    }
+    // The dudez hub's rooms tab, then its Y-TRAP tab with a station opened, each with its column.
+    void on_station_tabs(const std::function<void(const std::string&, QAbstractScrollArea*)>& check) {
+        show("dudez");
+        check("rooms", bot->dudez_canvas);
+        opened_y_trap();
+        check("y_trap", bot->y_trap_canvas);
     }
     // Scrolls the view so the widget's top is at its top, or as near as the view goes.
     static void scroll_to(QAbstractScrollArea* canvas, QWidget* widget) {
@@ -674,10 +682,7 @@ TEST_F(Layout, TheWheelAnywhereOverAStationColumnScrollsIt) {
         EXPECT_GT(tried, 1000) << tab;
         for (const auto& what : still) ADD_FAILURE() << tab << ": the wheel over " << what << " scrolls nothing";
     };
-    show("dudez");
-    check("rooms", bot->dudez_canvas);
-    opened_y_trap();
-    check("y_trap", bot->y_trap_canvas);
+    on_station_tabs(check);
 }
 
 // A station tab's cards span its column as the pego page's span theirs: its bar stands in the
@@ -712,10 +717,7 @@ TEST_F(Layout, TheStationTabsCardsAreAsWideAsThePegoPages) {
                 EXPECT_EQ(at.right(), pego.front().right()) << where;
             }
         };
-        show("dudez");
-        check("rooms", bot->dudez_canvas);
-        opened_y_trap();
-        check("y_trap", bot->y_trap_canvas);
+        on_station_tabs(check);
     }
 }
 
