@@ -97,8 +97,6 @@ QWidget* TorvanekBot::_build_y_trap_page(QWidget* parent, bool show_header) {
         _station_page(parent, show_header, QStringLiteral("y_trap_page"), QStringLiteral("y_trap_canvas"),
                       QStringLiteral("Y-TRAP"),
                       QStringLiteral("نظام منفصل تماماً عن وضع y-trap بالإعدادات - محطات فخ crop يزورها البوت بدال فولت البذور"));
-    canvas->setStyleSheet(canvas->styleSheet() + QStringLiteral(" QLineEdit { background: %1; color: %2; border: 0; }")
-                                                     .arg(qtext(p.BG_FIELD), qtext(p.TEXT_PRIMARY)));
     auto* stack = parts::stack_of(body);
 
     // The enable card.

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,11 @@
 #include <QScrollArea>
 #include <QAbstractTextDocumentLayout>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+#include <QTextEdit>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
@@ -119,6 +126,17 @@ protected:
         for (const char* file : {"y_trap_stations_official.json", "y_trap_stations_singleplayer.json"})
             write(paths().JSON_DIR / file, THREE_TRAPS);
     }
+    // Four dudez rooms of two sides each, before the window is opened.
+    void write_rooms() {
+        std::string rooms = "[";
+        for (int i = 1; i <= 8; ++i) {
+            const std::string tp = "DUDEZPAIR00" + std::to_string((i + 1) / 2);
+            rooms += std::string(i > 1 ? ", " : "") + R"({"name": "dudez)" + std::to_string(i) + R"(", "teleporter": ")" + tp +
+                     R"(", "resource_type": "element", "side": ")" + (i % 2 ? "right" : "left") +
+                     R"(", "berry_station": "DUDEZBERRYSTATION"})";
+        }
+        write(paths().DUDEZ_FILE, rooms + "]");
+    }
     // The dudez hub's Y-TRAP tab with its first station opened by a press on its name.
     QWidget* opened_y_trap() {
         QWidget* page = show("dudez");
@@ -129,6 +147,13 @@ protected:
         if (name) QTest::mousePress(name, Qt::LeftButton);
         settle();
         return page;
+    }
+    // The dudez hub's rooms tab, then its Y-TRAP tab with a station opened, each with its column.
+    void on_station_tabs(const std::function<void(const std::string&, QAbstractScrollArea*)>& check) {
+        show("dudez");
+        check("rooms", bot->dudez_canvas);
+        opened_y_trap();
+        check("y_trap", bot->y_trap_canvas);
     }
     // Scrolls the view so the widget's top is at its top, or as near as the view goes.
     static void scroll_to(QAbstractScrollArea* canvas, QWidget* widget) {
@@ -520,14 +545,7 @@ TEST_F(Layout, AnOpenedStationsGroupsOfPointsComeWholeIntoView) {
 // The dudez rooms tab of a short window shows several whole room cards at once.
 TEST_F(Layout, TheRoomsTabShowsWholeRoomCardsInAShortWindow) {
     const right_to_left direction;
-    std::string rooms = "[";
-    for (int i = 1; i <= 8; ++i) {
-        const std::string tp = "DUDEZPAIR00" + std::to_string((i + 1) / 2);
-        rooms += std::string(i > 1 ? ", " : "") + R"({"name": "dudez)" + std::to_string(i) + R"(", "teleporter": ")" + tp +
-                 R"(", "resource_type": "element", "side": ")" + (i % 2 ? "right" : "left") +
-                 R"(", "berry_station": "DUDEZBERRYSTATION"})";
-    }
-    write(paths().DUDEZ_FILE, rooms + "]");
+    write_rooms();
     launcher::install_font_substitutes();
     for (const auto& size : SMALL_SIZES) {
         open("dark", size);
@@ -539,6 +557,167 @@ TEST_F(Layout, TheRoomsTabShowsWholeRoomCardsInAShortWindow) {
         for (auto* card : cards) whole += seen_whole(card, root.get()) ? 1 : 0;
         EXPECT_GE(whole, 2) << size.name();
         launcher_test::save_shot(grab_window(), "layout_dudez_rooms_" + size.name());
+    }
+}
+
+// The fields a holder shows that take typing: line edits (a combo box's or a spin box's counted with their box),
+// combo boxes, spin boxes and editable text boxes.
+std::vector<QWidget*> shown_fields(QWidget* holder, QWidget* window) {
+    std::vector<QWidget*> out;
+    for (auto* c : holder->findChildren<QWidget*>()) {
+        // A field switched off is dimmed on purpose.
+        if (!c->isVisibleTo(window) || !c->isEnabled()) continue;
+        const QWidget* up = c->parentWidget();
+        const bool boxed = up && (qobject_cast<const QComboBox*>(up) || qobject_cast<const QAbstractSpinBox*>(up));
+        const auto* text = qobject_cast<QTextEdit*>(c);
+        const auto* plain = qobject_cast<QPlainTextEdit*>(c);
+        if ((qobject_cast<QLineEdit*>(c) && !boxed) || qobject_cast<QComboBox*>(c) || qobject_cast<QAbstractSpinBox*>(c) ||
+            (text && !text->isReadOnly()) || (plain && !plain->isReadOnly()))
+            out.push_back(c);
+    }
+    return out;
+}
+
+// The commonest colour painted inside the widget, a few pixels in from its edges (an outline
+// or a rounded corner aside), as the window shows it.
+QString painted_background(QWidget* widget, QWidget* window) {
+    const QRect inside = in_window(widget, window).adjusted(3, 3, -3, -3);
+    const QImage image = window->grab(inside).toImage();
+    std::map<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) ++counts[image.pixel(x, y)];
+    QRgb commonest = 0;
+    int most = -1;
+    for (const auto& [colour, n] : counts)
+        if (n > most) most = n, commonest = colour;
+    return QColor(commonest).name();
+}
+
+// Every field of every page, each tab of the dudez hub and an opened Y-TRAP station included,
+// is painted in the theme's field colour (a combo box in its card's), with and without the focus,
+// whatever style sheets the page sets around it.
+TEST_F(Layout, EveryFieldIsPaintedInTheThemesFieldColours) {
+    const right_to_left direction;
+    write_traps();
+    for (const auto& theme : THEMES) {
+        for (const auto& size : SMALL_SIZES) {
+            open(theme, size);
+            root->show();
+            root->activateWindow();
+            settle();
+            const auto& p = launcher::palette();
+            const QString field = QString::fromStdString(p.BG_FIELD).toLower();
+            const QString card = QString::fromStdString(p.BG_CARD).toLower();
+            std::map<std::string, int> seen;
+            const auto check = [&](const std::string& key, QWidget* holder) {
+                for (QWidget* f : shown_fields(holder, root.get())) {
+                    ++seen[key];
+                    for (QWidget* up = f->parentWidget(); up; up = up->parentWidget()) {
+                        if (auto* area = qobject_cast<QScrollArea*>(up); area && area->widget()) {
+                            area->ensureWidgetVisible(f, 0, 0);
+                            break;
+                        }
+                    }
+                    settle();
+                    const bool combo = qobject_cast<QComboBox*>(f) != nullptr;
+                    const std::string what = theme + " " + size.name() + " " + key + " " + described(f) + " in " +
+                                             described(f->parentWidget());
+                    const auto expect_field_colour = [&](const char* state) {
+                        const QString painted = painted_background(f, root.get());
+                        EXPECT_TRUE(painted == field || (combo && painted == card))
+                            << what << " " << state << ": painted " << painted.toStdString() << ", the field colour "
+                            << field.toStdString();
+                    };
+                    expect_field_colour("without the focus");
+                    f->setFocus(Qt::OtherFocusReason);
+                    settle();
+                    EXPECT_TRUE(f->hasFocus()) << what;
+                    expect_field_colour("with the focus");
+                    f->clearFocus();
+                }
+            };
+            for (const auto& key : PAGES) check(key, show(key));
+            QWidget* hub = show("dudez");
+            const auto tabs = hub->findChildren<launcher::widgets::TabButton*>();
+            ASSERT_EQ(tabs.size(), 3);
+            QTest::mousePress(tabs.at(2), Qt::LeftButton);
+            settle();
+            check("dudez options", hub);
+            opened_y_trap();
+            check("y_trap", hub);
+            for (const std::string key : {"dudez", "dudez options", "y_trap", "pego", "settings", "discord", "capture"})
+                EXPECT_GT(seen[key], 0) << key;
+        }
+    }
+}
+
+// The wheel anywhere over a station tab's column scrolls it: over the cards above the list, the
+// toolbar and the gaps between them as over the list's cards.
+TEST_F(Layout, TheWheelAnywhereOverAStationColumnScrollsIt) {
+    const right_to_left direction;
+    write_traps();
+    write_rooms();
+    open("dark", SMALL_SIZES.back());
+    const auto check = [&](const std::string& tab, QAbstractScrollArea* canvas) {
+        auto* area = qobject_cast<QScrollArea*>(canvas);
+        ASSERT_NE(area, nullptr) << tab;
+        QWidget* body = area->widget();
+        QScrollBar* bar = area->verticalScrollBar();
+        ASSERT_GT(bar->maximum(), 0) << tab << ": the column is taller than the view";
+        std::set<std::string> still;
+        int tried = 0;
+        for (int y = 1; y < body->height(); y += 6) {
+            for (int x = 1; x < body->width(); x += 20) {
+                QWidget* under = body->childAt(x, y);
+                if (!under) under = body;
+                const QPointF at = under->mapFrom(body, QPointF(x, y));
+                bar->setValue(0);
+                QWheelEvent wheel(at, under->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                                  Qt::NoScrollPhase, false);
+                QApplication::sendEvent(under, &wheel);
+                ++tried;
+                if (bar->value() == 0) still.insert(described(under) + " in " + described(under->parentWidget()));
+            }
+        }
+        EXPECT_GT(tried, 1000) << tab;
+        for (const auto& what : still) ADD_FAILURE() << tab << ": the wheel over " << what << " scrolls nothing";
+    };
+    on_station_tabs(check);
+}
+
+// A station tab's cards span its column as the pego page's span theirs: its bar stands in the
+// right margin, not beside it.
+TEST_F(Layout, TheStationTabsCardsAreAsWideAsThePegoPages) {
+    const right_to_left direction;
+    write_traps();
+    write_rooms();
+    // The cards of a column, a card inside another aside.
+    const auto column_cards = [this](QAbstractScrollArea* canvas) {
+        std::vector<QRect> out;
+        QWidget* body = qobject_cast<QScrollArea*>(canvas)->widget();
+        for (auto* card : body->findChildren<launcher::widgets::Card*>()) {
+            bool nested = false;
+            for (QWidget* up = card->parentWidget(); up && up != body; up = up->parentWidget())
+                nested = nested || qobject_cast<launcher::widgets::Card*>(up) != nullptr;
+            if (!nested && card->isVisibleTo(root.get())) out.push_back(in_window(card, root.get()));
+        }
+        return out;
+    };
+    for (const auto& size : SMALL_SIZES) {
+        open("dark", size);
+        show("pego");
+        const auto pego = column_cards(bot->pego_scroll);
+        ASSERT_FALSE(pego.empty()) << size.name();
+        const auto check = [&](const std::string& tab, QAbstractScrollArea* canvas) {
+            const auto cards = column_cards(canvas);
+            EXPECT_GE(cards.size(), 2u) << tab;
+            for (const QRect& at : cards) {
+                const std::string where = size.name() + " " + tab + " card at " + std::to_string(at.y());
+                EXPECT_EQ(at.left(), pego.front().left()) << where;
+                EXPECT_EQ(at.right(), pego.front().right()) << where;
+            }
+        };
+        on_station_tabs(check);
     }
 }
 

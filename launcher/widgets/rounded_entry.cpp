@@ -77,6 +77,9 @@ RoundedEntry::RoundedEntry(QWidget* parent, text_variable textvariable, int widt
     // The caret is drawn in the text colour.
     for (auto role : {QPalette::Text, QPalette::WindowText}) colours.setColor(role, QColor(QString::fromStdString(text_colour)));
     entry->setPalette(colours);
+    // A style sheet anywhere above would otherwise paint the line edit in the stock colours.
+    entry->setStyleSheet(QStringLiteral("QLineEdit { background: %1; color: %2; border: 0; }")
+                             .arg(QString::fromStdString(entry_bg), QString::fromStdString(text_colour)));
     entry->setText(textvariable_->get());
     connect(entry, &QLineEdit::textChanged, textvariable_.get(), [variable = textvariable_.get()](const QString& text) {
         variable->set(text);
