@@ -113,6 +113,24 @@ QString explanation_text(const std::filesystem::path& assets_dir) {
     return lines.join(QChar('\n'));
 }
 
+// The game may have been started, or changed its size, while the page was out of sight: each
+// showing measures the window again.
+class measure_on_show : public QObject {
+public:
+    measure_on_show(QWidget* page, std::function<void()> measure) : QObject(page), measure_(std::move(measure)) {
+        page->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == parent() && event->type() == QEvent::Show) guarded("measuring the game window for the capture page", measure_);
+        return false;
+    }
+
+private:
+    std::function<void()> measure_;
+};
+
 QLabel* muted_line(QWidget* parent, const QString& line) {
     auto* out = list_parts::label(parent, line, palette().TEXT_MUTED, to_qfont(FONT_LABEL), palette().BG_CARD);
     out->setWordWrap(true);
@@ -252,6 +270,7 @@ QWidget* TorvanekBot::_build_capture_page() {
     area.rows->addWidget(third, 1);
 
     _refresh_capture_ui();
+    new measure_on_show(page, [this] { _refresh_capture_ui(); });
     return page;
 }
 
