@@ -9,9 +9,11 @@
 #include <QDialog>
 #include <QEnterEvent>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QLabel>
 #include <QtTest/QTest>
 
+#include "dialogs/compact_overlay.hpp"
 #include "dialogs/template_capture.hpp"
 #include "pages/capture_files.hpp"
 #include "pages/capture_shot.hpp"
