@@ -72,6 +72,13 @@ protected:
         bot->capture_dialog->_save();
         return true;
     }
+    void start_engine(launcher::TorvanekBot& b) {
+        fs::create_directories(paths().ENGINE_EXE.parent_path());
+        write(paths().ENGINE_EXE, "#!/bin/sh\n");
+        desk->set_spawn_script({{}, std::nullopt});
+        b.start_bot();
+        ASSERT_TRUE(b.engine_running());
+    }
     void press_refresh() {
         for (auto* ghost : bot->capture_body->findChildren<launcher::widgets::GhostButton*>()) ghost->command();
     }
@@ -245,8 +252,7 @@ std::shared_ptr<const platform::image> plain_screen(std::uint8_t red) {
 // card outside its mode and a dialog kept hidden stay hidden, also when the grab throws.
 TEST_F(CapturePage, TheGrabHidesAndShowsAgainOnlyTheWindowsThatWereShowing) {
     auto& b = page();
-    desk->set_spawn_script({{}, std::nullopt});
-    b.start_bot();
+    start_engine(b);
     b.enter_compact_mode();
     b.exit_compact_mode(true);
     ASSERT_TRUE(b.compact_overlay);
@@ -329,9 +335,9 @@ TEST_F(CapturePage, NothingOfTheLauncherRunsWhileTheGrabsWindowsAreHidden) {
         auto& b = page();
         b.show_page("capture");
         b._hotkey_timer->stop();  // the poll is made due below, just before the capture
-        ASSERT_TRUE(launcher_test::spin_until([&] { return desk->hotkeys().size() == 2 && desk->listeners_waiting() == 1; }));
-        desk->set_spawn_script({{}, std::nullopt});
-        b.start_bot();
+        ASSERT_TRUE(launcher_test::spin_until([&] { return desk->hotkeys().size() == 2 && desk->listeners_waiting() == 1; }))
+            << c.what;
+        start_engine(b);
         c.happen(b);
         // A press is queued for the poll once the listener waits again with nothing left to take.
         ASSERT_TRUE(launcher_test::spin_until([&] { return desk->messages_pending() == 0 && desk->listeners_waiting() == 1; }));
@@ -352,6 +358,8 @@ TEST_F(CapturePage, NothingOfTheLauncherRunsWhileTheGrabsWindowsAreHidden) {
         EXPECT_TRUE(running) << c.what;
         EXPECT_TRUE(launcher_test::spin_until([&] { return c.done(b); })) << c.what << ": once the windows are back";
         b.capture_dialog->close();
+        bot.reset();  // its listener lets go of the keys before the next window takes them
+        root.reset();
     }
 }
 
