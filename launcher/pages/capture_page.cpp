@@ -113,6 +113,29 @@ QString explanation_text(const std::filesystem::path& assets_dir) {
     return lines.join(QChar('\n'));
 }
 
+// The size line's value.
+QString resolution_line(const std::optional<std::pair<int, int>>& res) {
+    return res ? resolution_display(res->first, res->second) : QStringLiteral("ما لقيت نافذة اللعبة - شغّلها أول");
+}
+
+// The game may have been started, or changed its size, while the page was out of sight: each
+// showing measures the window again.
+class measure_on_show : public QObject {
+public:
+    measure_on_show(QWidget* page, std::function<void()> measure) : QObject(page), measure_(std::move(measure)) {
+        page->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == parent() && event->type() == QEvent::Show) guarded("measuring the game window for the capture page", measure_);
+        return false;
+    }
+
+private:
+    std::function<void()> measure_;
+};
+
 QLabel* muted_line(QWidget* parent, const QString& line) {
     auto* out = list_parts::label(parent, line, palette().TEXT_MUTED, to_qfont(FONT_LABEL), palette().BG_CARD);
     out->setWordWrap(true);
@@ -252,6 +275,10 @@ QWidget* TorvanekBot::_build_capture_page() {
     area.rows->addWidget(third, 1);
 
     _refresh_capture_ui();
+    // Only a size other than the one shown rebuilds the page: its list and lines go by the size.
+    new measure_on_show(page, [this] {
+        if (capture_res_var->get() != resolution_line(_current_capture_resolution())) _refresh_capture_ui();
+    });
     return page;
 }
 
@@ -282,8 +309,7 @@ void TorvanekBot::_on_capture_target_change(const QString& label) {
 
 void TorvanekBot::_refresh_capture_ui() {
     const auto res = _current_capture_resolution();
-    capture_res_var->set(res ? resolution_display(res->first, res->second)
-                             : QStringLiteral("ما لقيت نافذة اللعبة - شغّلها أول"));
+    capture_res_var->set(resolution_line(res));
     _refresh_capture_list(res);
     capture_explanation->setText(explanation_text(*capture_target_config("main").assets_dir));
     _refresh_resolution_note();  // a save or a delete may have filled or emptied a size's folder

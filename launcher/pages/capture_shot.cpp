@@ -22,15 +22,12 @@ constexpr double UNMAP_LIMIT = 1.0;
 constexpr double REDRAW_TIME = 0.35;
 constexpr double STEP = 0.02;
 
-// Keeps the toolkit's events flowing (no user input) until done holds or the time is up.
-void let_the_desktop_catch_up(double seconds, const std::function<bool()>& done) {
+// Waits until done holds or the time is up. No event of ours is handled meanwhile: a timer, a
+// queued call or a hotkey poll would show a toast, the compact card or a dialog inside the
+// picture. The hiding has already reached the window system, and the redraw is other programs'.
+void wait_for_the_desktop(double seconds, const std::function<bool()>& done) {
     const double end = platform::monotonic() + seconds;
-    for (;;) {
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        if (done && done()) return;
-        if (platform::monotonic() >= end) return;
-        platform::sleep(STEP);
-    }
+    while (!(done && done()) && platform::monotonic() < end) platform::sleep(STEP);
 }
 
 // Shows the windows again in their order, also when the grab throws.
@@ -54,10 +51,10 @@ QImage grab_without_own_windows(const std::function<QImage()>& grab) {
     }
     if (hidden.windows.empty()) return grab();
     for (const auto& w : hidden.windows) w->hide();
-    let_the_desktop_catch_up(UNMAP_LIMIT, [&natives] {
+    wait_for_the_desktop(UNMAP_LIMIT, [&natives] {
         return std::none_of(natives.begin(), natives.end(), [](platform::HWND h) { return platform::IsWindowVisible(h) != 0; });
     });
-    let_the_desktop_catch_up(REDRAW_TIME, {});
+    wait_for_the_desktop(REDRAW_TIME, {});
     return grab();
 }
 

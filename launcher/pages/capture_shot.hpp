@@ -16,7 +16,9 @@ QImage window_screenshot(const std::array<platform::LONG, 4>& rect);
 
 // Runs the grab with the launcher's own windows out of the picture: every visible top-level
 // window is hidden, the desktop is given time to show the game beneath them again, and the
-// windows are shown again once the grab has returned or thrown.
+// windows are shown again once the grab has returned or thrown. Nothing of the launcher runs
+// meanwhile (no timer, queued call or hotkey poll), so nothing else comes up in the picture;
+// what fell due runs once the windows are back.
 QImage grab_without_own_windows(const std::function<QImage()>& grab);
 
 }  // namespace launcher

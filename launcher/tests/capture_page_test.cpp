@@ -1,14 +1,24 @@
-// The capture page: the window's size, the targets, the capture flow's checks and screenshot,
-// the list with its deletes, broken capture files, and its screenshot.
+// The capture page: the window's size on each showing, the targets, the capture flow's checks
+// and screenshot, the grab with the launcher's windows out of the picture, the list with its
+// deletes, broken capture files, and its screenshot.
+#include <optional>
+#include <set>
+
+#include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QEnterEvent>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QLabel>
+#include <QtTest/QTest>
 
+#include "dialogs/compact_overlay.hpp"
 #include "dialogs/template_capture.hpp"
 #include "pages/capture_files.hpp"
 #include "pages/capture_shot.hpp"
 #include "pages_fixture.hpp"
+#include "platform/hotkeys.hpp"
 #include "platform/screen.hpp"
 #include "utilities/text_direction.hpp"
 #include "widgets/card_frame.hpp"
@@ -62,6 +72,13 @@ protected:
         bot->capture_dialog->_save();
         return true;
     }
+    void start_engine(launcher::TorvanekBot& b) {
+        fs::create_directories(paths().ENGINE_EXE.parent_path());
+        write(paths().ENGINE_EXE, "#!/bin/sh\n");
+        desk->set_spawn_script({{}, std::nullopt});
+        b.start_bot();
+        ASSERT_TRUE(b.engine_running());
+    }
     void press_refresh() {
         for (auto* ghost : bot->capture_body->findChildren<launcher::widgets::GhostButton*>()) ghost->command();
     }
@@ -69,14 +86,44 @@ protected:
 
 TEST_F(CapturePage, TheSizeShowsAfterARefreshWithTheMultiplicationSign) {
     auto& b = page();
+    b.show_page("capture");
     EXPECT_EQ(b.capture_res_var->get(), QStringLiteral("ما لقيت نافذة اللعبة - شغّلها أول"));
     EXPECT_EQ(list_texts(), std::vector<QString>{QStringLiteral("شغّل اللعبة عشان تشوف القوالب الملتقطة لدقتها")});
-    game({0, 0, 2560, 1440});
-    b.show_page("capture");
-    EXPECT_EQ(b.capture_res_var->get(), QStringLiteral("ما لقيت نافذة اللعبة - شغّلها أول"));  // showing refreshes nothing
+    game({0, 0, 2560, 1440});  // started while the page stays shown
     press_refresh();
     EXPECT_EQ(b.capture_res_var->get(), QStringLiteral("2560×1440"));
     EXPECT_EQ(list_texts(), std::vector<QString>{QStringLiteral("ما فيه قوالب ملتقطة بعد لهذي الدقة بهذا النظام")});
+}
+
+// The page is built at the launcher's start, before the game runs: each showing measures the
+// window again, whether by Ctrl+Shift+T, the page's button or the launcher coming back.
+TEST_F(CapturePage, EachShowingMeasuresTheGameWindowAgain) {
+    write(paths().CUSTOM_ROI_FILE, R"({"1600x900": {"inventory": {}}})");
+    auto& b = page();
+    ASSERT_EQ(b.capture_res_var->get(), QStringLiteral("ما لقيت نافذة اللعبة - شغّلها أول"));
+    const QString none_yet = QStringLiteral("ما فيه قوالب ملتقطة بعد لهذي الدقة بهذا النظام");
+    const auto hwnd = game({0, 0, 1600, 900});
+    QTest::keyClick(root.get(), Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_EQ(b.current_page, "capture");
+    EXPECT_EQ(b.capture_res_var->get(), QStringLiteral("1600×900"));
+    EXPECT_EQ(rows(), std::vector<QString>{launcher::name_run(QStringLiteral("inventory"))});
+    // Resized while another page was shown.
+    b.show_page("control");
+    desk->set_window_rect(hwnd, {0, 0, 1280, 720});
+    b.show_page("capture");
+    EXPECT_EQ(b.capture_res_var->get(), QStringLiteral("1280×720"));
+    EXPECT_EQ(list_texts(), std::vector<QString>{none_yet});
+    // Resized while the launcher was away (in the tray, minimised).
+    root->hide();
+    desk->set_window_rect(hwnd, {0, 0, 1600, 900});
+    root->show();
+    EXPECT_EQ(b.capture_res_var->get(), QStringLiteral("1600×900"));
+    EXPECT_EQ(rows(), std::vector<QString>{launcher::name_run(QStringLiteral("inventory"))});
+    // Closed meanwhile.
+    b.show_page("control");
+    desk->close_window(hwnd);
+    b.show_page("capture");
+    EXPECT_EQ(b.capture_res_var->get(), QStringLiteral("ما لقيت نافذة اللعبة - شغّلها أول"));
 }
 
 TEST_F(CapturePage, TargetChangesResetTheSuggestionsAndTheName) {
@@ -177,6 +224,143 @@ TEST_F(CapturePage, CancellingWritesNothing) {
     EXPECT_FALSE(fs::exists(paths().CUSTOM_ROI_FILE));
     EXPECT_FALSE(fs::exists(paths().DUDEZ_DIR / "assets" / "icons1600x900"));
     EXPECT_EQ(toasts().size(), shown);
+}
+
+// ---- the grab ------------------------------------------------------------------------------
+
+// The launcher's top-level windows that are showing.
+std::set<QWidget*> showing_windows() {
+    std::set<QWidget*> out;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible()) out.insert(w);
+    return out;
+}
+
+std::shared_ptr<const platform::image> plain_screen(std::uint8_t red) {
+    auto frame = std::make_shared<platform::image>(1920, 1080);
+    for (int y = 0; y < frame->height; ++y)
+        for (int x = 0; x < frame->width; ++x) {
+            auto* px = frame->pixel(x, y);
+            px[0] = px[1] = 0;
+            px[2] = red;
+            px[3] = 255;
+        }
+    return frame;
+}
+
+// Only what was showing goes for the grab and comes back: a toast that is gone, the compact
+// card outside its mode and a dialog kept hidden stay hidden, also when the grab throws.
+TEST_F(CapturePage, TheGrabHidesAndShowsAgainOnlyTheWindowsThatWereShowing) {
+    auto& b = page();
+    start_engine(b);
+    b.enter_compact_mode();
+    b.exit_compact_mode(true);
+    ASSERT_TRUE(b.compact_overlay);
+    b.show_toast(QStringLiteral("ظاهر"), "info");
+    const QPointer<QWidget> shown_toast = b._toasts.back();
+    b.show_toast(QStringLiteral("راح"), "info");
+    auto* gone = qobject_cast<launcher::dialogs::Toast*>(b._toasts.back().data());
+    ASSERT_NE(gone, nullptr);
+    gone->_close();  // hidden, its deletion still to come
+    QDialog kept(root.get());
+    kept.show();
+    kept.hide();
+    const auto before = showing_windows();
+    ASSERT_TRUE(before.count(root.get()) && before.count(shown_toast.data()));
+    for (const bool throws : {false, true}) {
+        std::optional<std::set<QWidget*>> during;
+        const auto grab = [&] {
+            during = showing_windows();
+            if (throws) throw platform::capture_error("the grab failed");
+            return QImage(4, 4, QImage::Format_RGB888);
+        };
+        if (throws) {
+            EXPECT_THROW(launcher::grab_without_own_windows(grab), platform::capture_error);
+        } else {
+            EXPECT_EQ(launcher::grab_without_own_windows(grab).size(), QSize(4, 4));
+        }
+        ASSERT_TRUE(during) << throws;
+        EXPECT_TRUE(during->empty()) << throws;
+        EXPECT_EQ(showing_windows(), before) << throws;
+        EXPECT_FALSE(gone->isVisible()) << throws;
+        EXPECT_FALSE(b.compact_overlay->isVisible()) << throws;
+        EXPECT_FALSE(kept.isVisible()) << throws;
+    }
+}
+
+// The screen shows the launcher's picture until a while after its windows went: the grab is
+// taken with them hidden, once the desktop has redrawn what they covered.
+TEST_F(CapturePage, TheGrabWaitsForTheDesktopToRedrawWhatTheWindowsCovered) {
+    auto& b = page();
+    b.show_page("capture");
+    game({0, 0, 1600, 900});
+    const auto launcher_picture = plain_screen(10), game_picture = plain_screen(200);
+    const double redrawn_at = desk->now() + 0.3;
+    desk->set_screen_source([this, launcher_picture, game_picture, redrawn_at](const platform::fake::desktop& d) {
+        return root->isVisible() || d.now() < redrawn_at ? launcher_picture : game_picture;
+    });
+    b.capture_name_var->set(QStringLiteral("inventory"));
+    b._start_capture();
+    ASSERT_FALSE(b.capture_dialog.isNull());
+    EXPECT_EQ(b.capture_dialog->orig_image.pixelColor(800, 450), QColor(200, 0, 0));
+    EXPECT_TRUE(root->isVisible());
+    desk->set_screen_source({});
+}
+
+// What falls due while the windows are hidden for the grab waits until they are back: a
+// Ctrl+Shift+M (its card would stand in the picture, then be undone as the launcher came
+// back), a Ctrl+Shift+S, a toast.
+TEST_F(CapturePage, NothingOfTheLauncherRunsWhileTheGrabsWindowsAreHidden) {
+    constexpr platform::UINT mods = platform::MOD_CONTROL | platform::MOD_SHIFT;
+    const QString arrived = QStringLiteral("وصل");
+    struct meanwhile {
+        const char* what;
+        std::function<void(launcher::TorvanekBot&)> happen;
+        std::function<bool(launcher::TorvanekBot&)> done;
+    };
+    const std::vector<meanwhile> cases{
+        {"Ctrl+Shift+M", [this](launcher::TorvanekBot&) { desk->press_hotkey(mods, 0x4D); },
+         [](launcher::TorvanekBot& b) { return b._compact && b.compact_overlay && b.compact_overlay->isVisible(); }},
+        {"Ctrl+Shift+S", [this](launcher::TorvanekBot&) { desk->press_hotkey(mods, 0x53); },
+         [](launcher::TorvanekBot& b) { return !b.engine_running(); }},
+        {"a toast",
+         [&arrived](launcher::TorvanekBot& b) {
+             QMetaObject::invokeMethod(b.root, [&b, &arrived] { b.show_toast(arrived, "info"); }, Qt::QueuedConnection);
+         },
+         [this, &arrived](launcher::TorvanekBot&) { return last_toast() == arrived; }},
+    };
+    game({0, 0, 1600, 900});
+    const auto picture = plain_screen(200);
+    for (const auto& c : cases) {
+        auto& b = page();
+        b.show_page("capture");
+        b._hotkey_timer->stop();  // the poll is made due below, just before the capture
+        ASSERT_TRUE(launcher_test::spin_until([&] { return desk->hotkeys().size() == 2 && desk->listeners_waiting() == 1; }))
+            << c.what;
+        start_engine(b);
+        c.happen(b);
+        // A press is queued for the poll once the listener waits again with nothing left to take.
+        ASSERT_TRUE(launcher_test::spin_until([&] { return desk->messages_pending() == 0 && desk->listeners_waiting() == 1; }));
+        b._hotkey_timer->start(0);
+        std::optional<std::set<QWidget*>> showing;
+        bool running = false;
+        desk->set_screen_source([&](const platform::fake::desktop&) {
+            showing = showing_windows();
+            running = b.process != nullptr;
+            return picture;
+        });
+        b.capture_name_var->set(QStringLiteral("inventory"));
+        b._start_capture();
+        desk->set_screen_source({});
+        ASSERT_FALSE(b.capture_dialog.isNull()) << c.what;
+        ASSERT_TRUE(showing) << c.what;
+        EXPECT_TRUE(showing->empty()) << c.what;
+        EXPECT_TRUE(running) << c.what;
+        EXPECT_TRUE(launcher_test::spin_until([&] { return c.done(b); })) << c.what << ": once the windows are back";
+        b.capture_dialog->close();
+        bot.reset();  // its listener lets go of the keys before the next window takes them
+        root.reset();
+    }
 }
 
 TEST_F(CapturePage, RowsByCodePointAndTheDeleteSignUsesItsOwnKey) {
