@@ -147,11 +147,10 @@ private:
 };
 
 // A card that keeps its content at the content's own height from the top: squeezed, the
-// content runs past the card's bottom instead of being crushed. The rows of rows_body that
-// would not show whole there are hidden, keeping their room so the card still asks for all of
-// them, and counted in the footer with those never listed; the footer stands right under the
-// last row shown. What shows is decided again from the card's height each time it is laid
-// out or shown: nothing decided while it was hidden or at a passing height is kept.
+// content is cut at the bottom instead of crushed, above the first row of rows_body that would
+// not show whole. The content's height is the one for the card's width, so wrapped lines take
+// the room they need. Rows not shown, cut or never listed, are counted in the footer, which
+// stands right under the last whole row.
 class clipping_card : public widgets::Card {
 public:
     explicit clipping_card(QWidget* parent) : Card(parent), content(new QWidget(this)) {
@@ -178,22 +177,20 @@ public:
         if (count == unlisted_) return;
         unlisted_ = count;
         updateGeometry();
-        fit_rows();
+        cut_later();
     }
 
 protected:
     void resizeEvent(QResizeEvent* event) override {
         Card::resizeEvent(event);
-        fit_rows();
-    }
-    void showEvent(QShowEvent* event) override {
-        Card::showEvent(event);
-        fit_rows();
+        place();
+        cut_later();
     }
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == content && event->type() == QEvent::LayoutRequest) {
             updateGeometry();
-            fit_rows();
+            place();
+            cut_later();
         }
         return false;
     }
@@ -211,66 +208,54 @@ private:
         // A new width can change the wrapped height the column gives the card.
         if (content->height() != before) updateGeometry();
     }
-    // The rows in their layout's order, each keeping its room while hidden; their places as
-    // the layouts give them at this width, asked of the layouts now: a hidden card's layouts
-    // wait for its show, and the rows' own places may be those of another height.
-    std::vector<std::pair<QWidget*, QRect>> laid_out_rows() {
-        place();
-        for (QWidget* owner : {content, rows_body.data()}) {
-            if (QLayout* l = owner->layout()) {
-                l->activate();
-                l->setGeometry(owner->rect());
-            }
-        }
-        std::vector<std::pair<QWidget*, QRect>> rows;
-        QLayout* list = rows_body->layout();
-        for (int i = 0; list && i < list->count(); ++i) {
-            QWidget* row = list->itemAt(i)->widget();
-            if (row == nullptr) continue;
-            if (QSizePolicy policy = row->sizePolicy(); !policy.retainSizeWhenHidden()) {
-                policy.setRetainSizeWhenHidden(true);
-                row->setSizePolicy(policy);
-            }
-            rows.emplace_back(row, QRect(row->mapTo(this, QPoint(0, 0)), row->size()));
-        }
-        return rows;
+    // Once the rows stand where their layout puts them.
+    void cut_later() {
+        if (rows_body == nullptr || cut_queued_) return;
+        cut_queued_ = true;
+        QMetaObject::invokeMethod(this, [this] { cut_at_whole_rows(); }, Qt::QueuedConnection);
     }
-    // How many rows show whole with reserve left free above the bottom pad. The newest always
-    // shows: a card a little short of it shows it without its pad, and one far too short as
-    // much of it as there is room for, never an empty card.
-    std::size_t fitting(const std::vector<std::pair<QWidget*, QRect>>& rows, int reserve) const {
-        std::size_t n = std::min<std::size_t>(rows.size(), 1);
-        while (n < rows.size() && rows[n].second.bottom() < height() - rows_bottom_pad - reserve) ++n;
-        return n;
+    // Where the rows are cut to leave reserve free above the bottom pad, and how many are cut.
+    // The newest row is never cut: a card a little short of it shows it without its pad, and
+    // one far too short shows as much of it as there is room for, never an empty card.
+    std::pair<int, int> cut_for(const std::vector<QRect>& rows, int reserve) const {
+        int cut = content->height(), count = 0;
+        for (std::size_t i = 1; i < rows.size(); ++i) {
+            if (rows[i].bottom() < height() - rows_bottom_pad - reserve) continue;
+            cut = std::min(cut, rows[i].top());
+            ++count;
+        }
+        return {cut, count};
     }
-    void fit_rows() {
-        if (fitting_ || rows_body.isNull() || !content->isAncestorOf(rows_body)) return;
-        fitting_ = true;
-        const auto rows = laid_out_rows();
-        std::size_t shown = fitting(rows, unlisted_ > 0 ? footer_height() : 0);
+    void cut_at_whole_rows() {
+        cut_queued_ = false;
+        if (rows_body.isNull() || !content->isAncestorOf(rows_body)) return;
+        std::vector<QRect> rows;
+        for (auto* row : rows_body->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (row->isHidden()) continue;
+            rows.emplace_back(row->mapTo(content, QPoint(0, 0)), row->size());
+        }
+        auto [cut, cut_rows] = cut_for(rows, unlisted_ > 0 ? footer_height() : 0);
         // The footer takes the place of the rows it tells of.
-        if (shown < rows.size() && unlisted_ == 0) shown = fitting(rows, footer_height());
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            QWidget* row = rows[i].first;
-            // Set each time: a row never shown yet would come up of itself with its parent.
-            if (row->isHidden() == (i < shown) || !row->testAttribute(Qt::WA_WState_ExplicitShowHide))
-                row->setVisible(i < shown);
+        if (cut_rows > 0 && unlisted_ == 0) std::tie(cut, cut_rows) = cut_for(rows, footer_height());
+        if (cut >= content->height()) {
+            content->clearMask();
+        } else {
+            content->setMask(QRegion(0, 0, content->width(), cut));
         }
-        fitting_ = false;
         if (footer == nullptr) return;
-        const int hidden = unlisted_ + static_cast<int>(rows.size() - shown);
+        const int hidden = unlisted_ + cut_rows;
         if (hidden == 0 || !footer_text) {
             footer->hide();
             return;
         }
         footer->setText(footer_text(hidden));
         const QRect body(rows_body->mapTo(this, QPoint(0, 0)), rows_body->size());
-        const int top = shown < rows.size() ? rows[shown].second.top() : body.bottom() + 1;
+        const int top = cut_rows > 0 ? cut : body.bottom() + 1;
         footer->setGeometry(body.left(), top, body.width(), footer_height());
         footer->raise();
         footer->show();
     }
-    bool fitting_ = false;
+    bool cut_queued_ = false;
     int unlisted_ = 0;
 };
 

@@ -18,6 +18,7 @@ export HOME="$scratch/home"
 keep="$HOME/محمد تجربة/keep.txt"
 mkdir -p "${keep%/*}"
 echo "the user's own file" > "$keep"
+mkdir -p "$scratch/session"
 
 QV_WINE_SESSION_TIMEOUT=600 "$session" "$scratch/session" bash -c '
   set -euo pipefail
