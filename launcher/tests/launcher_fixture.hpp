@@ -12,6 +12,7 @@
 #include <thread>
 
 #include <QCoreApplication>
+#include <QString>
 
 #include "constants/folder_layout.hpp"
 #include "constants/palette.hpp"
@@ -79,5 +80,9 @@ inline bool spin_until(const std::function<bool()>& done, std::chrono::milliseco
     }
     return true;
 }
+
+// A toast's text as its reader reads it: the no-break spaces that hold a bracketed group together
+// read as spaces, and the break chances after a long path's separators are not there at all.
+inline QString as_read(QString shown) { return shown.replace(QChar(0x00A0), QChar(' ')).remove(QChar(0x200B)); }
 
 }  // namespace launcher_test

@@ -54,10 +54,7 @@ protected:
         for (const auto& toast : bot->_toasts) {
             if (toast.isNull()) continue;
             const auto labels = toast->findChildren<QLabel*>();
-            // As written: the toast shows a short bracketed group with no-break spaces and breaks
-            // a long path after its separators.
-            if (labels.size() >= 2)
-                out.push_back(QString(labels[1]->text()).replace(QChar(0x00A0), QChar(' ')).remove(QChar(0x200B)));
+            if (labels.size() >= 2) out.push_back(as_read(labels[1]->text()));
         }
         return out;
     }

@@ -111,6 +111,11 @@ protected:
 
 TEST_F(ArabicFolderPaths, ReadAsWrittenInTheToastTheAlertAndTheLog) {
     auto& b = make();
+    // The technical log open in the shown window, as the user reads it: only then does it have a
+    // width to lay its lines out at.
+    root->show();
+    b._toggle_technical_log();
+    QApplication::processEvents();
     const auto all = cases();
     for (std::size_t i = 0; i < all.size(); ++i) {
         const path_case& c = all[i];
@@ -145,7 +150,8 @@ TEST_F(ArabicFolderPaths, ReadAsWrittenInTheToastTheAlertAndTheLog) {
         log->documentLayout()->blockBoundingRect(block);  // lays the block out
         ASSERT_GT(block.layout()->lineCount(), 0);
         EXPECT_EQ(launcher_test::first_out_of_order(*block.layout(), QStringList{QStringLiteral("cannot")} + c.pieces() +
-                                                                           QStringList{QStringLiteral("Permission")}),
+                                                                           QStringList{QStringLiteral("Permission")},
+                                                   block.text()),
                   QString())
             << "log line";
         b.clear_alerts();

@@ -80,9 +80,11 @@ struct wrapped_layout {
 
 // The pieces, found one after the other in the laid-out text, are drawn in that order: each on
 // a later line than the one before it, or on the same line to its right. Gives the first piece
-// out of order (or not found), empty when all are in order.
-inline QString first_out_of_order(const QTextLayout& layout, const QStringList& pieces) {
-    const QString text = layout.text();
+// out of order (or not found), empty when all are in order. A document block's layout holds no
+// text of its own: its block's text is given.
+inline QString first_out_of_order(const QTextLayout& layout, const QStringList& pieces,
+                                  const QString& laid_text = QString()) {
+    const QString text = laid_text.isNull() ? layout.text() : laid_text;
     int from = 0, last_line = -1;
     qreal last_right = 0;
     for (const QString& piece : pieces) {

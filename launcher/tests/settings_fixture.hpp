@@ -77,8 +77,7 @@ protected:
                 if (QString::fromUtf8(s.icon.data(), static_cast<qsizetype>(s.icon.size())) == toast->icon) t.kind = s.kind;
             }
             for (auto* label : toast->findChildren<QLabel*>()) {
-                // As written: the toast shows a short bracketed group with no-break spaces.
-                if (label->text() != toast->icon) t.message += QString(label->text()).replace(QChar(0x00A0), QChar(' '));
+                if (label->text() != toast->icon) t.message += as_read(label->text());
             }
             seen.push_back(t);
         }

@@ -769,7 +769,7 @@ TEST_F(Shell, AFailedAlwaysOnTopWriteChangesNothingAndSaysWhy) {
         auto* toast = qobject_cast<launcher::dialogs::Toast*>(b._toasts[0].data());
         ASSERT_NE(toast, nullptr);
         EXPECT_EQ(toast->colour, launcher::palette().DANGER);
-        const QString shown = toast->findChildren<QLabel*>().at(1)->text();
+        const QString shown = launcher_test::as_read(toast->findChildren<QLabel*>().at(1)->text());
         EXPECT_TRUE(shown.startsWith(QStringLiteral("ما قدرت أحفظ الملف: "))) << shown.toStdString();
         EXPECT_TRUE(shown.contains(QString::fromStdString(state().string()))) << shown.toStdString();
         EXPECT_TRUE(shown.contains(QString::fromUtf8(c.reason))) << shown.toStdString();

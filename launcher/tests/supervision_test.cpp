@@ -81,7 +81,7 @@ protected:
         for (const auto& t : bot->_toasts) {
             if (!t) continue;
             QString joined;
-            for (auto* l : t->findChildren<QLabel*>()) joined += l->text();
+            for (auto* l : t->findChildren<QLabel*>()) joined += launcher_test::as_read(l->text());
             out.push_back(joined);
         }
         return out;
