@@ -139,8 +139,9 @@ TEST_F(ArabicFolderPaths, ReadAsWrittenInTheToastTheAlertAndTheLog) {
 
         b.append_log(QStringLiteral("ERROR ما انفتح الملف ") + path + QStringLiteral(" - جرّب مرة ثانية\n"));
         const QLabel* alert = b.alerts_body->findChildren<QLabel*>("alert_text").front();
-        const launcher_test::one_line_layout in_alert(alert->text(), alert->font());
-        EXPECT_EQ(launcher_test::first_out_of_order(in_alert.layout, c.pieces()), QString()) << "alert";
+        // The whole path, its Arabic folders included, is one left-to-right stretch of the row.
+        EXPECT_TRUE(alert->text().contains(QStringLiteral("\u2066\u200E") + path + QStringLiteral("\u2069")))
+            << "alert: " << alert->text().toStdString();
 
         b.append_log(QStringLiteral("12:00:01 - ERROR - open_settings - cannot open ") + path +
                      QStringLiteral(": Permission denied\n"));

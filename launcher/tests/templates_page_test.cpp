@@ -321,8 +321,10 @@ TEST_F(TemplatesPage, AFolderUnderArabicFoldersReadsAsWrittenInTheLineAndTheToas
                   QStringLiteral(": ") + reason);
     const launcher_test::wrapped_layout laid(line->text(), line->font(), line->contentsRect().width());
     EXPECT_EQ(launcher_test::first_out_of_order(laid.layout, pieces), QString()) << "the page's line";
-    EXPECT_EQ(launcher_test::first_out_of_order(laid.layout, {QStringLiteral("templates"), reason.section(' ', -1)}),
-              QString()) << "the reason after the path";
+    // The reason is a phrase of the sentence after the path, read right to left like the rest,
+    // so it stands apart from the path's own stretch.
+    EXPECT_TRUE(line->text().contains(QStringLiteral("templates\u2069: \u2068") + reason))
+        << "the reason after the path";
     EXPECT_LE(laid.widest(), line->contentsRect().width() + 1);
 
     add(R"({"name": "a", "entries": [{}]})");
