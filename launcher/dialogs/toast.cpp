@@ -38,12 +38,13 @@ widgets::WrappedLabel* toast_label(QWidget* parent, const QString& text, const s
     return label;
 }
 
-// A path wider than the toast has no break of its own (a "\" holds on to the name after it): a
-// zero-width space after each of its separators lets it wrap there, in order on every line.
-QString breakable_long_words(const QString& text, const QFontMetrics& metrics, int width) {
+// A path has no break of its own (a "\" holds on to the name after it): a zero-width space after
+// each of its separators lets a long one wrap there, in order on every line. Every path gets them,
+// whatever it measures here: the label's own font may be wider than the one measured.
+QString breakable_paths(const QString& text) {
     QStringList words = text.split(' ');
     for (QString& word : words) {
-        if (metrics.horizontalAdvance(word) <= width) continue;
+        if (!word.contains('/') && !word.contains('\\')) continue;
         QString broken;
         for (qsizetype i = 0; i < word.size(); ++i) {
             broken += word[i];
@@ -98,7 +99,7 @@ Toast::Toast(QWidget* parent, const QString& message, const std::string& kind, i
     content->addWidget(mark, 0, Qt::AlignTop);
     // The block of text centred in its space, each line right-justified.
     const QFontMetrics metrics(to_qfont(FONT_LABEL));
-    auto* text = toast_label(inner, breakable_long_words(keep_brackets_together(message), metrics, MESSAGE_WRAP),
+    auto* text = toast_label(inner, breakable_paths(keep_brackets_together(message)),
                              p.TEXT_PRIMARY, to_qfont(FONT_LABEL));
     text->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
     int widest = 0;

@@ -311,7 +311,7 @@ TEST_F(TemplatesPage, AFolderUnderArabicFoldersReadsAsWrittenInTheLineAndTheToas
     QApplication::processEvents();
     launcher_test::save_shot(root->grab().toImage(), "main_window_1360x870_templates_arabic_folder_unlisted");
 
-    const QStringList pieces = QStringList{QString::fromStdString(common::path_to_utf8(base)).section('/', -1)} + folders;
+    const QStringList pieces = QStringList{QString::fromStdString(common::path_to_utf8(base.filename()))} + folders;
     const auto lines = b.templates_list_body->findChildren<QLabel*>();
     ASSERT_EQ(lines.size(), 1);
     const QLabel* line = lines[0];
