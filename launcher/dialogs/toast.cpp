@@ -44,7 +44,8 @@ widgets::WrappedLabel* toast_label(QWidget* parent, const QString& text, const s
 QString breakable_paths(const QString& text) {
     QStringList words = text.split(' ');
     for (QString& word : words) {
-        if (!word.contains('/') && !word.contains('\\')) continue;
+        // A path has several separators; a name such as "DDC/CI" keeps its one.
+        if (word.count('/') + word.count('\\') < 2) continue;
         QString broken;
         for (qsizetype i = 0; i < word.size(); ++i) {
             broken += word[i];
