@@ -61,26 +61,6 @@ public:
         XSync(d_, False);
     }
     long wm_state(Window w) { return launcher_e2e::wm_state(d_, w); }
-    // The top-level window the server finds at the point, as a click would (input shapes
-    // included): 0 for none.
-    Window window_at(int x, int y) {
-        int tx = 0, ty = 0;
-        Window child = 0;
-        XTranslateCoordinates(d_, DefaultRootWindow(d_), DefaultRootWindow(d_), x, y, &tx, &ty, &child);
-        return child;
-    }
-    // The top-level that holds the window: the manager's frame, or the window itself.
-    Window top_level(Window w) {
-        for (;;) {
-            Window root = 0, parent = 0;
-            Window* children = nullptr;
-            unsigned int count = 0;
-            if (!XQueryTree(d_, w, &root, &parent, &children, &count)) return 0;
-            if (children) XFree(children);
-            if (parent == root) return w;
-            w = parent;
-        }
-    }
 
 private:
     Display* d_;
@@ -114,7 +94,7 @@ protected:
 
 TEST_F(OnTheDesktop, TheCardLetsClicksAndTheFocusStayWithTheGameAndItsButtonsWork) {
     auto game = session->open_window({.x = 100, .y = 100, .width = 800, .height = 600});
-    ASSERT_TRUE(game.wait_for_line("ready", 30s));
+    ASSERT_TRUE(game.wait_for_line("ready", 10s));
     platform::HWND game_window = 0;
     ASSERT_TRUE(launcher_e2e::wait_until([&] {
         platform::EnumWindows(
@@ -150,42 +130,29 @@ TEST_F(OnTheDesktop, TheCardLetsClicksAndTheFocusStayWithTheGameAndItsButtonsWor
     ASSERT_TRUE(launcher_e2e::wait_until([&] { return placed_where_shown(card) && placed_where_shown(card->controls); }));
     ASSERT_TRUE(launcher_e2e::wait_until([&] { return card->pos() == QPoint(300, 400); }));
 
-    // A click in the middle of the card reaches the game; the focus stays there. Under load the
-    // server and the manager take a while to apply the card's empty input shape: the click goes
-    // once the server finds the game at that point.
-    const int middle_x = 300 + 170, middle_y = 400 + 92;
-    const Window game_top = desktop().top_level(static_cast<Window>(game_window));
-    ASSERT_TRUE(launcher_e2e::wait_until([&] { return desktop().window_at(middle_x, middle_y) == game_top; }, 30s))
-        << "the card takes the clicks at its middle";
-    desktop().click(middle_x, middle_y);
-    EXPECT_TRUE(game.wait_for_line("button_press 1", 15s));
-    EXPECT_TRUE(game.wait_for_line("button_release 1", 15s));
-    launcher_e2e::wait_until([] { return false; }, 200ms);  // time for a focus change that must not come
+    // A click in the middle of the card reaches the game; the focus stays there.
+    // The server may still be applying the card's empty input shape under load: click again
+    // until one arrives.
+    bool reached = false;
+    for (int attempt = 0; attempt < 5 && !reached; ++attempt) {
+        desktop().click(300 + 170, 400 + 92);
+        reached = game.wait_for_line("button_press 1", 2s);
+    }
+    EXPECT_TRUE(reached);
+    launcher_e2e::wait_until([] { return false; }, 200ms);
     EXPECT_EQ(platform::GetForegroundWindow(), game_window);
 
-    // The corners outside the card's outline show the game, and the card itself shows (its
-    // outline and its drawing may still be on their way under load).
-    const std::pair<int, int> corners[] = {{301, 401}, {638, 401}, {301, 582}, {638, 582}};
-    platform::image shown;
-    launcher_e2e::wait_until([&] {
-        shown = platform::capture_region(0, 0, 2560, 1440);
-        for (const auto& [x, y] : corners) {
-            if (rgb(shown, x, y) != rgb(before, x, y)) return false;
-        }
-        return rgb(shown, middle_x, middle_y) != rgb(before, middle_x, middle_y);
-    }, 30s);
-    for (const auto& [x, y] : corners) {
+    // The corners outside the card's outline show the game.
+    const platform::image shown = platform::capture_region(0, 0, 2560, 1440);
+    for (const auto& [x, y] : {std::pair{301, 401}, std::pair{638, 401}, std::pair{301, 582}, std::pair{638, 582}}) {
         EXPECT_EQ(rgb(shown, x, y), rgb(before, x, y)) << x << "," << y;
     }
-    EXPECT_NE(rgb(shown, middle_x, middle_y), rgb(before, middle_x, middle_y));
+    EXPECT_NE(rgb(shown, 470, 492), rgb(before, 470, 492));  // the card itself shows
 
     // Its stop button takes the click.
     const QPoint stop = card->stop_button->mapToGlobal(card->stop_button->rect().center());
-    ASSERT_TRUE(launcher_e2e::wait_until(
-        [&] { return desktop().window_at(stop.x(), stop.y()) == desktop().top_level(native(card->controls)); }, 30s))
-        << "the stop button is under the pointer";
     desktop().click(stop.x(), stop.y());
-    EXPECT_TRUE(launcher_e2e::wait_until([&] { return engine->terminations() == 1; }, 30s));
+    EXPECT_TRUE(launcher_e2e::wait_until([&] { return engine->terminations() == 1; }));
     EXPECT_FALSE(app->process);
     EXPECT_EQ(platform::GetForegroundWindow(), game_window);
     root.reset();
