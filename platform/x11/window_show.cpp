@@ -5,6 +5,8 @@
 #include <X11/extensions/shape.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <vector>
 
 #include "platform/window_show.hpp"
@@ -184,6 +186,23 @@ LONG set_ex_style(connection& c, Window w, LONG style) {
     XChangeProperty(c.display(), w, atom(c, style_property), XA_CARDINAL, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(&kept), 1);
     return trap.ok() ? previous : 0;
+}
+
+void shape_input_once_shown(connection& c, Window w) {
+    if (!c.alive() || !window_exists(c, w) || !window_manager_running(c) || !input_shape_empty(c, w)) return;
+    // The manager acts on its own time; give it a short, bounded while.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+    for (;;) {
+        XWindowAttributes a{};
+        if (!XGetWindowAttributes(c.display(), w, &a)) return;  // stale
+        if (a.map_state == IsViewable) break;
+        if (std::chrono::steady_clock::now() >= deadline || !c.alive()) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    error_trap trap(c);
+    set_input_shape_empty(c, w, true);
+    XFlush(c.display());
+    (void)trap.ok();
 }
 
 bool window_iconic(connection& c, Window w) {

@@ -17,6 +17,11 @@ bool show_window(connection& c, Window w, int command);
 LONG ex_style(connection& c, Window w);
 // The previous style, or 0 when the window is stale or the server refused.
 LONG set_ex_style(connection& c, Window w, LONG style);
+// A manager shapes its frame from the input-shape changes it is told of once it manages a
+// window, not from the shape it finds then: a click-through window shown before the manager
+// took it would stand in a frame that catches the pointer. Once the manager shows the window
+// (a short, bounded wait), its empty input shape is set again; other windows are left as they are.
+void shape_input_once_shown(connection& c, Window w);
 // The top-level window holding w is in its manager's iconic state.
 bool window_iconic(connection& c, Window w);
 

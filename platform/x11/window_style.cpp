@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/window_style.hpp"
+#include "x11/window_show.hpp"
 #include "x11/windows.hpp"
 
 namespace platform::x11 {
@@ -203,7 +204,9 @@ bool place_window(connection& c, Window w, HWND insert_after, int x, int y, int 
     if ((flags & SWP_NOACTIVATE) == 0 && a.map_state == IsViewable) request_activation(c, w);
     if ((flags & SWP_SHOWWINDOW) && a.map_state == IsUnmapped) XMapWindow(c.display(), w);
     // SWP_FRAMECHANGED needs nothing more: a manager redraws its frame when a property it reads changes.
-    return trap.ok();
+    const bool ok = trap.ok();
+    if (ok && (flags & SWP_SHOWWINDOW)) shape_input_once_shown(c, w);
+    return ok;
 }
 
 }  // namespace platform::x11

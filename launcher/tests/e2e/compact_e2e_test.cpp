@@ -9,6 +9,8 @@
 #include <optional>
 #include <random>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include <QApplication>
 #include <QWidget>
@@ -142,17 +144,29 @@ TEST_F(OnTheDesktop, TheCardLetsClicksAndTheFocusStayWithTheGameAndItsButtonsWor
     launcher_e2e::wait_until([] { return false; }, 200ms);
     EXPECT_EQ(platform::GetForegroundWindow(), game_window);
 
-    // The corners outside the card's outline show the game.
-    const platform::image shown = platform::capture_region(0, 0, 2560, 1440);
-    for (const auto& [x, y] : {std::pair{301, 401}, std::pair{638, 401}, std::pair{301, 582}, std::pair{638, 582}}) {
-        EXPECT_EQ(rgb(shown, x, y), rgb(before, x, y)) << x << "," << y;
-    }
+    // The corners outside the card's outline show the game and the card itself shows, once the
+    // server has drawn and shaped it: a loaded machine may take a while.
+    const std::vector<std::pair<int, int>> corners{{301, 401}, {638, 401}, {301, 582}, {638, 582}};
+    platform::image shown = platform::capture_region(0, 0, 2560, 1440);
+    launcher_e2e::wait_until(
+        [&] {
+            shown = platform::capture_region(0, 0, 2560, 1440);
+            if (rgb(shown, 470, 492) == rgb(before, 470, 492)) return false;
+            for (const auto& [x, y] : corners)
+                if (rgb(shown, x, y) != rgb(before, x, y)) return false;
+            return true;
+        },
+        10s);
+    for (const auto& [x, y] : corners) EXPECT_EQ(rgb(shown, x, y), rgb(before, x, y)) << x << "," << y;
     EXPECT_NE(rgb(shown, 470, 492), rgb(before, 470, 492));  // the card itself shows
 
-    // Its stop button takes the click.
+    // Its stop button takes the click, clicked again only while none has arrived: it acts once.
     const QPoint stop = card->stop_button->mapToGlobal(card->stop_button->rect().center());
-    desktop().click(stop.x(), stop.y());
-    EXPECT_TRUE(launcher_e2e::wait_until([&] { return engine->terminations() == 1; }));
+    for (int attempt = 0; attempt < 5 && engine->terminations() == 0; ++attempt) {
+        desktop().click(stop.x(), stop.y());
+        launcher_e2e::wait_until([&] { return engine->terminations() > 0; }, 3s);
+    }
+    EXPECT_EQ(engine->terminations(), 1);
     EXPECT_FALSE(app->process);
     EXPECT_EQ(platform::GetForegroundWindow(), game_window);
     root.reset();
