@@ -49,10 +49,8 @@ bool left_to_right_piece(QChar c) {
     return d == QChar::DirL || d == QChar::DirEN;
 }
 
-bool separator(QChar c) { return c == '/' || c == '\\'; }
-
 // A neutral that belongs to the Latin piece it touches: a path's slashes, a command's leading "/".
-bool joins_stretch(QChar c) { return separator(c); }
+bool separator(QChar c) { return c == '/' || c == '\\'; }
 
 bool opening(QChar c) { return c == '(' || c == '[' || c == '{'; }
 bool closing(QChar c) { return c == ')' || c == ']' || c == '}'; }
@@ -166,8 +164,8 @@ QString rtl_one_line(const QString& line) {
         while (first < end && !ltr_piece(first)) ++first;
         while (last > first && !ltr_piece(last - 1)) --last;
         if (first < last) {
-            while (first > start && joins_stretch(line[first - 1])) --first;
-            while (last < end && joins_stretch(line[last])) ++last;
+            while (first > start && separator(line[first - 1])) --first;
+            while (last < end && separator(line[last])) ++last;
             // At an end of the line its neutrals go with the stretch: nothing else is there.
             if (start == 0) {
                 first = 0;

@@ -1317,11 +1317,6 @@ int desktop::registrations_held() const {
     return messages_->registrations_held;
 }
 
-std::size_t desktop::refused_posts() const {
-    std::lock_guard l(messages_->mutex);
-    return messages_->refused_posts;
-}
-
 bool desktop::register_hotkey(HWND hwnd, int id, UINT modifiers, UINT vk) {
     event e;
     e.kind = event_kind::register_hotkey;
@@ -1377,10 +1372,7 @@ bool desktop::post_thread_message(DWORD thread_id, UINT message, WPARAM wparam, 
     msg.lParam = lparam;
     {
         std::lock_guard l(messages_->mutex);
-        if (thread_id != 0 && !messages_->queued_threads.contains(thread_id)) {
-            ++messages_->refused_posts;
-            return false;
-        }
+        if (thread_id != 0 && !messages_->queued_threads.contains(thread_id)) return false;
         messages_->messages.push_back({msg, thread_id});
     }
     messages_->arrived.notify_all();

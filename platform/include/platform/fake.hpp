@@ -261,7 +261,6 @@ public:
     // PostThreadMessageW, to any thread, and the message counts below wait with it.
     void hold_hotkey_registrations(bool held);
     int registrations_held() const;  // threads waiting in a held RegisterHotKey right now
-    std::size_t refused_posts() const;  // PostThreadMessageW calls refused for want of a queue
     bool press_hotkey(UINT modifiers, UINT vk);  // false when nothing holds the combination
     void post_message_to_listener(UINT message, WPARAM wparam);
     void quit_messages();
@@ -469,7 +468,6 @@ private:
         bool closed = false;  // the desktop is gone: every wait answers 0
         int waiting = 0;
         std::set<DWORD> queued_threads;  // the threads that have a queue
-        std::size_t refused_posts = 0;
         std::mutex hold_mutex;  // taken inside mutex by a held registration, so never the other way
         std::condition_variable hold_changed;
         bool hold_registrations = false;
