@@ -147,17 +147,19 @@ private:
 };
 
 // A card that keeps its content at the content's own height from the top: squeezed, the
-// content is cut at the bottom instead of crushed, above the first row of rows_body that would
-// not show whole. The content's height is the one for the card's width, so wrapped lines take
-// the room they need. Rows not shown, cut or never listed, are counted in the footer, which
-// stands right under the last whole row.
+// content runs past the card's bottom instead of being crushed. The rows of rows_body that
+// would not show whole there are hidden, keeping their room so that the card still asks for
+// all of them, and counted in the footer with those never listed; the footer stands right under
+// the last row shown. What shows is decided again from the card's height and width each time
+// it is resized, shown or its content laid out: nothing decided while it was hidden or at a
+// passing height is kept.
 class clipping_card : public widgets::Card {
 public:
     explicit clipping_card(QWidget* parent) : Card(parent), content(new QWidget(this)) {
         content->installEventFilter(this);
     }
     QPointer<QWidget> rows_body;
-    int rows_bottom_pad = 0;  // kept free below the last whole row
+    int rows_bottom_pad = 0;  // kept free below the last row shown
     QSize sizeHint() const override { return {content->sizeHint().width(), content_height() + listed_footer()}; }
     // Shorter than its content when the column is short, but never less than readable, with
     // room for the footer once there is more than one row to tell of.
@@ -172,25 +174,27 @@ public:
     QLabel* footer = nullptr;               // a child of the card, placed by it
     std::function<QString(int)> footer_text;  // for the number of rows not shown
 
-    // Rows of the list that were never made, counted in the footer with those cut.
+    // Rows of the list that were never made, counted in the footer with those not shown.
     void set_unlisted(int count) {
         if (count == unlisted_) return;
         unlisted_ = count;
         updateGeometry();
-        cut_later();
+        fit_rows();
     }
 
 protected:
     void resizeEvent(QResizeEvent* event) override {
         Card::resizeEvent(event);
-        place();
-        cut_later();
+        fit_rows();
+    }
+    void showEvent(QShowEvent* event) override {
+        Card::showEvent(event);
+        fit_rows();
     }
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == content && event->type() == QEvent::LayoutRequest) {
             updateGeometry();
-            place();
-            cut_later();
+            fit_rows();
         }
         return false;
     }
@@ -208,54 +212,72 @@ private:
         // A new width can change the wrapped height the column gives the card.
         if (content->height() != before) updateGeometry();
     }
-    // Once the rows stand where their layout puts them.
-    void cut_later() {
-        if (rows_body == nullptr || cut_queued_) return;
-        cut_queued_ = true;
-        QMetaObject::invokeMethod(this, [this] { cut_at_whole_rows(); }, Qt::QueuedConnection);
-    }
-    // Where the rows are cut to leave reserve free above the bottom pad, and how many are cut.
-    // The newest row is never cut: a card a little short of it shows it without its pad, and
-    // one far too short shows as much of it as there is room for, never an empty card.
-    std::pair<int, int> cut_for(const std::vector<QRect>& rows, int reserve) const {
-        int cut = content->height(), count = 0;
-        for (std::size_t i = 1; i < rows.size(); ++i) {
-            if (rows[i].bottom() < height() - rows_bottom_pad - reserve) continue;
-            cut = std::min(cut, rows[i].top());
-            ++count;
+    // The rows in their layout's order where the layouts put them at this width, asked of the
+    // layouts now: those of a hidden card wait for its show, and the rows may still stand where
+    // another width put them.
+    std::vector<std::pair<QWidget*, QRect>> laid_out_rows() {
+        QLayout* list = rows_body->layout();
+        QLayout* column = content->layout();
+        // Each row keeps its room hidden; one its layout has not shown yet has it already.
+        for (int i = 0; list && i < list->count(); ++i) {
+            QWidget* row = list->itemAt(i)->widget();
+            if (row == nullptr) continue;
+            if (QSizePolicy policy = row->sizePolicy(); !policy.retainSizeWhenHidden()) {
+                policy.setRetainSizeWhenHidden(true);
+                row->setSizePolicy(policy);
+            }
         }
-        return {cut, count};
-    }
-    void cut_at_whole_rows() {
-        cut_queued_ = false;
-        if (rows_body.isNull() || !content->isAncestorOf(rows_body)) return;
-        std::vector<QRect> rows;
-        for (auto* row : rows_body->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-            if (row->isHidden()) continue;
-            rows.emplace_back(row->mapTo(content, QPoint(0, 0)), row->size());
+        // Inner first: the list's new rows reach the content's height once both layouts are
+        // activated, which drops their nested layouts' cached heights.
+        for (QLayout* l : {list, column})
+            if (l) l->activate();
+        place();
+        if (column) column->setGeometry(content->rect());
+        if (list) list->setGeometry(rows_body->rect());
+        std::vector<std::pair<QWidget*, QRect>> rows;
+        for (int i = 0; list && i < list->count(); ++i) {
+            QWidget* row = list->itemAt(i)->widget();
+            if (row == nullptr) continue;
+            rows.emplace_back(row, QRect(row->mapTo(this, QPoint(0, 0)), row->size()));
         }
-        auto [cut, cut_rows] = cut_for(rows, unlisted_ > 0 ? footer_height() : 0);
+        return rows;
+    }
+    // How many rows show whole with reserve left free above the bottom pad. The newest always
+    // shows: a card a little short of it shows it without its pad, and one far too short as
+    // much of it as there is room for, never an empty card.
+    std::size_t fitting(const std::vector<std::pair<QWidget*, QRect>>& rows, int reserve) const {
+        std::size_t n = std::min<std::size_t>(rows.size(), 1);
+        while (n < rows.size() && rows[n].second.bottom() < height() - rows_bottom_pad - reserve) ++n;
+        return n;
+    }
+    void fit_rows() {
+        if (fitting_ || rows_body.isNull() || !content->isAncestorOf(rows_body)) return;
+        fitting_ = true;
+        const auto rows = laid_out_rows();
+        std::size_t shown = fitting(rows, unlisted_ > 0 ? footer_height() : 0);
         // The footer takes the place of the rows it tells of.
-        if (cut_rows > 0 && unlisted_ == 0) std::tie(cut, cut_rows) = cut_for(rows, footer_height());
-        if (cut >= content->height()) {
-            content->clearMask();
-        } else {
-            content->setMask(QRegion(0, 0, content->width(), cut));
+        if (shown < rows.size() && unlisted_ == 0) shown = fitting(rows, footer_height());
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            QWidget* row = rows[i].first;
+            // Set every time: a row never shown or hidden yet would come up with its parent.
+            if (row->isHidden() == (i < shown) || !row->testAttribute(Qt::WA_WState_ExplicitShowHide))
+                row->setVisible(i < shown);
         }
+        fitting_ = false;
         if (footer == nullptr) return;
-        const int hidden = unlisted_ + cut_rows;
+        const int hidden = unlisted_ + static_cast<int>(rows.size() - shown);
         if (hidden == 0 || !footer_text) {
             footer->hide();
             return;
         }
         footer->setText(footer_text(hidden));
         const QRect body(rows_body->mapTo(this, QPoint(0, 0)), rows_body->size());
-        const int top = cut_rows > 0 ? cut : body.bottom() + 1;
+        const int top = shown < rows.size() ? rows[shown].second.top() : body.bottom() + 1;
         footer->setGeometry(body.left(), top, body.width(), footer_height());
         footer->raise();
         footer->show();
     }
-    bool cut_queued_ = false;
+    bool fitting_ = false;
     int unlisted_ = 0;
 };
 

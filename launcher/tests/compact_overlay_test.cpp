@@ -4,14 +4,18 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <limits>
 #include <memory>
 #include <optional>
 #include <random>
+#include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
@@ -19,6 +23,7 @@
 #include <QTextLayout>
 #include <QWindow>
 #include <QtTest/QTest>
+#include <QElapsedTimer>
 
 #include "constants/folder_layout.hpp"
 #include "dialogs/compact_overlay.hpp"
@@ -28,6 +33,8 @@
 #include "platform/window.hpp"
 #include "platform/window_show.hpp"
 #include "platform/window_style.hpp"
+#include "alerts_card_shape.hpp"
+#include "render_shots.hpp"
 #include "widget_fixture.hpp"
 #include "widgets/ark_button.hpp"
 #include "window/torvanekbot.hpp"
@@ -465,6 +472,72 @@ TEST_F(CompactCardOnWindows, AWindowWithoutTheOnTopHintIsPassiveWhenItFirstShows
     const platform::HWND h = platform::GetAncestor(static_cast<platform::HWND>(window.winId()), platform::GA_ROOT);
     EXPECT_EQ(platform::GetWindowLongW(h, platform::GWL_EXSTYLE) & (passive | platform::WS_EX_TOPMOST),
               passive | platform::WS_EX_TOPMOST);
+}
+
+// Alerts that come while the compact card shows, on the control page or another, then the
+// card's stop: back on the control page the alerts card shows whole rows and counts the rest,
+// with the window minimised and restored by the system.
+TEST_F(CompactCardOnWindows, AlertsThatCameInTheCardShowWholeAfterItsStop) {
+    const QString long_error = QStringLiteral(
+        "12:00:01 - ERROR - execute_task - task snail1 raised an exception, skipping this round: no captured "
+        "template/coordinates for 'inventory' at 1920x1080 - open the control panel's \"Template Capture Tool\" "
+        "page and capture it first\n");
+    const QString traceback = QStringLiteral(
+        "12:00:03 - ERROR - execute_task - task DUDEZRENDER raised an exception, skipping this round:\n"
+        "  raised inside DUDEZRENDER.execute()\nsource::utility::template_::region_not_captured_error: no captured "
+        "template/coordinates for 'inventory' at 1922x1107 - open the control panel's \"Template Capture Tool\" page "
+        "and capture it first");
+    // The window's events for a while, with its timers as they come due.
+    const auto spin = [&](int ms, const std::function<bool()>& done = {}) {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < ms) {
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+            timers->fire_next();
+            if (done && done()) return true;
+            QTest::qWait(10);
+        }
+        return false;
+    };
+    for (const auto& [w, h] : std::vector<std::pair<int, int>>{{1360, 870}, {1280, 750}})
+    for (const char* page : {"control", "capture"}) {
+        const std::string where = std::to_string(w) + "x" + std::to_string(h) + ", the " + std::string(page) + " page";
+        app->clear_alerts();
+        root->resize(w, h);
+        root->show();
+        spin(300);
+        app->show_page(page);
+        spin(300);  // the page slides in
+        const auto engine = std::make_shared<platform::fake::scripted_child>(4712, false);
+        app->process = engine;
+        app->enter_compact_mode();
+        ASSERT_TRUE(spin(5000, [&] { return root->isMinimized(); })) << where << ": minimised";
+        app->append_log(long_error);
+        spin(400);
+        app->append_log(QStringLiteral("12:00:02 - WARNING - feed - berries low\n"));
+        spin(400);
+        app->_take_engine_record(traceback);
+        spin(400);
+        app->stop_bot_from_overlay();
+        engine->finish(0);
+        ASSERT_TRUE(spin(5000, [&] { return !root->isMinimized() && root->isVisible(); })) << where << ": restored";
+        app->show_page("control");
+        // Settled: the card as it will stay.
+        QWidget* card = app->alerts_body->parentWidget()->parentWidget();
+        QRect at;
+        int still = 0;
+        spin(5000, [&] {
+            const QRect now(card->mapToGlobal(QPoint(0, 0)), card->size());
+            still = now == at ? still + 1 : 0;
+            at = now;
+            return still >= 10;
+        });
+        EXPECT_EQ(launcher_test::alerts_card_fault(*app), "") << where;
+        // And the screen shows the card as it is now, not as it was while away.
+        EXPECT_LT(launcher_test::alerts_card_stale_share(*app), 0.02) << where;
+        launcher_test::save_shot(root->grab().toImage(), "control_alerts_after_compact_stop_windows_" +
+                                                              std::to_string(w) + "x" + std::to_string(h) + "_" + page);
+    }
 }
 #endif
 

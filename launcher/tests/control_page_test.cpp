@@ -23,6 +23,7 @@
 
 #include "constants/fonts_and_sizes.hpp"
 #include "constants/palette.hpp"
+#include "alerts_card_shape.hpp"
 #include "launcher_fixture.hpp"
 #include "pages/control_page.hpp"
 #include "platform/clock.hpp"
@@ -878,16 +879,13 @@ TEST_F(ControlPage, ThePageFitsTheWindowAndTheAlertsAndLogGiveUpHeightFirst) {
             // always shows.
             const auto rows = b.alerts_body->findChildren<QWidget*>("alert_row");
             ASSERT_EQ(rows.size(), 3) << c.name;
-            QWidget* content = b.alerts_body->parentWidget();
-            const QRegion shown = content->mask().isEmpty() ? QRegion(content->rect()) : content->mask();
             for (QWidget* row : rows) {
                 auto* text = row->findChild<QLabel*>("alert_text");
                 EXPECT_GE(text->height(), text->heightForWidth(text->width())) << c.name << ": " << text->text().toStdString();
                 for (auto* label : row->findChildren<QLabel*>())
                     EXPECT_LE(in(label, alerts_card).bottom(), in(row, alerts_card).bottom()) << c.name;
-                const QRect r = in(row, content);
-                const bool whole = shown.contains(r) && in(row, alerts_card).bottom() < alerts_card->height();
-                EXPECT_TRUE(whole || !shown.intersects(r)) << c.name << ": " << text->text().toStdString();
+                const bool whole = !row->isHidden() && in(row, alerts_card).bottom() < alerts_card->height();
+                EXPECT_TRUE(whole || row->isHidden()) << c.name << ": " << text->text().toStdString();
                 if (row == rows[0]) {
                     EXPECT_TRUE(whole) << c.name << ": the newest";
                 }
@@ -950,13 +948,10 @@ TEST_F(ControlPage, TheNewestAlertStaysWholeWhenTheLogIsShownAndHidden) {
         for (int i = 0; i < 40 && timers->fire_next(); ++i) desk->advance(0.5);
         lay_out();
         auto* alerts_card = card_of(b.alerts_body);
-        QWidget* content = b.alerts_body->parentWidget();
         const auto newest_whole = [&] {
             const auto rows = b.alerts_body->findChildren<QWidget*>("alert_row");
             if (rows.isEmpty()) return false;
-            const QRegion shown = content->mask().isEmpty() ? QRegion(content->rect()) : content->mask();
-            const QRect r = in(rows[0], content);
-            return shown.contains(r) && in(rows[0], alerts_card).bottom() < alerts_card->height();
+            return !rows[0]->isHidden() && in(rows[0], alerts_card).bottom() < alerts_card->height();
         };
         EXPECT_TRUE(newest_whole()) << where << ": before the log";
         for (bool log : {true, false, true}) {
@@ -991,12 +986,12 @@ TEST_F(ControlPage, AnAlertsCardShorterThanItAsksForStillShowsTheNewestAlert) {
         card->setFixedHeight(h);
         lay_out();
         ASSERT_EQ(card->height(), h);
-        const QRegion shown = content->mask().isEmpty() ? QRegion(content->rect()) : content->mask();
         const std::string where = "the card " + std::to_string(short_by) + " px short";
-        EXPECT_TRUE(shown.contains(QRect(row.topLeft(), QSize(row.width(), std::min(row.height(), h - row.top())))))
-            << where << ": the newest alert is cut away";
+        EXPECT_FALSE(newest()->isHidden()) << where << ": the newest alert is cut away";
+        EXPECT_EQ(in(newest(), content), row) << where << ": the newest alert moved";
+        EXPECT_EQ(content->mask(), QRegion()) << where << ": nothing of the content is masked";
         if (row.bottom() < h) {
-            EXPECT_TRUE(shown.contains(row)) << where << ": whole while the card holds it";
+            EXPECT_LE(in(newest(), card).bottom(), card->height() - 1) << where << ": whole while the card holds it";
         }
     }
 }
@@ -1021,16 +1016,14 @@ TEST_F(ControlPage, EveryAlertTheCardDoesNotShowIsCountedUnderTheRowsItShows) {
                 const std::string where = std::to_string(w) + "x" + std::to_string(h) + ", " + std::to_string(count) +
                                           " alerts" + (log ? ", the log shown" : "");
                 auto* card = card_of(b.alerts_body);
-                QWidget* content = b.alerts_body->parentWidget();
-                const QRegion shown = content->mask().isEmpty() ? QRegion(content->rect()) : content->mask();
                 int whole = 0, last_bottom = 0;
                 for (auto* row : b.alerts_body->findChildren<QWidget*>("alert_row")) {
-                    const QRect r = in(row, content);
-                    if (!shown.contains(r) || r.bottom() >= card->height()) continue;
+                    if (row->isHidden() || in(row, card).bottom() >= card->height()) continue;
                     ++whole;
                     last_bottom = std::max(last_bottom, in(row, card).bottom());
                 }
                 ASSERT_GE(whole, 1) << where << ": the newest alert shows";
+                EXPECT_EQ(launcher_test::alerts_card_fault(b), "") << where;
                 auto* more = card->findChild<QLabel*>("alerts_more");
                 ASSERT_NE(more, nullptr);
                 const int hidden = count - whole;
@@ -1047,6 +1040,72 @@ TEST_F(ControlPage, EveryAlertTheCardDoesNotShowIsCountedUnderTheRowsItShows) {
                 EXPECT_GE(line.height(), more->sizeHint().height()) << where;
             }
         }
+    }
+}
+
+// Alerts that come while the card cannot be seen, then a stop from the compact card and the
+// control page shown again: the card decides what it shows at the height it has then. Each
+// row it shows is whole and follows the one above it, newest first, and the line under them
+// counts the rest.
+TEST_F(ControlPage, AlertsThatCameWhileTheCardWasAwayShowWholeAfterAStopFromTheCompactCard) {
+    const QString long_error = QStringLiteral(
+        "12:00:01 - ERROR - execute_task - task snail1 raised an exception, skipping this round: no captured "
+        "template/coordinates for 'inventory' at 1920x1080 - open the control panel's \"Template Capture Tool\" "
+        "page and capture it first\n");
+    const QString traceback = QStringLiteral(
+        "12:00:03 - ERROR - execute_task - task DUDEZRENDER raised an exception, skipping this round:\n"
+        "  raised inside DUDEZRENDER.execute()\nsource::utility::template_::region_not_captured_error: no captured "
+        "template/coordinates for 'inventory' at 1922x1107 - open the control panel's \"Template Capture Tool\" page "
+        "and capture it first");
+    enum class away { compact_card, other_page, minimised };
+    const std::vector<std::pair<away, const char*>> aways{
+        {away::compact_card, "the compact card shown"}, {away::other_page, "the capture page current"},
+        {away::minimised, "the window minimised"}};
+    for (const auto& [w, h] : std::vector<std::pair<int, int>>{{1360, 870}, {1280, 750}})
+    for (const auto& [how, how_name] : aways)
+    for (int count : {2, 3, 5}) {
+        const std::string where = std::to_string(w) + "x" + std::to_string(h) + ", " + how_name + ", " +
+                                  std::to_string(count) + " alerts";
+        auto& b = make();
+        root->resize(w, h);
+        for (int i = 0; i < 40 && timers->fire_next(); ++i) desk->advance(0.5);
+        run_engine();
+        b.enter_compact_mode();
+        ASSERT_TRUE(b._compact) << where;
+        // What the window manager does with the window the card stands in for.
+        root->showMinimized();
+        lay_out();
+        if (how != away::compact_card) {
+            b.leave_compact_mode();
+            lay_out();
+        }
+        if (how == away::other_page) b.show_page("capture");
+        if (how == away::minimised) root->showMinimized();
+        for (int i = 0; i < 40 && timers->fire_next(); ++i) desk->advance(0.5);
+        lay_out();
+        for (int i = 0; i < count; ++i) {
+            if (i % 3 == 0) b.append_log(long_error);
+            if (i % 3 == 1) b.append_log(QStringLiteral("12:00:02 - WARNING - feed - berries low\n"));
+            if (i % 3 == 2) b._take_engine_record(traceback);
+            lay_out();
+            desk->advance(2);
+        }
+        if (how != away::compact_card) b.enter_compact_mode();
+        root->showMinimized();
+        lay_out();
+        b.stop_bot_from_overlay();
+        stop_engine();
+        lay_out();
+        b.show_page("control");
+        for (int i = 0; i < 40 && timers->fire_next(); ++i) desk->advance(0.5);
+        lay_out();
+        ASSERT_FALSE(root->isMinimized()) << where;
+        ASSERT_TRUE(b.alerts_body->isVisible()) << where;
+        EXPECT_EQ(launcher_test::alerts_card_fault(b), "") << where;
+        // And at the other size, the window resized with the card shown.
+        root->resize(w == 1360 ? 1280 : 1360, h == 870 ? 750 : 870);
+        lay_out();
+        EXPECT_EQ(launcher_test::alerts_card_fault(b), "") << where << ", then resized";
     }
 }
 

@@ -35,6 +35,9 @@ protected:
         installation::TearDown();
     }
     launcher::TorvanekBot& make() {
+        // The last window goes before its widgets and its timers, as in the program.
+        bot.reset();
+        root.reset();
         timers.reset();
         timers = std::make_unique<launcher::widgets::testing::manual_timers>();
         root = std::make_unique<QWidget>();

@@ -27,7 +27,8 @@ inline std::filesystem::path shot_folder() {
 
 inline void save_shot(const QImage& image, const std::string& name) {
     const auto path = shot_folder() / (name + ".png");
-    EXPECT_TRUE(image.save(QString::fromStdString(path.string()), "PNG")) << path;
+    // The build tree may lie under folders with Arabic names: the path goes over as UTF-8.
+    EXPECT_TRUE(image.save(QString::fromStdString(common::path_to_utf8(path)), "PNG")) << common::path_to_utf8(path);
 }
 
 // The text laid out on one line, wide enough for all of it, in a paragraph of this direction.

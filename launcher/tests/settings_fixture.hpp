@@ -46,6 +46,9 @@ protected:
         installation::TearDown();
     }
     launcher::TorvanekBot& make() {
+        // The last window goes before its widgets and its timers, as in the program.
+        bot.reset();
+        window.reset();
         timers.reset();
         timers = std::make_unique<launcher::widgets::testing::manual_timers>();
         window = std::make_unique<QWidget>();

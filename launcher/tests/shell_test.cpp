@@ -62,6 +62,9 @@ protected:
         installation::TearDown();
     }
     TorvanekBot& make() {
+        // The last window goes before its widgets and its timers, as in the program.
+        bot.reset();
+        root.reset();
         timers.reset();  // one set of manual timers at a time
         timers = std::make_unique<launcher::widgets::testing::manual_timers>();
         root = std::make_unique<QWidget>();

@@ -69,6 +69,9 @@ protected:
         installation::TearDown();
     }
     TorvanekBot& make() {
+        // The last window goes before its widgets and its timers, as in the program.
+        bot.reset();
+        root.reset();
         timers = std::make_unique<launcher::widgets::testing::manual_timers>();
         root = std::make_unique<QWidget>();
         bot = std::make_unique<TorvanekBot>(root.get());
@@ -359,6 +362,36 @@ TEST_F(Supervision, ANewStartWithinATickCountsNoneOfTheLastRunsRecords) {
     b.stop_bot();
 }
 
+// From some alerts to none, by a new start or by the clear button: the card says there are
+// none and no line under it still counts older ones.
+TEST_F(Supervision, AlertsGoneLeaveNoCountOfOlderOnes) {
+    write(paths().APP_STATE_FILE, R"({"compact_on_start": false})");
+    for (const bool by_start : {true, false}) {
+        auto& b = make();
+        desk->set_spawn_script({{}, std::nullopt});
+        b.start_bot();
+        root->resize(1920, 1040);  // room for four rows and the line under them
+        for (int i = 1; i <= 6; ++i) b.append_log(QStringLiteral("12:00:0%1 - ERROR - feed - berries gone %1\n").arg(i));
+        for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
+        auto* more = b.alerts_body->parentWidget()->parentWidget()->findChild<QLabel*>("alerts_more");
+        ASSERT_NE(more, nullptr);
+        ASSERT_FALSE(more->isHidden()) << "six alerts, four rows";
+        ASSERT_TRUE(more->text().startsWith("و 2 ")) << more->text().toStdString();
+        if (by_start) {
+            b.stop_bot();
+            b.start_bot();
+        } else {
+            b.clear_alerts();
+        }
+        QCoreApplication::processEvents();
+        const std::string how = by_start ? "a new start" : "the clear button";
+        EXPECT_TRUE(b.alerts_body->findChildren<QWidget*>("alert_row").isEmpty()) << how;
+        EXPECT_TRUE(b.alerts_body->findChild<QLabel*>()->text().contains("ما فيه أخطاء")) << how;
+        EXPECT_TRUE(more->isHidden()) << how << ": " << more->text().toStdString();
+        b.stop_bot();
+    }
+}
+
 // ---- the reader --------------------------------------------------------------------------
 
 TEST(EngineOutput, BytesBecomeLines) {
@@ -596,9 +629,10 @@ TEST_F(Supervision, AlertsAndLogLinesReadRightToLeftTheirLatinInItsOwnOrder) {
 
 TEST_F(Supervision, AlertsKeepThirtyAndShowFour) {
     auto& b = make();
+    root->resize(1920, 1040);  // room for four rows and the line under them
     const auto rows = [&] { return b.alerts_body->findChildren<QWidget*>("alert_row").size(); };
     const auto more = [&]() -> QString {
-        QCoreApplication::processEvents();
+        for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();  // laid out at the card's new height
         auto* l = b.alerts_body->parentWidget()->parentWidget()->findChild<QLabel*>("alerts_more");
         return l && !l->isHidden() ? l->text() : QString();
     };

@@ -1,5 +1,6 @@
 // The control page on a real X desktop: the resolution card follows a game window's outer
-// size, and a double click on the start switch through XTest acts once.
+// size, a double click on the start switch through XTest acts once, and the alerts that came
+// in the compact card show whole after its stop.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -8,7 +9,10 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include <QApplication>
 #include <QLabel>
@@ -22,6 +26,9 @@
 #include "widgets/mini_toggle.hpp"
 #include "window/torvanekbot.hpp"
 #include "desktop_bot_folder.hpp"
+#include "../alerts_card_shape.hpp"
+#include "../render_shots.hpp"
+#include "platform/fake.hpp"
 #include "x_session.hpp"
 
 // Last: its macros share names with the toolkit's.
@@ -140,6 +147,73 @@ TEST_F(ControlOnTheDesktop, ADoubleClickOnTheStartSwitchStartsOnce) {
     XCloseDisplay(d);
     app.reset();
     root.reset();
+}
+
+// Alerts that come while the compact card shows, on the control page or another, then the
+// card's stop: back on the control page the alerts card shows whole rows and counts the rest.
+TEST_F(ControlOnTheDesktop, AlertsThatCameInTheCompactCardShowWholeAfterItsStop) {
+    auto& session = launcher_e2e_session();
+    auto game = session.open_window({.x = 0, .y = 0, .width = 1280, .height = 720});
+    ASSERT_TRUE(game.wait_for_line("ready", 10s));
+    const QString long_error = QStringLiteral(
+        "12:00:01 - ERROR - execute_task - task snail1 raised an exception, skipping this round: no captured "
+        "template/coordinates for 'inventory' at 1920x1080 - open the control panel's \"Template Capture Tool\" "
+        "page and capture it first\n");
+    const QString traceback = QStringLiteral(
+        "12:00:03 - ERROR - execute_task - task DUDEZRENDER raised an exception, skipping this round:\n"
+        "  raised inside DUDEZRENDER.execute()\nsource::utility::template_::region_not_captured_error: no captured "
+        "template/coordinates for 'inventory' at 1922x1107 - open the control panel's \"Template Capture Tool\" page "
+        "and capture it first");
+    Display* d = XOpenDisplay(session.display().c_str());
+    ASSERT_NE(d, nullptr);
+    for (const auto& [w, h] : std::vector<std::pair<int, int>>{{1360, 870}, {1280, 750}})
+    for (const char* page : {"control", "capture"}) {
+        const std::string where = std::to_string(w) + "x" + std::to_string(h) + ", the " + page + " page current";
+        auto root = std::make_unique<QWidget>();
+        auto app = std::make_unique<launcher::TorvanekBot>(root.get());
+        const Window native = static_cast<Window>(root->winId());
+        root->resize(w, h);
+        ASSERT_TRUE(spin([&] { return launcher_e2e::wm_state(d, native) == 1 && root->size() == QSize(w, h); }, 10s))
+            << where;
+        app->show_page(page);
+        spin([] { return false; }, 300ms);  // the page slides in
+        const auto engine = std::make_shared<platform::fake::scripted_child>(4712, false);
+        app->process = engine;
+        app->enter_compact_mode();
+        ASSERT_TRUE(spin([&] { return launcher_e2e::wm_state(d, native) == 3; }, 10s)) << where << ": iconified";
+        // Two errors and a warning within a few seconds.
+        app->append_log(long_error);
+        spin([] { return false; }, 400ms);
+        app->append_log(QStringLiteral("12:00:02 - WARNING - feed - berries low\n"));
+        spin([] { return false; }, 400ms);
+        app->_take_engine_record(traceback);
+        spin([] { return false; }, 400ms);
+        app->stop_bot_from_overlay();
+        engine->finish(0);
+        ASSERT_TRUE(spin([&] { return launcher_e2e::wm_state(d, native) == 1; }, 10s)) << where << ": restored";
+        app->show_page("control");
+        // Settled: the card as it will stay.
+        QWidget* card = app->alerts_body->parentWidget()->parentWidget();
+        QRect at;
+        int still = 0;
+        spin(
+            [&] {
+                const QRect now(card->mapToGlobal(QPoint(0, 0)), card->size());
+                still = now == at ? still + 1 : 0;
+                at = now;
+                return still >= 10;
+            },
+            10s);
+        EXPECT_EQ(launcher_test::alerts_card_fault(*app), "") << where;
+        // And the screen shows the card as it is now, not as it was while away.
+        EXPECT_LT(launcher_test::alerts_card_stale_share(*app), 0.02) << where;
+        launcher_test::save_shot(root->grab().toImage(),
+                                 "control_alerts_after_compact_stop_x11_" + std::to_string(w) + "x" + std::to_string(h) +
+                                     "_" + page);
+        app.reset();
+        root.reset();
+    }
+    XCloseDisplay(d);
 }
 
 }  // namespace

@@ -155,6 +155,8 @@ protected:
 
     // The launcher's window, shown, taken in by the manager, focused and settled.
     TorvanekBot& open() {
+        bot.reset();
+        root.reset();
         root = std::make_unique<QWidget>();
         bot = std::make_unique<TorvanekBot>(root.get());
         bot->confirm = [](const QString&, const QString&, const QString&, bool) { return true; };
