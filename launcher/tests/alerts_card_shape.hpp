@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QImage>
 #include <QRegion>
+#include <QString>
 #include <QWidget>
 
 #include "platform/screen.hpp"
@@ -14,6 +15,21 @@
 #include "window/torvanekbot.hpp"
 
 namespace launcher_test {
+
+// An engine line whose alert wraps over several lines, and a record whose traceback carries it on.
+inline QString long_alert_line() {
+    return QStringLiteral(
+        "12:00:01 - ERROR - execute_task - task snail1 raised an exception, skipping this round: no captured "
+        "template/coordinates for 'inventory' at 1920x1080 - open the control panel's \"Template Capture Tool\" "
+        "page and capture it first\n");
+}
+inline QString traceback_alert_record() {
+    return QStringLiteral(
+        "12:00:03 - ERROR - execute_task - task DUDEZRENDER raised an exception, skipping this round:\n"
+        "  raised inside DUDEZRENDER.execute()\nsource::utility::template_::region_not_captured_error: no captured "
+        "template/coordinates for 'inventory' at 1922x1107 - open the control panel's \"Template Capture Tool\" page "
+        "and capture it first");
+}
 
 inline std::string alerts_card_fault(const launcher::TorvanekBot& b) {
     QWidget* content = b.alerts_body->parentWidget();

@@ -478,15 +478,7 @@ TEST_F(CompactCardOnWindows, AWindowWithoutTheOnTopHintIsPassiveWhenItFirstShows
 // card's stop: back on the control page the alerts card shows whole rows and counts the rest,
 // with the window minimised and restored by the system.
 TEST_F(CompactCardOnWindows, AlertsThatCameInTheCardShowWholeAfterItsStop) {
-    const QString long_error = QStringLiteral(
-        "12:00:01 - ERROR - execute_task - task snail1 raised an exception, skipping this round: no captured "
-        "template/coordinates for 'inventory' at 1920x1080 - open the control panel's \"Template Capture Tool\" "
-        "page and capture it first\n");
-    const QString traceback = QStringLiteral(
-        "12:00:03 - ERROR - execute_task - task DUDEZRENDER raised an exception, skipping this round:\n"
-        "  raised inside DUDEZRENDER.execute()\nsource::utility::template_::region_not_captured_error: no captured "
-        "template/coordinates for 'inventory' at 1922x1107 - open the control panel's \"Template Capture Tool\" page "
-        "and capture it first");
+    const QString long_error = launcher_test::long_alert_line(), traceback = launcher_test::traceback_alert_record();
     // The window's events for a while, with its timers as they come due.
     const auto spin = [&](int ms, const std::function<bool()>& done = {}) {
         QElapsedTimer clock;

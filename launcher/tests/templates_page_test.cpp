@@ -337,8 +337,8 @@ TEST_F(TemplatesPage, AFolderUnderArabicFoldersReadsAsWrittenInTheLineAndTheToas
     const launcher_test::wrapped_layout in_toast(message->text(), message->font(), message->contentsRect().width());
     EXPECT_EQ(launcher_test::first_out_of_order(in_toast.layout, pieces), QString()) << "the save's toast";
 #ifndef _WIN32
-    // Under Wine's offscreen test fonts one line of this toast still measures wider than the
-    // label; the shot is kept for that.
+    // Not under Wine: Qt's offscreen platform for Windows has no font engine of its own and
+    // draws every letter as a box, so a line there is measured in boxes, not in the text.
     EXPECT_LE(in_toast.widest(), message->width()) << message->text().toStdString();
 #endif
     EXPECT_TRUE(toast->rect().contains(QRect(message->mapTo(toast, QPoint()), message->size())));

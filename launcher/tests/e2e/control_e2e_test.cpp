@@ -155,15 +155,7 @@ TEST_F(ControlOnTheDesktop, AlertsThatCameInTheCompactCardShowWholeAfterItsStop)
     auto& session = launcher_e2e_session();
     auto game = session.open_window({.x = 0, .y = 0, .width = 1280, .height = 720});
     ASSERT_TRUE(game.wait_for_line("ready", 10s));
-    const QString long_error = QStringLiteral(
-        "12:00:01 - ERROR - execute_task - task snail1 raised an exception, skipping this round: no captured "
-        "template/coordinates for 'inventory' at 1920x1080 - open the control panel's \"Template Capture Tool\" "
-        "page and capture it first\n");
-    const QString traceback = QStringLiteral(
-        "12:00:03 - ERROR - execute_task - task DUDEZRENDER raised an exception, skipping this round:\n"
-        "  raised inside DUDEZRENDER.execute()\nsource::utility::template_::region_not_captured_error: no captured "
-        "template/coordinates for 'inventory' at 1922x1107 - open the control panel's \"Template Capture Tool\" page "
-        "and capture it first");
+    const QString long_error = launcher_test::long_alert_line(), traceback = launcher_test::traceback_alert_record();
     Display* d = XOpenDisplay(session.display().c_str());
     ASSERT_NE(d, nullptr);
     for (const auto& [w, h] : std::vector<std::pair<int, int>>{{1360, 870}, {1280, 750}})
