@@ -337,8 +337,8 @@ TEST_F(TemplatesPage, AFolderUnderArabicFoldersReadsAsWrittenInTheLineAndTheToas
     const launcher_test::wrapped_layout in_toast(message->text(), message->font(), message->contentsRect().width());
     EXPECT_EQ(launcher_test::first_out_of_order(in_toast.layout, pieces), QString()) << "the save's toast";
 #ifndef _WIN32
-    // Not under Wine: Qt's offscreen platform for Windows has no font engine of its own and
-    // draws every letter as a box, so a line there is measured in boxes, not in the text.
+    // Not under Wine: there Qt's offscreen platform draws every letter as a box (see the shots),
+    // so a line is measured in boxes, not in the text.
     EXPECT_LE(in_toast.widest(), message->width()) << message->text().toStdString();
 #endif
     EXPECT_TRUE(toast->rect().contains(QRect(message->mapTo(toast, QPoint()), message->size())));
