@@ -999,6 +999,52 @@ TEST_F(ControlPage, AnAlertsCardShorterThanItAsksForStillShowsTheNewestAlert) {
 // However many alerts there are and however short the card, each one that does not show whole
 // is counted in the line under the last whole row, which itself shows whole in the card.
 TEST_F(ControlPage, EveryAlertTheCardDoesNotShowIsCountedUnderTheRowsItShows) {
+    const QString long_error = launcher_test::long_alert_line();
+    for (const auto& [w, h] : std::vector<std::pair<int, int>>{{1280, 750}, {1360, 870}, {1920, 1040}}) {
+        for (int count : {1, 2, 3, 4, 6}) {
+            auto& b = make();
+            root->resize(w, h);
+            for (int i = 0; i < 40 && timers->fire_next(); ++i) desk->advance(0.5);
+            for (int i = 0; i < count; ++i)
+                b.append_log(i % 2 == 0 ? long_error : QStringLiteral("12:00:02 - WARNING - feed - berries low\n"));
+            for (bool log : {false, true, false}) {
+                if (b.log_visible != log) b._toggle_technical_log();
+                lay_out();
+                const std::string where = std::to_string(w) + "x" + std::to_string(h) + ", " + std::to_string(count) +
+                                          " alerts" + (log ? ", the log shown" : "");
+                auto* card = card_of(b.alerts_body);
+                int whole = 0, last_bottom = 0;
+                for (auto* row : b.alerts_body->findChildren<QWidget*>("alert_row")) {
+                    if (row->isHidden() || in(row, card).bottom() >= card->height()) continue;
+                    ++whole;
+                    last_bottom = std::max(last_bottom, in(row, card).bottom());
+                }
+                ASSERT_GE(whole, 1) << where << ": the newest alert shows";
+                EXPECT_EQ(launcher_test::alerts_card_fault(b), "") << where;
+                auto* more = card->findChild<QLabel*>("alerts_more");
+                ASSERT_NE(more, nullptr);
+                const int hidden = count - whole;
+                if (hidden == 0) {
+                    EXPECT_TRUE(more->isHidden()) << where;
+                    continue;
+                }
+                ASSERT_FALSE(more->isHidden()) << where << ": " << hidden << " alerts not shown and no line says so";
+                EXPECT_TRUE(more->text().startsWith(QStringLiteral("و ") + QString::number(hidden) + QStringLiteral(" ")))
+                    << where << ": " << more->text().toStdString();
+                const QRect line = in(more, card);
+                EXPECT_GT(line.top(), last_bottom) << where << ": under the rows";
+                EXPECT_LT(line.bottom(), card->height()) << where << ": whole in the card";
+                EXPECT_GE(line.height(), more->sizeHint().height()) << where;
+            }
+        }
+    }
+}
+
+// Alerts that come while the card cannot be seen, then a stop from the compact card and the
+// control page shown again: the card decides what it shows at the height it has then. Each
+// row it shows is whole and follows the one above it, newest first, and the line under them
+// counts the rest.
+TEST_F(ControlPage, AlertsThatCameWhileTheCardWasAwayShowWholeAfterAStopFromTheCompactCard) {
     const QString long_error = launcher_test::long_alert_line(), traceback = launcher_test::traceback_alert_record();
     enum class away { compact_card, other_page, minimised };
     const std::vector<std::pair<away, const char*>> aways{
