@@ -5,8 +5,6 @@
 #include <X11/extensions/shape.h>
 
 #include <algorithm>
-#include <chrono>
-#include <thread>
 #include <vector>
 
 #include "platform/window_show.hpp"
@@ -189,16 +187,15 @@ LONG set_ex_style(connection& c, Window w, LONG style) {
 }
 
 void shape_input_once_shown(connection& c, Window w) {
-    if (!c.alive() || !window_exists(c, w) || !window_manager_running(c) || !input_shape_empty(c, w)) return;
-    // The manager acts on its own time; give it a short, bounded while.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
-    for (;;) {
+    // The shape first: only a click-through window waits, and most windows are not one.
+    if (!c.alive() || !window_exists(c, w) || !input_shape_empty(c, w) || !window_manager_running(c)) return;
+    bool stale = false;
+    const bool shown = manager_done_within_a_while(c, [&] {
         XWindowAttributes a{};
-        if (!XGetWindowAttributes(c.display(), w, &a)) return;  // stale
-        if (a.map_state == IsViewable) break;
-        if (std::chrono::steady_clock::now() >= deadline || !c.alive()) return;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+        stale = !XGetWindowAttributes(c.display(), w, &a);
+        return stale || a.map_state == IsViewable;
+    });
+    if (!shown || stale) return;
     error_trap trap(c);
     set_input_shape_empty(c, w, true);
     XFlush(c.display());

@@ -181,9 +181,12 @@ bool activate_window(connection& c, Window w) {
     error_trap trap(c);
     request_activation(c, w);
     if (!trap.ok()) return false;
-    // The manager acts on its own time; give it a short, bounded while.
+    return manager_done_within_a_while(c, [&] { return active_window(c) == w; });
+}
+
+bool manager_done_within_a_while(connection& c, const std::function<bool()>& done) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
-    while (active_window(c) != w) {
+    while (!done()) {
         if (std::chrono::steady_clock::now() >= deadline || !c.alive()) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
