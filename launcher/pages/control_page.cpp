@@ -218,14 +218,16 @@ private:
     std::vector<std::pair<QWidget*, QRect>> laid_out_rows() {
         QLayout* list = rows_body->layout();
         QLayout* column = content->layout();
-        // Each row keeps its room hidden; one its layout has not shown yet has it already.
+        std::vector<std::pair<QWidget*, QRect>> rows;
         for (int i = 0; list && i < list->count(); ++i) {
             QWidget* row = list->itemAt(i)->widget();
             if (row == nullptr) continue;
+            // Each row keeps its room hidden; one its layout has not shown yet has it already.
             if (QSizePolicy policy = row->sizePolicy(); !policy.retainSizeWhenHidden()) {
                 policy.setRetainSizeWhenHidden(true);
                 row->setSizePolicy(policy);
             }
+            rows.emplace_back(row, QRect());
         }
         // Inner first: the list's new rows reach the content's height once both layouts are
         // activated, which drops their nested layouts' cached heights.
@@ -234,12 +236,7 @@ private:
         place();
         if (column) column->setGeometry(content->rect());
         if (list) list->setGeometry(rows_body->rect());
-        std::vector<std::pair<QWidget*, QRect>> rows;
-        for (int i = 0; list && i < list->count(); ++i) {
-            QWidget* row = list->itemAt(i)->widget();
-            if (row == nullptr) continue;
-            rows.emplace_back(row, QRect(row->mapTo(this, QPoint(0, 0)), row->size()));
-        }
+        for (auto& [row, at] : rows) at = QRect(row->mapTo(this, QPoint(0, 0)), row->size());
         return rows;
     }
     // How many rows show whole with reserve left free above the bottom pad. The newest always
